@@ -1,0 +1,27 @@
+// The parts the print menu and the exit menu share: the red-on-cyan title bar
+// of row 1 and the eight-row box of three numbered choices under the
+// program's name and version.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "toolkit/dialogs.h"
+
+namespace pt::sheet {
+
+// Row 1 from the cursor: blanks, the title, blanks (80 columns in all).
+void DrawTitleBar(Console& con, int blanks_before, std::string_view title, int blanks_after);
+
+// Rows 3-10, columns 29-50, in the colours in force: each row starts at
+// column 29 and ends with a line end. choices: the three 20-column texts.
+void DrawMenuBox(Toolkit& tk, const std::array<std::string_view, 3>& choices);
+
+// The first row of the choices, where the highlight bar starts.
+inline constexpr int kMenuFirstChoiceRow = 7;
+inline constexpr int kMenuBarColumn = 30;
+
+// HighlightMenu on the three choices; the index chosen is in MenuChoice.
+void RunChoiceMenu(Toolkit& tk);
+
+}  // namespace pt::sheet

@@ -1,0 +1,18 @@
+// The end of the match setup: the name of the output, opening channel 1 on
+// it, and the way back when the open fails.
+#pragma once
+
+#include "sheet/sheet_state.h"
+
+namespace pt::sheet {
+
+enum class Opening {
+  Opened,       // channel 1 open, TrapMode 2, F1 on: the sheets can be written
+  DeviceAgain,  // the printer could not be opened: the device choice again, answers kept
+  Reset,        // an empty sheet name or a failed screen open: the whole setup again
+};
+
+// OutputDevice 1 printer, 2 disk file (asks "SHEET NAME:"), 3 screen.
+Opening OpenOutput(SheetProgram& p);
+
+}  // namespace pt::sheet

@@ -1,0 +1,29 @@
+// PTSHEET's screens and the loop that runs them.
+#pragma once
+
+#include "sheet/sheet_state.h"
+
+namespace pt::sheet {
+
+// The whole program on a console: the error trap, StartupSettings, and the
+// loop of screens until ProgramEnd ends it (end_program throws ProgramEnded).
+[[noreturn]] void RunSheetProgram(Console& con);
+
+// One screen: runs it and returns the screen it enters.
+SheetState RunScreen(SheetProgram& p, SheetState state);
+
+void StartupSettings(SheetProgram& p);
+// The restart point: colours, clear screen, title screen.
+SheetState TitleStart(SheetProgram& p);
+// The retry point: "PRESS RETURN TO START", the league prompt and the load.
+SheetState LeaguePrompt(SheetProgram& p);
+void PauseHandler(SheetProgram& p);
+void ContinueHandler(SheetProgram& p);
+
+SheetState MatchSetup(SheetProgram& p);
+SheetState ExitMenu(SheetProgram& p);
+[[noreturn]] void ProgramEnd(SheetProgram& p);
+void FindTeam(SheetProgram& p);
+void ShowNoSuchTeam(SheetProgram& p);
+
+}  // namespace pt::sheet

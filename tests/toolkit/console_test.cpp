@@ -1,0 +1,287 @@
+#include "toolkit/console.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "console_fixture.h"
+#include "toolkit/keys.h"
+
+namespace pt {
+namespace {
+
+using testing::ConsoleFixture;
+
+struct RecordingSink : ErrorSink {
+  void fail(int code, Loc loc) override { failures.push_back({code, loc}); }
+  std::vector<std::pair<int, Loc>> failures;
+};
+
+// A fresh temporary directory as the current directory for one test.
+class InTempDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = std::filesystem::current_path();
+    char tmpl[] = "/tmp/pt_console_XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    std::filesystem::current_path(dir_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(old_);
+    std::filesystem::remove_all(dir_);
+  }
+  static std::string slurp(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::filesystem::path old_, dir_;
+};
+
+TEST(ConsoleScreen, TabToPastColumnStartsNewLine) {
+  ConsoleFixture f;
+  f.con.set_colors(7, 1);
+  f.con.move_cursor(3, 10);
+  f.con.tab_to(5);
+  EXPECT_EQ(f.con.cursor_row(), 4);
+  EXPECT_EQ(f.con.cursor_column(), 5);
+  EXPECT_EQ(f.attr(4, 4), 0x17) << "tab_to writes real blanks in the current colours";
+  f.con.tab_to(5);
+  EXPECT_EQ(f.con.cursor_column(), 5) << "at the column it writes nothing";
+  f.con.write_spaces(3);
+  EXPECT_EQ(f.con.cursor_column(), 8);
+  EXPECT_EQ(f.attr(4, 7), 0x17);
+}
+
+TEST(ConsoleScreen, CellReadBackAndAttribute) {
+  ConsoleFixture f;
+  f.con.set_colors(15, 4);
+  f.con.move_cursor(2, 2);
+  f.con.write_text("Q");
+  EXPECT_EQ(f.con.read_cell_char(2, 2), 'Q');
+  EXPECT_EQ(f.con.read_cell_attr(2, 2), 79);
+}
+
+TEST(ConsoleKeys, IdlePollLetsTimePassUntilTheNextKey) {
+  ConsoleFixture f;
+  f.backend.press("x", 1000000);  // a key that only comes much later
+  EXPECT_EQ(f.con.poll_key(), "x") << "an idle poll lets time pass";
+  EXPECT_THROW(f.con.poll_key(), ScriptExhausted);
+}
+
+TEST(ConsoleKeys, FunctionKeyWithTrapOffIsExtendedKey) {
+  ConsoleFixture f;
+  int calls = 0;
+  f.con.arm_key_trap(3, [&] { ++calls; });
+  f.backend.type("F3");
+  std::string key = f.con.poll_key();
+  ASSERT_EQ(key.size(), 2u);
+  EXPECT_EQ(key[0], '\0');
+  EXPECT_EQ(static_cast<unsigned char>(key[1]), keys::F3);
+  EXPECT_EQ(calls, 0);
+}
+
+TEST(ConsoleKeys, TrappedKeyRunsHandlerAndNeverReachesPoll) {
+  ConsoleFixture f;
+  int calls = 0;
+  f.con.arm_key_trap(1, [&] { ++calls; });
+  f.con.key_trap_on(1);
+  f.backend.type("F1 A");
+  std::string key;
+  do key = f.con.poll_key();
+  while (key.empty());
+  EXPECT_EQ(key, "A");
+  EXPECT_EQ(calls, 1);
+}
+
+TEST(ConsoleKeys, TrapFiresBetweenStepsOfBusyWork) {
+  ConsoleFixture f;
+  std::vector<int> seen;
+  f.con.arm_key_trap(1, [&] { seen.push_back(static_cast<int>(f.con.operations())); });
+  f.con.key_trap_on(1);
+  f.backend.type("F1@50");
+  for (int i = 0; i < 100; ++i) f.con.write_text("x");
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_GE(seen[0], 49);
+  EXPECT_LE(seen[0], 52);
+}
+
+TEST(ConsoleKeys, HandlersNestAndPauseWaitsOnlyForTrap) {
+  // The pause: F1's handler switches itself off and F2 on, then checks traps
+  // until F2's handler releases it. Keys typed meanwhile stay for poll_key.
+  ConsoleFixture f;
+  bool released = false;
+  int pauses = 0;
+  f.con.arm_key_trap(1, [&] {
+    ++pauses;
+    f.con.key_trap_off(1);
+    f.con.key_trap_on(2);
+    released = false;
+    while (!released) f.con.check_traps();
+  });
+  f.con.arm_key_trap(2, [&] {
+    f.con.key_trap_on(1);
+    f.con.key_trap_off(2);
+    released = true;
+  });
+  f.con.key_trap_on(1);
+  f.backend.type("F1@10 Z F1 F2");
+  for (int i = 0; i < 30; ++i) f.con.write_text("x");
+  EXPECT_EQ(pauses, 1) << "F1 while paused does not pause again";
+  EXPECT_TRUE(released);
+  EXPECT_TRUE(f.con.trap_is_on(1));
+  EXPECT_FALSE(f.con.trap_is_on(2));
+  // The Z and the second F1 typed during the pause reach poll_key later.
+  EXPECT_EQ(f.con.poll_key(), "Z");
+  EXPECT_EQ(f.con.poll_key(), keys::function_key(1));
+}
+
+TEST_F(InTempDir, FileChannelWritesBytesWithCrLfAndOwnColumn) {
+  ConsoleFixture f;
+  RecordingSink sink;
+  f.con.set_error_sink(&sink);
+  const Chan ch{1, Loc::SheetHeading};
+  f.con.move_cursor(10, 40);
+  f.con.open_channel("OUT.CAP", 1, ChannelMode::Output, Loc::OutputOpen);
+  f.con.tab_to(5, ch);
+  f.con.write_text("AB", ch);
+  f.con.tab_to(3, ch);  // past the column: a line end first
+  f.con.write_line("╔═"_cp, ch);
+  f.con.write_spaces(2, ch);
+  f.con.end_line(ch);
+  f.con.close_channel(1, Loc::SheetClose);
+  EXPECT_TRUE(sink.failures.empty());
+  EXPECT_EQ(slurp("OUT.CAP"), "    AB\r\n  \xC9\xCD\r\n  \r\n");
+  EXPECT_EQ(f.con.cursor_row(), 10) << "file output leaves the screen alone";
+  EXPECT_EQ(f.con.cursor_column(), 40);
+}
+
+TEST_F(InTempDir, ScreenChannelWritesLikeTheScreen) {
+  ConsoleFixture f;
+  f.con.move_cursor(24, 1);
+  f.con.open_channel("SCRN:", 1, ChannelMode::Output, Loc::OutputOpen);
+  const Chan ch{1, Loc::SheetHeading};
+  f.con.tab_to(3, ch);
+  f.con.write_line("hi", ch);  // on row 24: scrolls
+  EXPECT_EQ(f.text(23, 1, 4), "  hi");
+  EXPECT_EQ(f.con.cursor_row(), 24);
+  f.con.close_channel(1, Loc::SheetClose);
+  EXPECT_FALSE(f.con.channel_open(1));
+}
+
+TEST_F(InTempDir, FailedOpenLeavesChannelClosedAndReportsCode) {
+  ConsoleFixture f;
+  RecordingSink sink;
+  f.con.set_error_sink(&sink);
+  std::filesystem::create_directory("SUB.CAP");
+  struct Case {
+    const char* name;
+    ChannelMode mode;
+    int code;
+  } cases[] = {
+      {"MISSING.LDA", ChannelMode::Input, 53},
+      {"SUB.CAP", ChannelMode::Output, 75},
+      {"SUB.CAP", ChannelMode::Input, 75},
+      {"LPT1:", ChannelMode::Output, 68},  // no printer connected in this fixture
+  };
+  for (const auto& c : cases) {
+    sink.failures.clear();
+    f.con.open_channel(c.name, 1, c.mode, Loc::LeagueOpen);
+    ASSERT_EQ(sink.failures.size(), 1u) << c.name;
+    EXPECT_EQ(sink.failures[0].first, c.code) << c.name;
+    EXPECT_EQ(sink.failures[0].second, Loc::LeagueOpen);
+    EXPECT_FALSE(f.con.channel_open(1)) << c.name;
+  }
+  f.con.close_channel(1, Loc::LeagueClose);  // closing a closed channel does nothing
+  EXPECT_EQ(sink.failures.size(), 1u);
+}
+
+TEST_F(InTempDir, ReadItemsThroughChannelAndEndOfFile) {
+  ConsoleFixture f;
+  RecordingSink sink;
+  f.con.set_error_sink(&sink);
+  std::ofstream("league.lda", std::ios::binary) << "\"SMITH, J\", 152 ,X\r\n\r\n";
+  f.con.open_channel("LEAGUE.LDA", 1, ChannelMode::Input, Loc::LeagueOpen);
+  std::string a, b, c = "old";
+  float n = -1;
+  f.con.read_item(1, a, Loc::LeagueTitle);
+  f.con.read_item(1, n, Loc::LeagueTeamCount);
+  f.con.read_item(1, b, Loc::LeagueTitle);
+  f.con.read_item(1, c, Loc::LeagueTitle);
+  EXPECT_EQ(a, "SMITH, J");
+  EXPECT_EQ(n, 152.0f);
+  EXPECT_EQ(b, "X");
+  EXPECT_EQ(c, "") << "an empty line is one empty item";
+  EXPECT_TRUE(sink.failures.empty());
+  c = "kept";
+  f.con.read_item(1, c, Loc::LeagueTeamItem);
+  ASSERT_EQ(sink.failures.size(), 1u);
+  EXPECT_EQ(sink.failures[0].first, 62);
+  EXPECT_EQ(c, "kept") << "a failed read leaves the target alone";
+  f.con.close_channel(1, Loc::LeagueClose);
+}
+
+TEST_F(InTempDir, OutputFailureReportedAndLaterCloseIsQuiet) {
+  ConsoleFixture f;
+  RecordingSink sink;
+  f.con.set_error_sink(&sink);
+  ASSERT_EQ(symlink("/dev/full", "full.cap"), 0);
+  f.con.open_channel("FULL.CAP", 1, ChannelMode::Output, Loc::OutputOpen);
+  ASSERT_TRUE(sink.failures.empty());
+  f.con.write_line("line", Chan{1, Loc::SheetHeading});
+  f.con.close_channel(1, Loc::SheetClose);
+  ASSERT_FALSE(sink.failures.empty());
+  EXPECT_EQ(sink.failures[0].first, 61) << "no space on the device";
+  EXPECT_EQ(sink.failures.size(), 1u);
+  EXPECT_FALSE(f.con.channel_open(1));
+}
+
+TEST(ConsoleEnd, EndProgramClosesChannelsAndThrows) {
+  ConsoleFixture f;
+  f.con.open_channel("SCRN:", 1, ChannelMode::Output, Loc::OutputOpen);
+  EXPECT_THROW(f.con.end_program(), ProgramEnded);
+  EXPECT_FALSE(f.con.channel_open(1));
+}
+
+TEST(ConsoleCommands, RunCommandHandsTerminalOverAndReportsFailure) {
+  ConsoleFixture f;
+  RecordingSink sink;
+  f.con.set_error_sink(&sink);
+  f.con.run_command("PTSHEET", Loc::ProgramRun);
+  EXPECT_EQ(f.runner.last, "PTSHEET");
+  EXPECT_EQ(f.backend.suspends(), 1);
+  EXPECT_TRUE(sink.failures.empty());
+  f.runner.result = 7;
+  f.con.run_command("PTSHEET", Loc::ProgramRun);
+  ASSERT_EQ(sink.failures.size(), 1u);
+  EXPECT_EQ(sink.failures[0].first, 7);
+}
+
+#ifdef PT_FAULT_SEAM
+TEST_F(InTempDir, FaultPlanFailsTheNthFailableOperation) {
+  ConsoleFixture f;
+  RecordingSink sink;
+  f.con.set_error_sink(&sink);
+  FaultPlan plan;
+  plan.fail_at = 2;
+  plan.code = 57;
+  f.con.set_fault_plan(&plan);
+  f.con.open_channel("A.CAP", 1, ChannelMode::Output, Loc::OutputOpen);
+  f.con.write_text("skipped", Chan{1, Loc::SheetHeading});
+  f.con.write_text("kept", Chan{1, Loc::SheetLaneLine});
+  f.con.close_channel(1, Loc::SheetClose);
+  ASSERT_EQ(sink.failures.size(), 1u);
+  EXPECT_EQ(sink.failures[0], (std::pair{57, Loc::SheetHeading}));
+  EXPECT_EQ(plan.count, 4);
+  EXPECT_EQ(slurp("A.CAP"), "kept");
+}
+#endif
+
+}  // namespace
+}  // namespace pt

@@ -1,0 +1,446 @@
+#include "toolkit/dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console_fixture.h"
+#include "toolkit/error_trap.h"
+#include "toolkit/keys.h"
+#include "toolkit/startup.h"
+#include "toolkit/state_loop.h"
+
+namespace pt {
+namespace {
+
+using testing::ConsoleFixture;
+using testing::RowHasAttr;
+
+struct DialogFixture : ConsoleFixture {
+  explicit DialogFixture(int top = 21, bool unbroken = false) : tk(con, top, unbroken) {
+    tk.PromptWantsInput = 1;
+  }
+  Toolkit tk;
+};
+
+// ---- prompt box ------------------------------------------------------------
+
+struct BoxCase {
+  std::string text;
+  int field;
+  int left, right;  // the box's columns
+  int answer_col;   // first column of the answer area
+};
+
+class PromptBoxGeometry : public ::testing::TestWithParam<BoxCase> {};
+
+TEST_P(PromptBoxGeometry, BoxIsCentredWithHalvesRoundedUp) {
+  const BoxCase& c = GetParam();
+  DialogFixture f;
+  f.tk.PromptWantsInput = 0;
+  f.tk.FieldLength = c.field;
+  f.tk.PromptText = c.text;
+  f.tk.PromptIsError = TRUE;
+  PromptBox(f.tk);
+  const int L = static_cast<int>(c.text.size());
+  EXPECT_EQ(f.text(21, c.left, 1), "╔") << f.dump();
+  EXPECT_EQ(f.text(21, c.right, 1), "╗");
+  EXPECT_EQ(f.text(22, c.left, 2), "║ ");
+  EXPECT_EQ(f.text(22, c.left + 2, L), c.text);
+  EXPECT_EQ(f.text(22, c.right, 1), "║");
+  EXPECT_EQ(f.text(23, c.left, 1), "╚");
+  EXPECT_EQ(f.text(23, c.right, 1), "╝");
+  if (c.left > 1) {
+    EXPECT_EQ(f.text(22, c.left - 1, 1), " ");
+  }
+  EXPECT_EQ(c.left + 2 + L, c.answer_col);
+  EXPECT_TRUE(RowHasAttr(f.grid(), 21, c.left, c.right - c.left + 1, 8));  // dark grey frame
+  EXPECT_TRUE(RowHasAttr(f.grid(), 22, c.left + 2, L, 4));                 // error: red
+  EXPECT_EQ(f.tk.PromptIsError, FALSE);
+  EXPECT_EQ(f.con.cursor_row(), 22);
+  EXPECT_EQ(f.con.cursor_column(), c.answer_col);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, PromptBoxGeometry,
+                         ::testing::Values(BoxCase{"TEAM 1 NAME:", 14, 27, 56, 41},
+                                           BoxCase{"PRESS RETURN TO START", 0, 29, 53, 52},
+                                           BoxCase{"SORT BY AVERAGE (Y/N):", 1, 28, 54, 52},
+                                           // the widest box callers may ask for: L + F = 75
+                                           BoxCase{std::string(49, 'M'), 26, 2, 80, 53},
+                                           BoxCase{"X", 0, 39, 43, 42}));
+
+TEST(PromptBox, MessageBrightWhiteAndOnlyBlanksWhenEmpty) {
+  DialogFixture f;
+  ShowMessage(f.tk, "READING LEAGUE DATA");
+  EXPECT_TRUE(RowHasAttr(f.grid(), 22, 32, 19, 15)) << "bright white without the error flag";
+  EXPECT_EQ(f.tk.PromptWantsInput, 1);
+  f.tk.PromptWantsInput = 1;  // even with input wanted, an empty text only blanks
+  f.tk.PromptText = "";
+  f.tk.PromptIsError = TRUE;
+  PromptBox(f.tk);
+  for (int r = 21; r <= 23; ++r) EXPECT_EQ(f.text(r, 1, 78), std::string(78, ' '));
+  EXPECT_EQ(f.tk.PromptIsError, FALSE);
+  EXPECT_TRUE(f.backend.script_done());
+}
+
+TEST(PromptBox, ShowOnlyCallKeepsResults) {
+  DialogFixture f;
+  f.tk.FieldText = "ABC";
+  f.tk.FieldEscaped = TRUE;
+  f.tk.KeyPressed = "Q";
+  ShowMessage(f.tk, "PRINTING ...");
+  EXPECT_EQ(f.tk.FieldText, "ABC");
+  EXPECT_EQ(f.tk.FieldEscaped, TRUE);
+  EXPECT_EQ(f.tk.KeyPressed, "Q");
+}
+
+TEST(PromptBox, LauncherBoxOnRows22To24DoesNotScroll) {
+  DialogFixture f(22, true);
+  f.con.move_cursor(1, 1);
+  f.con.write_text("TITLE");
+  ShowMessage(f.tk, "PRESS RETURN TO START");
+  EXPECT_EQ(f.text(1, 1, 5), "TITLE") << f.dump();
+  EXPECT_EQ(f.text(22, 29, 1), "╔");
+  EXPECT_EQ(f.text(23, 31, 21), "PRESS RETURN TO START");
+  EXPECT_EQ(f.text(24, 53, 1), "╝");
+}
+
+// ---- field editor ----------------------------------------------------------
+
+struct FieldCase {
+  const char* name;
+  int mode;
+  int length;
+  const char* keys;
+  const char* text;  // FieldText afterwards
+  int beeps;
+};
+
+class FieldEditorKeys : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(FieldEditorKeys, AcceptsRefusesAndDrops) {
+  const FieldCase& c = GetParam();
+  DialogFixture f;
+  f.backend.type(c.keys);
+  AskQuestion(f.tk, "Q:", c.length, c.mode);
+  EXPECT_EQ(f.tk.FieldText, c.text);
+  EXPECT_EQ(f.backend.beeps(), c.beeps);
+  EXPECT_EQ(f.tk.FieldEscaped, FALSE);
+  // The answer area shows what was stored.
+  EXPECT_EQ(f.text(22, f.con.cursor_column() - static_cast<int>(std::string(c.text).size()),
+                   static_cast<int>(std::string(c.text).size())),
+            c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, FieldEditorKeys,
+    ::testing::Values(
+        FieldCase{"yes_no_converts", YesNo, 1, "+ ENTER", "Y", 0},
+        FieldCase{"yes_no_minus", YesNo, 1, "- ENTER", "N", 0},
+        FieldCase{"yes_no_small_letter_refused", YesNo, 1, "y ENTER", "", 1},
+        FieldCase{"digits_third_dropped_silently", Digits, 2, "123 ENTER", "12", 0},
+        FieldCase{"refused_key_beeps_on_full_field", Digits, 2, "12A ENTER", "12", 1},
+        FieldCase{"digits_letter_beeps", Digits, 2, "A1 ENTER", "1", 1},
+        FieldCase{"free_text_blank_and_punctuation", FreeText, 14, "\"A B!@#$%^&*()-+_\" ENTER",
+                  "A B!@#$%^&*()-", 0},
+        FieldCase{"free_text_small_letters_refused", FreeText, 8, "abC ENTER", "C", 2},
+        FieldCase{"letters_no_blank", Letters, 5, "\"A *\" ENTER", "A*", 1},
+        FieldCase{"mf_set", MF, 3, "MXF ENTER", "MF", 1},
+        FieldCase{"decimal_point", Decimal, 5, "1.5, ENTER", "1.5", 1},
+        FieldCase{"alphanumeric_no_star", Alphanumeric, 4, "A1* ENTER", "A1", 1},
+        FieldCase{"digits_hnm", DigitsHNM, 5, "1HNMQ ENTER", "1HNM", 1},
+        FieldCase{"mode_5_is_digits", 5, 3, "1A ENTER", "1", 1},
+        FieldCase{"mode_0_is_letters", 0, 3, "A1 ENTER", "A", 1},
+        FieldCase{"mode_99_is_digits", 99, 3, "9Z ENTER", "9", 1},
+        FieldCase{"extended_key_beeps", FreeText, 3, "UP F3 A ENTER", "A", 2},
+        FieldCase{"backspace_on_empty_is_silent", FreeText, 3, "BACKSPACE A ENTER", "A", 0},
+        FieldCase{"backspace_removes_last", FreeText, 3, "AB BACKSPACE C ENTER", "AC", 0},
+        FieldCase{"zero_length_takes_nothing", FreeText, 0, "A BACKSPACE ENTER", "", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FieldEditor, BackspaceBlanksCellAndCursorFollowsFullness) {
+  DialogFixture f;
+  f.backend.type("AB");
+  f.tk.FieldLength = 2;
+  f.tk.InputMode = FreeText;
+  f.tk.PromptText = "NAME:";
+  EXPECT_THROW(PromptBox(f.tk), ScriptExhausted);
+  // Full: the cursor is hidden, and it stands after the answer.
+  const int start = 42 - 4 + 5;  // 42 - BoxHalfWidth + L
+  EXPECT_FALSE(f.grid().cursor().visible);
+  EXPECT_EQ(f.text(22, start, 2), "AB");
+
+  DialogFixture g;
+  g.backend.type("AB BACKSPACE");
+  g.tk.FieldLength = 2;
+  g.tk.InputMode = FreeText;
+  g.tk.PromptText = "NAME:";
+  EXPECT_THROW(PromptBox(g.tk), ScriptExhausted);
+  EXPECT_EQ(g.text(22, start, 2), "A ");
+  EXPECT_EQ(g.con.cursor_column(), start + 1) << "the cursor stays on the blanked cell";
+  EXPECT_TRUE(g.grid().cursor().visible) << "room left: block cursor visible";
+  EXPECT_EQ(g.grid().cursor().start_line, 0);
+  EXPECT_EQ(g.grid().cursor().stop_line, 31);
+  EXPECT_EQ(g.tk.FieldText, "A");
+}
+
+TEST(FieldEditor, EscKeepsTextEnterHidesCursor) {
+  DialogFixture f;
+  f.backend.type("AB ESC");
+  AskQuestion(f.tk, "TEAM 1 NAME:", 14, FreeText);
+  EXPECT_EQ(f.tk.FieldEscaped, TRUE);
+  EXPECT_EQ(f.tk.FieldText, "AB");
+  EXPECT_EQ(f.tk.KeyPressed, keys::kEsc);
+  EXPECT_TRUE(f.grid().cursor().visible) << "ESC leaves the cursor as it was";
+
+  f.backend.type("ENTER");
+  AskQuestion(f.tk, "TEAM 1 NAME:", 14, FreeText);
+  EXPECT_EQ(f.tk.FieldEscaped, FALSE);
+  EXPECT_EQ(f.tk.FieldText, "");
+  EXPECT_EQ(f.tk.KeyPressed, keys::kEnter);
+  EXPECT_FALSE(f.grid().cursor().visible);
+}
+
+// ---- highlight menu ----------------------------------------------------------
+
+struct MenuFixture : DialogFixture {
+  explicit MenuFixture(int items = 3) : items_(items) {
+    con.set_colors(7, 1);
+    for (int i = 0; i < items; ++i) {
+      con.move_cursor(7 + i, 29);
+      con.write_text("║ "_cp.str() + std::to_string(i + 1) + ") ITEM" + std::string(12, ' ') +
+                     " ║"_cp.str());
+    }
+  }
+  void run(const char* script, int numbered = 1) {
+    backend.type(script);
+    con.move_cursor(7, 30);
+    tk.MenuWidth = 20;
+    tk.MenuNumbered = numbered;
+    tk.MenuChoice = 0;
+    tk.MenuLastChoice = items_ - 1;
+    HighlightMenu(tk);
+  }
+  // The row whose bar cells are highlighted; checks the others are not.
+  int highlighted_row() const {
+    int found = 0;
+    for (int i = 0; i < items_; ++i) {
+      if (attr(7 + i, 30) == 79) {
+        EXPECT_TRUE(RowHasAttr(grid(), 7 + i, 30, 20, 79));
+        found = 7 + i;
+      } else {
+        EXPECT_TRUE(RowHasAttr(grid(), 7 + i, 30, 20, 0x17));
+      }
+    }
+    return found;
+  }
+  int items_;
+};
+
+struct MenuCase {
+  const char* name;
+  int items;
+  int numbered;
+  const char* keys;
+  int choice;
+  int escaped;
+  int numbered_after;
+  const char* last_key;
+};
+
+class MenuKeys : public ::testing::TestWithParam<MenuCase> {};
+
+TEST_P(MenuKeys, MovesAndChooses) {
+  const MenuCase& c = GetParam();
+  MenuFixture f(c.items);
+  f.run(c.keys, c.numbered);
+  EXPECT_EQ(f.tk.MenuChoice, c.choice) << f.dump();
+  EXPECT_EQ(f.tk.FieldEscaped, c.escaped);
+  EXPECT_EQ(f.tk.MenuNumbered, c.numbered_after);
+  EXPECT_EQ(f.tk.FieldText, c.last_key);
+  EXPECT_EQ(f.highlighted_row(), 7 + c.choice);
+  EXPECT_EQ(f.con.cursor_row(), 7 + c.choice);
+  EXPECT_EQ(f.con.cursor_column(), 30);
+  EXPECT_FALSE(f.grid().cursor().visible);
+  EXPECT_EQ(f.grid().attribute(), 0x17);
+  EXPECT_EQ(f.backend.beeps(), 0) << "the menu never beeps";
+  EXPECT_EQ(f.text(7 + c.choice, 29, 2), "║ ") << "the text does not change";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MenuKeys,
+    ::testing::Values(
+        MenuCase{"enter_at_once", 3, 1, "ENTER", 0, FALSE, 0, "\r"},
+        MenuCase{"minus_on_first_does_nothing", 3, 1, "- ENTER", 0, FALSE, 0, "\r"},
+        MenuCase{"plus_stops_at_last", 3, 1, "+ + + ENTER", 2, FALSE, 0, "\r"},
+        MenuCase{"digit_two_chooses_at_once", 3, 1, "2", 1, FALSE, 0, "2"},
+        MenuCase{"digits_only_on_first_item", 3, 1, "+ 1 3 ENTER", 1, FALSE, 0, "\r"},
+        MenuCase{"digits_again_after_return_to_first", 3, 1, "+ - 3", 2, FALSE, 0, "3"},
+        MenuCase{"zero_four_letters_arrows_ignored", 3, 1, "0 4 A UP F3 ENTER", 0, FALSE, 0, "\r"},
+        MenuCase{"digits_ignored_when_not_numbered", 4, 0, "2 3 + ENTER", 1, FALSE, 0, "\r"},
+        MenuCase{"esc_keeps_choice_and_numbered", 3, 1, "+ ESC", 1, TRUE, 1, "\x1b"},
+        MenuCase{"one_item_ignores_moves", 1, 1, "+ - 1", 0, FALSE, 0, "1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HighlightMenu, SecondCallOnHighlightedRowRemovesTheBar) {
+  MenuFixture f;
+  f.run("ENTER");
+  f.run("ENTER");
+  EXPECT_EQ(f.highlighted_row(), 0) << "callers redraw their list before every call";
+}
+
+TEST(HighlightMenu, UnhighlightAlwaysWritesWhiteOnBlue) {
+  MenuFixture f;
+  f.con.set_colors(14, 2);
+  f.con.move_cursor(8, 30);
+  f.con.write_text(std::string(20, '*'));
+  f.run("+ + ENTER");
+  EXPECT_TRUE(RowHasAttr(f.grid(), 8, 30, 20, 0x17));
+}
+
+// ---- error trap ------------------------------------------------------------
+
+enum TestState { kSetup = 7, kEnd = 9 };
+
+struct TrapCase {
+  int mode;
+  bool has_mode2;
+  int expect_state;  // 0: no transfer
+};
+
+class ErrorTrapModes : public ::testing::TestWithParam<TrapCase> {};
+
+TEST_P(ErrorTrapModes, ModeDecidesWhatFollows) {
+  const TrapCase& c = GetParam();
+  DialogFixture f;
+  ErrorTrap trap(f.tk, c.has_mode2 ? std::optional<int>(kSetup) : std::nullopt, kEnd);
+  f.con.set_error_sink(&trap);
+  f.tk.TrapMode = c.mode;
+  f.backend.type("ESC A ENTER");
+  int entered = 0;
+  try {
+    f.con.open_channel("NOWHERE.LDA", 1, ChannelMode::Input, Loc::LeagueOpen);
+  } catch (const StateTransfer& t) {
+    entered = t.next;
+  }
+  EXPECT_EQ(entered, c.expect_state);
+  if (c.expect_state == 0) {
+    EXPECT_EQ(f.tk.ErrorCode, 53);
+    EXPECT_FALSE(f.backend.script_done()) << "mode 1 shows nothing and waits for nothing";
+  } else {
+    EXPECT_EQ(f.tk.ErrorCode, 0);
+    EXPECT_TRUE(f.backend.script_done()) << "only RETURN ends the wait";
+    EXPECT_EQ(f.text(22, 27, 29), "FILE NOT FOUND - PRESS RETURN") << f.dump();
+    EXPECT_TRUE(RowHasAttr(f.grid(), 22, 27, 29, 4));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ErrorTrapModes,
+                         ::testing::Values(TrapCase{1, true, 0}, TrapCase{2, true, kSetup},
+                                           TrapCase{4, true, kEnd}, TrapCase{0, true, kEnd},
+                                           TrapCase{2, false, kEnd}, TrapCase{1, false, 0}));
+
+TEST(ErrorPrompt, MessagesForEveryCode) {
+  struct {
+    int code;
+    const char* text;
+  } cases[] = {
+      {24, "DEVICE TIMEOUT - PRESS RETURN"},
+      {25, "DEVICE FAULT - PRESS RETURN"},
+      {27, "PRINTER FAULT - PRESS RETURN"},
+      {53, "FILE NOT FOUND - PRESS RETURN"},
+      {57, "DISK I/O ERROR - PRESS RETURN"},
+      {58, "FILE EXISTS - PRESS RETURN"},
+      {61, "DISK FULL - PRESS RETURN"},
+      {68, "DEVICE IS UNAVAILABLE. - PRESS RETURN"},
+      {71, "DISK NOT READY - PRESS RETURN"},
+      {72, "DISK MEDIA ERROR - PRESS RETURN"},
+      {75, "PATH/FILE ACCESS ERROR - PRESS RETURN"},
+      {76, "PATH NOT FOUND - PRESS RETURN"},
+      {62, "ERROR 62 @ LINE  104 - PRESS RETURN"},
+      {5, "ERROR 5 @ LINE  104 - PRESS RETURN"},
+  };
+  for (const auto& c : cases) {
+    DialogFixture f;
+    f.backend.type("ENTER");
+    f.tk.ErrorCode = c.code;
+    f.tk.LastFailure = Loc::LeagueTeamItem;
+    ErrorPrompt(f.tk);
+    const int len = static_cast<int>(std::string(c.text).size());
+    const int left = 40 - (len + 1) / 2;  // half rounded up
+    EXPECT_EQ(f.text(22, left + 2, len), c.text) << f.dump();
+    EXPECT_EQ(f.tk.ErrorCode, 0);
+    EXPECT_EQ(f.tk.PromptWantsInput, 1);
+    EXPECT_EQ(f.tk.PromptIsError, FALSE);
+  }
+}
+
+TEST(ErrorPrompt, TrapsStayLiveWhileItWaits) {
+  DialogFixture f;
+  int pauses = 0;
+  f.con.arm_key_trap(1, [&] { ++pauses; });
+  f.con.key_trap_on(1);
+  f.backend.type("F1 ENTER");
+  f.tk.ErrorCode = 27;
+  ErrorPrompt(f.tk);
+  EXPECT_EQ(pauses, 1);
+}
+
+TEST(StateLoop, RepeatedFailuresDoNotGrowTheStack) {
+  // A failure that unwinds to the loop a million times must simply work.
+  int rounds = 0;
+  struct Done {};
+  try {
+    run_states(0, [&](int state) -> int {
+      if (++rounds == 1000000) throw Done{};
+      if (state == 0) throw StateTransfer{1};
+      return 0;
+    });
+  } catch (const Done&) {
+  }
+  EXPECT_EQ(rounds, 1000000);
+}
+
+// ---- title screen ------------------------------------------------------------
+
+TEST(TitleScreen, PinTitleVersionAndCredits) {
+  for (bool sheet : {true, false}) {
+    DialogFixture f(sheet ? 21 : 22, !sheet);
+    f.tk.VersionText = sheet ? "Version 1.1" : "Version 1.0";
+    ResetScreen(f.tk);
+    TitleScreen(f.tk, {sheet ? "P i n T a l l y" : "P t L a u n c h",
+                       sheet ? "(Captain Sheet Maker)" : ""});
+    SCOPED_TRACE(f.dump());
+    EXPECT_EQ(f.text(8, 35, 15), sheet ? "P i n T a l l y" : "P t L a u n c h");
+    EXPECT_TRUE(RowHasAttr(f.grid(), 8, 35, 15, 15));
+    EXPECT_EQ(f.text(9, 1, 80),
+              sheet ? std::string(31, ' ') + "(Captain Sheet Maker)" + std::string(28, ' ')
+                    : std::string(80, ' '));
+    for (int row = 2; row <= 14; ++row) {
+      EXPECT_TRUE(RowHasAttr(f.grid(), row, 3, 6, row == 8 ? 0x40 : 0x70)) << row;
+      EXPECT_EQ(f.attr(row, 2), 0x07);
+      EXPECT_EQ(f.attr(row, 9), 0x07);
+    }
+    EXPECT_EQ(f.text(14, 36, 11), f.tk.VersionText);
+    EXPECT_EQ(f.text(14, 9, 27), std::string(27, ' '));
+    EXPECT_EQ(f.attr(16, 23), 0x07);
+    EXPECT_NE(f.text(16, 23, 12), std::string(12, ' '));
+    for (int row = 16; row <= 19; ++row) {
+      EXPECT_EQ(f.attr(row, 35), 0x02) << "credits in green, row " << row;
+      EXPECT_NE(f.text(row, 35, 1), " ");
+    }
+    for (int row = 20; row <= 25; ++row) EXPECT_EQ(f.text(row), std::string(80, ' ')) << row;
+  }
+}
+
+TEST(StartSequence, OnlyEnterLeadsOnWithoutSound) {
+  DialogFixture f;
+  f.backend.type("A ESC F1 F10 UP SPACE ENTER");
+  PressReturnToStart(f.tk);
+  EXPECT_TRUE(f.backend.script_done());
+  EXPECT_EQ(f.backend.beeps(), 0);
+  EXPECT_EQ(f.text(22, 31, 21), "PRESS RETURN TO START");
+}
+
+}  // namespace
+}  // namespace pt

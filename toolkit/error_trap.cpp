@@ -1,0 +1,48 @@
+#include "error_trap.h"
+
+#include "numbers.h"
+#include "state_loop.h"
+
+namespace pt {
+
+namespace {
+struct CodeMessage {
+  int code;
+  const char* message;
+};
+constexpr CodeMessage kMessages[] = {
+    {24, "DEVICE TIMEOUT"},   {25, "DEVICE FAULT"},           {27, "PRINTER FAULT"},
+    {53, "FILE NOT FOUND"},   {57, "DISK I/O ERROR"},         {58, "FILE EXISTS"},
+    {61, "DISK FULL"},        {68, "DEVICE IS UNAVAILABLE."}, {71, "DISK NOT READY"},
+    {72, "DISK MEDIA ERROR"}, {75, "PATH/FILE ACCESS ERROR"}, {76, "PATH NOT FOUND"},
+};
+}  // namespace
+
+std::string ErrorMessageFor(int code, Loc loc) {
+  for (const auto& m : kMessages)
+    if (m.code == code) return m.message;
+  return "ERROR" + number_text(static_cast<float>(code)) + " @ LINE " +
+         number_text(static_cast<float>(location_number(loc)));
+}
+
+void ErrorPrompt(Toolkit& tk) {
+  tk.PromptText = ErrorMessageFor(tk.ErrorCode, tk.LastFailure) + " - PRESS RETURN";
+  tk.PromptWantsInput = 0;
+  tk.FieldLength = 0;
+  tk.PromptIsError = TRUE;
+  PromptBox(tk);
+  tk.PromptWantsInput = 1;
+  WaitForReturn(tk);  // key traps that are on keep being dispatched meanwhile
+  tk.ErrorCode = 0;
+}
+
+void ErrorTrap::fail(int code, Loc loc) {
+  tk_.LastFailure = loc;
+  tk_.ErrorCode = code;
+  if (tk_.TrapMode == 1) return;
+  ErrorPrompt(tk_);
+  if (tk_.TrapMode == 2 && mode2_state_) throw StateTransfer{*mode2_state_};
+  throw StateTransfer{end_state_};
+}
+
+}  // namespace pt

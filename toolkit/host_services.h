@@ -1,0 +1,45 @@
+// What the console reaches beyond screen and keys: the printer and the
+// command interpreter. Each is a small interface so the logic links and
+// tests without a spooler or a shell.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace pt {
+
+// One print job on "LPT1:". Each call returns 0 or a failure code (24, 25,
+// 27, 57, 68). close returns only after the job has been handed over.
+class PrinterJob {
+ public:
+  virtual ~PrinterJob() = default;
+  virtual int write(std::string_view bytes) = 0;
+  virtual int close() = 0;
+  // Drop the job without printing (the program is ending abnormally).
+  virtual void abandon() {}
+};
+
+class Printer {
+ public:
+  virtual ~Printer() = default;
+  // A new job, or nullptr with the failure code in code (68: no printer).
+  virtual std::unique_ptr<PrinterJob> open(int& code) = 0;
+};
+
+// Runs a command line through the system's command interpreter and waits
+// for it. Returns 0, or 5 when the interpreter cannot be started, 7 when
+// there is no memory for it. The command's own exit status is not reported.
+class CommandRunner {
+ public:
+  virtual ~CommandRunner() = default;
+  virtual int run(const std::string& command_line) = 0;
+};
+
+// A printer that is not there: every open fails with 68.
+class NoPrinter : public Printer {
+ public:
+  std::unique_ptr<PrinterJob> open(int& code) override;
+};
+
+}  // namespace pt

@@ -1,0 +1,51 @@
+// Reading items from an input channel: comma- and line-separated texts and
+// numbers, with double quotes, CR with an optional LF as the line end, code 26
+// as the end of the data, and no length limit on an item.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace pt {
+
+class ItemReader {
+ public:
+  // Fills buf with up to cap bytes: returns the count, 0 at the end of the
+  // data, or -1 with errno set when the read failed.
+  using Refill = std::function<long(char* buf, std::size_t cap)>;
+
+  explicit ItemReader(Refill refill);
+  static ItemReader from_string(std::string data);
+
+  // Each returns 0 on success, else a failure code: 62 when no character is
+  // left before the item begins, 57 (or the mapped errno code) on a read error.
+  // Blanks before an item are skipped first, so data that ends in blanks
+  // gives 62 rather than one more empty item. The target is left as it was
+  // on failure, except that a read error inside a text item leaves the part
+  // read so far. Line feeds are dropped inside unquoted texts and numbers.
+  int read_text(std::string& out);
+  int read_number(float& out);
+
+ private:
+  int peek();  // next byte 0-255, or -1 at the end (code 26 counts as the end)
+  void advance();
+  bool fill();
+  // Moves the bytes before the first one marked in stop (or the end) to out
+  // and returns that byte, not consumed, or -1.
+  int take_until(std::string& out, const bool (&stop)[256]);
+  int begin_item();      // skips blanks: 0, or the code for no item
+  void end_item();       // skips blanks, then one comma or one line end
+  void skip_line_end();  // after a CR: the LF that belongs to it
+
+  Refill refill_;
+  std::vector<char> buf_;
+  std::size_t pos_ = 0;
+  std::size_t len_ = 0;
+  bool at_end_ = false;
+  int read_error_ = 0;  // errno of a failed refill
+  std::string number_;  // the characters of a number item, reused
+};
+
+}  // namespace pt

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Runs each fuzzer for SECONDS (default 60) on a copy of its seed corpus.
+# Fails on any crash, leak, sanitizer report or out-of-proportion load.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-60}"
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+
+for target in read_item league_load; do
+  work="build/fuzz/corpus-$target"
+  seeds="tests/fuzz/corpus/${target/_load/}"
+  rm -rf "$work"
+  mkdir -p "$work"
+  cp "$seeds"/* "$work"/
+  echo "== $target for ${seconds}s"
+  "build/fuzz/tests/fuzz/${target}_fuzzer" "$work" \
+    -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=1024 \
+    -timeout=10 -print_final_stats=1 -artifact_prefix="build/fuzz/$target-"
+done

@@ -1,0 +1,232 @@
+#include "toolkit/item_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pt {
+namespace {
+
+// A source that hands out at most chunk bytes per refill, so that line ends
+// and quotes fall on buffer boundaries.
+ItemReader chunked(std::string data, std::size_t chunk) {
+  auto source = std::make_shared<std::string>(std::move(data));
+  auto pos = std::make_shared<std::size_t>(0);
+  return ItemReader([source, pos, chunk](char* buf, std::size_t cap) -> long {
+    const std::size_t n = std::min({chunk, cap, source->size() - *pos});
+    std::memcpy(buf, source->data() + *pos, n);
+    *pos += n;
+    return static_cast<long>(n);
+  });
+}
+
+struct Item {
+  bool is_number;
+  std::string text;
+  float number;
+};
+Item T(std::string text) { return {false, std::move(text), 0}; }
+Item N(float number) { return {true, "", number}; }
+
+struct Case {
+  const char* name;
+  std::string data;
+  std::vector<Item> items;
+};
+
+std::string B(const char* bytes, std::size_t n) { return std::string(bytes, n); }
+
+const Case kCases[] = {
+    {"captain line", "\"SMITH, J\",  152 ,X\r\n\r\n", {T("SMITH, J"), N(152), T("X"), T("")}},
+    {"one per line", "A\r\n1\r\nB\r\n", {T("A"), N(1), T("B")}},
+    {"all on one line", "A,1,B\r\n", {T("A"), N(1), T("B")}},
+    {"blanks around separators", "A ,  1  ,B", {T("A"), N(1), T("B")}},
+    {"quoted keeps blanks", "\"  A B  \",\"\"", {T("  A B  "), T("")}},
+    {"unquoted loses blanks", "   A B   ,x", {T("A B"), T("x")}},
+    {"quoted holds line ends and commas", "\"A\r\nB,C\"\r\nD", {T("A\r\nB,C"), T("D")}},
+    {"after a closing quote", "\"A\"  ,B\r\n\"C\"D,E", {T("A"), T("B"), T("C"), T("D"), T("E")}},
+    {"a quote later in a text", "A\"B\",C", {T("A\"B\""), T("C")}},
+    {"unterminated quote", "\"ABC, D\r\n", {T("ABC, D\r\n")}},
+    {"line feeds dropped", "A\nB\r\n", {T("AB")}},
+    {"line feed only lines", "A\nB\n", {T("AB")}},
+    {"blanks after a dropped line feed", "\n  A  \n,B", {T("A"), T("B")}},
+    {"lone carriage returns", "A\rB\r", {T("A"), T("B")}},
+    {"LF belongs to one line end", "A\r\n\nB\r\n", {T("A"), T("B")}},
+    {"empty items", "A,,B\r\n,\r\n", {T("A"), T(""), T("B"), T(""), T("")}},
+    {"empty lines", "\r\n\r\nA", {T(""), T(""), T("A")}},
+    {"tab is no blank", "\tA\t,B", {T("\tA\t"), T("B")}},
+    {"code 26 ends the data",
+     "A,B\x1a"
+     "C,D",
+     {T("A"), T("B")}},
+    {"code 26 inside quotes",
+     "\"AB\x1a"
+     "CD\"",
+     {T("AB")}},
+    {"binary bytes",
+     B("A\0\xff\x01"
+       "B,\0",
+       7),
+     {T(B("A\0\xff\x01"
+          "B",
+          5)),
+      T(B("\0", 1))}},
+    {"empty data", "", {}},
+    {"blanks only", "   ", {}},
+    {"trailing blanks after the last item", "A,   ", {T("A")}},
+    {"trailing comma", "A,", {T("A")}},
+    {"numbers split at blanks", "12 34", {N(12), N(34)}},
+    {"numbers and line ends", "1,2\r\n3\r4", {N(1), N(2), N(3), N(4)}},
+    {"number then blanks then comma", "12  ,34", {N(12), N(34)}},
+    {"number then text", "-1.5E2 X,Y", {N(-150), T("X"), T("Y")}},
+    {"no number", "ABC,5", {N(0), N(5)}},
+    {"empty numbers", ",,\r\n", {N(0), N(0), N(0)}},
+    {"line feed inside a number", "1\n2,3", {N(12), N(3)}},
+    {"number up to the comma", "7X,8", {N(7), N(8)}},
+};
+
+class ItemReaderCases : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(ItemReaderCases, ReadsTheItemsThenFailsWith62) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ItemReader reader = chunked(c.data, GetParam());
+    for (std::size_t i = 0; i < c.items.size(); ++i) {
+      SCOPED_TRACE(i);
+      const Item& item = c.items[i];
+      if (item.is_number) {
+        float value = -1;
+        ASSERT_EQ(reader.read_number(value), 0);
+        EXPECT_EQ(value, item.number);
+      } else {
+        std::string text = "previous";
+        ASSERT_EQ(reader.read_text(text), 0);
+        EXPECT_EQ(text, item.text);
+      }
+    }
+    std::string text = "untouched";
+    float value = 7;
+    EXPECT_EQ(reader.read_text(text), 62);
+    EXPECT_EQ(reader.read_number(value), 62);
+    EXPECT_EQ(text, "untouched");
+    EXPECT_EQ(value, 7);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, ItemReaderCases, ::testing::Values(1, 2, 65536));
+
+TEST(ItemReader, FromStringReadsTheSameItems) {
+  ItemReader reader = ItemReader::from_string("\"SMITH, J\",  152 ,X\r\n\r\n");
+  std::string text;
+  float value = 0;
+  ASSERT_EQ(reader.read_text(text), 0);
+  EXPECT_EQ(text, "SMITH, J");
+  ASSERT_EQ(reader.read_number(value), 0);
+  EXPECT_EQ(value, 152);
+  ASSERT_EQ(reader.read_text(text), 0);
+  EXPECT_EQ(text, "X");
+  ASSERT_EQ(reader.read_text(text), 0);
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(reader.read_text(text), 62);
+}
+
+struct ErrorCase {
+  int err;
+  int code;
+};
+
+TEST(ItemReader, ReadErrorsGiveTheMappedCode) {
+  const ErrorCase cases[] = {{EIO, 57}, {EISDIR, 75}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.err);
+    // First "A,B" arrives, then the read fails.
+    int calls = 0;
+    ItemReader reader([&calls, err = c.err](char* buf, std::size_t) -> long {
+      if (calls++ == 0) {
+        std::memcpy(buf, "A,B", 3);
+        return 3;
+      }
+      errno = err;
+      return -1;
+    });
+    std::string text;
+    ASSERT_EQ(reader.read_text(text), 0);
+    EXPECT_EQ(text, "A");
+    EXPECT_EQ(reader.read_text(text), c.code);  // the failure came inside "B"
+    text = "untouched";
+    float value = 7;
+    EXPECT_EQ(reader.read_text(text), c.code);
+    EXPECT_EQ(reader.read_number(value), c.code);
+    EXPECT_EQ(text, "untouched");
+    EXPECT_EQ(value, 7);
+  }
+}
+
+// Produces size bytes of filler, then tail, counting what was handed out.
+struct Generator {
+  std::size_t size;
+  char filler;
+  std::string tail;
+  std::size_t delivered = 0;
+
+  long operator()(char* buf, std::size_t cap) {
+    std::size_t n = 0;
+    while (n < cap && delivered < size + tail.size()) {
+      buf[n++] = delivered < size ? filler : tail[delivered - size];
+      ++delivered;
+    }
+    return static_cast<long>(n);
+  }
+};
+
+TEST(ItemReader, HugeItemsWithoutReadingAhead) {
+  constexpr std::size_t kSize = 16u << 20;
+  constexpr std::size_t kBuffer = 64u << 10;
+  struct HugeCase {
+    const char* name;
+    std::string head;  // item start, then kSize filler bytes
+    std::string tail;
+  };
+  const HugeCase cases[] = {
+      {"unquoted", "", ",NEXT,"},
+      {"quoted", "\"", "\"\r\nNEXT,"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Something large follows the item: it must stay unread.
+    auto gen = std::make_shared<Generator>(Generator{kSize, 'x', c.tail + std::string(kSize, 'y')});
+    bool head_sent = false;
+    ItemReader reader([&, gen](char* buf, std::size_t cap) -> long {
+      if (!head_sent && !c.head.empty()) {
+        head_sent = true;
+        std::memcpy(buf, c.head.data(), c.head.size());
+        return static_cast<long>(c.head.size());
+      }
+      return (*gen)(buf, cap);
+    });
+    std::string text;
+    ASSERT_EQ(reader.read_text(text), 0);
+    EXPECT_EQ(text.size(), kSize);
+    EXPECT_EQ(text.find_first_not_of('x'), std::string::npos);
+    EXPECT_LE(gen->delivered, kSize + c.tail.size() + kBuffer);
+    ASSERT_EQ(reader.read_text(text), 0);
+    EXPECT_EQ(text, "NEXT");
+  }
+}
+
+TEST(ItemReader, HugeNumberItem) {
+  ItemReader reader = ItemReader::from_string(std::string(4u << 20, '0') + "42,7");
+  float value = 0;
+  ASSERT_EQ(reader.read_number(value), 0);
+  EXPECT_EQ(value, 42);
+  ASSERT_EQ(reader.read_number(value), 0);
+  EXPECT_EQ(value, 7);
+}
+
+}  // namespace
+}  // namespace pt

@@ -1,0 +1,161 @@
+#include "item_reader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "error_codes.h"
+#include "numbers.h"
+
+namespace pt {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr unsigned char kEndOfData = 26;
+
+// The bytes that end a run of item characters; code 26 always does.
+struct StopSet {
+  bool marks[256] = {};
+};
+
+constexpr StopSet make_stops(std::string_view bytes) {
+  StopSet set{};
+  set.marks[kEndOfData] = true;
+  for (const char c : bytes) set.marks[static_cast<unsigned char>(c)] = true;
+  return set;
+}
+
+constexpr StopSet kQuotedStops = make_stops("\"");
+constexpr StopSet kTextStops = make_stops(",\r\n");
+constexpr StopSet kNumberStops = make_stops(", \r\n");
+
+}  // namespace
+
+ItemReader::ItemReader(Refill refill) : refill_(std::move(refill)), buf_(kBufferSize) {}
+
+ItemReader ItemReader::from_string(std::string data) {
+  struct Source {
+    std::string data;
+    std::size_t pos = 0;
+  };
+  auto source = std::make_shared<Source>(Source{std::move(data)});
+  return ItemReader([source](char* buf, std::size_t cap) -> long {
+    const std::size_t n = std::min(cap, source->data.size() - source->pos);
+    std::memcpy(buf, source->data.data() + source->pos, n);
+    source->pos += n;
+    return static_cast<long>(n);
+  });
+}
+
+bool ItemReader::fill() {
+  if (at_end_) return false;
+  const long n = refill_(buf_.data(), buf_.size());
+  if (n <= 0) {
+    if (n < 0) read_error_ = errno != 0 ? errno : EIO;
+    at_end_ = true;
+    return false;
+  }
+  pos_ = 0;
+  len_ = std::min(static_cast<std::size_t>(n), buf_.size());
+  return true;
+}
+
+int ItemReader::peek() {
+  if (at_end_ || (pos_ == len_ && !fill())) return -1;
+  const auto c = static_cast<unsigned char>(buf_[pos_]);
+  if (c == kEndOfData) {
+    at_end_ = true;
+    return -1;
+  }
+  return c;
+}
+
+void ItemReader::advance() { ++pos_; }
+
+int ItemReader::take_until(std::string& out, const bool (&stop)[256]) {
+  for (;;) {
+    if (at_end_ || (pos_ == len_ && !fill())) return -1;
+    const char* begin = buf_.data() + pos_;
+    const char* end = buf_.data() + len_;
+    const char* hit =
+        std::find_if(begin, end, [&stop](char c) { return stop[static_cast<unsigned char>(c)]; });
+    out.append(begin, hit);
+    pos_ += static_cast<std::size_t>(hit - begin);
+    if (hit != end) return peek();
+  }
+}
+
+int ItemReader::begin_item() {
+  while (peek() == ' ') advance();
+  if (peek() >= 0) return 0;
+  return read_error_ != 0 ? code_for_errno(read_error_) : code::kInputPastEnd;
+}
+
+void ItemReader::skip_line_end() {
+  if (peek() == '\n') advance();
+}
+
+void ItemReader::end_item() {
+  while (peek() == ' ') advance();
+  const int c = peek();
+  if (c == ',') {
+    advance();
+  } else if (c == '\r') {
+    advance();
+    skip_line_end();
+  }
+}
+
+int ItemReader::read_text(std::string& out) {
+  if (const int code = begin_item()) return code;
+  out.clear();
+  if (peek() == '"') {
+    advance();
+    // Without a closing quote the text runs to the end of the data.
+    if (take_until(out, kQuotedStops.marks) == '"') {
+      advance();
+      end_item();
+    }
+  } else {
+    for (;;) {
+      const int c = take_until(out, kTextStops.marks);
+      if (c == '\n') {
+        advance();
+        continue;
+      }
+      if (c == ',') {
+        advance();
+      } else if (c == '\r') {
+        advance();
+        skip_line_end();
+      }
+      break;
+    }
+    // Blanks can still lead after a dropped line feed.
+    const std::size_t first = out.find_first_not_of(' ');
+    if (first == std::string::npos) {
+      out.clear();
+    } else {
+      out.erase(out.find_last_not_of(' ') + 1);
+      out.erase(0, first);
+    }
+  }
+  return read_error_ != 0 ? code_for_errno(read_error_) : 0;
+}
+
+int ItemReader::read_number(float& out) {
+  if (const int code = begin_item()) return code;
+  number_.clear();
+  while (take_until(number_, kNumberStops.marks) == '\n') advance();
+  end_item();
+  if (read_error_ != 0) return code_for_errno(read_error_);
+  out = text_number(number_);
+  // A huge number item should not pin its memory for the rest of the file.
+  if (number_.capacity() > kBufferSize) std::string().swap(number_);
+  return 0;
+}
+
+}  // namespace pt

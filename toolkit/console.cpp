@@ -1,5 +1,7 @@
 #include "console.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +28,25 @@ bool same_device(std::string_view name, std::string_view device) {
     if (a != b) return false;
   }
   return true;
+}
+
+// A file the program found itself: opened by its path, without a lookup.
+// A directory opens for reading on this host but is no file, as in open_for_input.
+int open_located_for_input(const std::string& path, int& code) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    code = code_for_errno(errno);
+    return -1;
+  }
+  struct stat st {};
+  code = 0;
+  if (fstat(fd, &st) != 0) code = code_for_errno(errno);
+  if (code == 0 && S_ISDIR(st.st_mode)) code = code::kPathFileAccess;
+  if (code != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
 }
 }  // namespace
 
@@ -250,6 +271,15 @@ bool Console::channel_open(int channel) const {
 }
 
 void Console::open_channel(std::string_view name, int channel, ChannelMode mode, Loc loc) {
+  open_any_channel(name, channel, mode, loc, false);
+}
+
+void Console::open_channel(const HostPath& file, int channel, Loc loc) {
+  open_any_channel(file.path, channel, ChannelMode::Input, loc, true);
+}
+
+void Console::open_any_channel(std::string_view name, int channel, ChannelMode mode, Loc loc,
+                               bool located) {
   step();
   if (fault_injected(loc)) return;
   if (channel < 1 || channel >= static_cast<int>(channels_.size())) {
@@ -263,7 +293,9 @@ void Console::open_channel(std::string_view name, int channel, ChannelMode mode,
   auto ch = std::make_unique<Channel>();
   ch->mode = mode;
   int code = 0;
-  if (same_device(name, "SCRN:")) {
+  if (located) {
+    ch->fd = open_located_for_input(std::string(name), code);
+  } else if (same_device(name, "SCRN:")) {
     if (mode == ChannelMode::Input) code = code::kBadFileMode;
     ch->kind = Channel::Kind::Screen;
   } else if (same_device(name, "LPT1:")) {
@@ -276,18 +308,18 @@ void Console::open_channel(std::string_view name, int channel, ChannelMode mode,
     }
   } else if (mode == ChannelMode::Input) {
     ch->fd = open_for_input(name, code);
-    if (ch->fd >= 0) {
-      int fd = ch->fd;
-      ch->reader = std::make_unique<ItemReader>([fd](char* buf, std::size_t cap) -> long {
-        for (;;) {
-          ssize_t n = ::read(fd, buf, cap);
-          if (n < 0 && errno == EINTR) continue;
-          return static_cast<long>(n);
-        }
-      });
-    }
   } else {
     ch->fd = open_for_output(name, code);
+  }
+  if (mode == ChannelMode::Input && ch->fd >= 0) {
+    int fd = ch->fd;
+    ch->reader = std::make_unique<ItemReader>([fd](char* buf, std::size_t cap) -> long {
+      for (;;) {
+        ssize_t n = ::read(fd, buf, cap);
+        if (n < 0 && errno == EINTR) continue;
+        return static_cast<long>(n);
+      }
+    });
   }
   if (code != 0) {
     fail(code, loc);  // the channel stays closed

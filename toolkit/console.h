@@ -41,6 +41,13 @@ struct Chan {
 
 enum class ChannelMode { Input, Output };
 
+// A file the program has found on the host by a lookup of its own (the
+// launcher's program files): a path, absolute or relative to the current
+// directory, opened as it is.
+struct HostPath {
+  std::string path;
+};
+
 // Test seam: makes the n-th failable operation (counted from 1) fail with a
 // code. Only the tests' build of the console honours it.
 struct FaultPlan {
@@ -96,6 +103,8 @@ class Console {
 
   // Channels
   void open_channel(std::string_view name, int channel, ChannelMode mode, Loc loc);
+  // For input only; the failures are those of an input file.
+  void open_channel(const HostPath& file, int channel, Loc loc);
   void close_channel(int channel, Loc loc);
   // On failure the target keeps its value.
   void read_item(int channel, std::string& text, Loc loc);
@@ -127,6 +136,8 @@ class Console {
   void take_key(std::string key);  // a key from the backend: trap it or queue it
   bool fault_injected(Loc loc);
   void fail(int code, Loc loc);
+  void open_any_channel(std::string_view name, int channel, ChannelMode mode, Loc loc,
+                        bool located);
   Channel* output_channel(Chan ch);
   void channel_write(Chan ch, std::string_view bytes);
   void channel_newline(Chan ch);

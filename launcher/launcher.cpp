@@ -1,0 +1,123 @@
+#include "launcher/launcher.h"
+
+#include "launcher/master_menu.h"
+#include "launcher/program_table.h"
+#include "toolkit/error_trap.h"
+#include "toolkit/startup.h"
+#include "toolkit/state_loop.h"
+
+namespace pt::launcher {
+
+namespace {
+
+LauncherState Start(LauncherProgram& p) {
+  ResetScreen(p.tk);
+  TitleScreen(p.tk, {"P t L a u n c h", ""});
+  PressReturnToStart(p.tk);
+  return LauncherState::Menu;
+}
+
+LauncherState MasterMenu(LauncherProgram& p) {
+  Toolkit& tk = p.tk;
+  DrawMasterMenu(tk);
+  ShowMenuHelp(tk);
+  tk.con.move_cursor(kMenuTopRow, kMenuBarColumn);
+  tk.MenuLastChoice = static_cast<int>(kPrograms.size()) - 1;
+  tk.MenuNumbered = 0;
+  tk.MenuChoice = 0;
+  tk.MenuWidth = kMenuBarWidth;
+  HighlightMenu(tk);
+  return tk.FieldEscaped == TRUE ? LauncherState::Ended : LauncherState::Confirming;
+}
+
+LauncherState Confirm(LauncherProgram& p) {
+  Toolkit& tk = p.tk;
+  const ProgramEntry& entry = kPrograms.at(static_cast<std::size_t>(tk.MenuChoice));
+  p.ProgramName = entry.name;
+  p.Question = entry.question;
+  AskQuestion(tk, p.Question, 1, YesNo);
+  // The field's text decides, whether ENTER or ESC ended it; ESC leaves the
+  // cursor showing, and nothing here wants it.
+  if (tk.FieldEscaped != FALSE) tk.con.move_cursor(std::nullopt, std::nullopt, 0);
+  return tk.FieldText == "Y" ? LauncherState::Checking : LauncherState::Menu;
+}
+
+LauncherState Check(LauncherProgram& p) {
+  Toolkit& tk = p.tk;
+  CheckProgramFile(p);
+  if (tk.ErrorCode == 0) return LauncherState::Running;
+  ShowMessage(tk, "UNABLE TO FIND " + p.ProgramName + ".EXE - PRESS RETURN");
+  WaitForReturn(tk);
+  return LauncherState::Menu;
+}
+
+LauncherState Run(LauncherProgram& p) {
+  ShowMessage(p.tk, "LOADING " + p.ProgramName + ".EXE");
+  p.tk.con.run_command(p.ProgramName, Loc::ProgramRun);
+  return LauncherState::Menu;
+}
+
+}  // namespace
+
+void StartupSettings(LauncherProgram& p) {
+  p.tk.con.hide_key_labels();
+  ClearFunctionKeys(p.tk.con);
+  p.tk.VersionText = kVersionText;
+}
+
+void CheckProgramFile(LauncherProgram& p) {
+  Toolkit& tk = p.tk;
+  Console& con = tk.con;
+  tk.ErrorCode = 0;
+  tk.TrapMode = 1;
+  // Found on the host: open that file. Not found: the name as the programs
+  // form it, which fails as a missing file does.
+  if (auto file = p.files.locate(p.ProgramName)) {
+    con.open_channel(HostPath{*file}, 1, Loc::ProgramCheckOpen);
+  } else {
+    con.open_channel(p.ProgramName + ".EXE", 1, ChannelMode::Input, Loc::ProgramCheckOpen);
+  }
+  con.close_channel(1, Loc::ProgramCheckClose);
+  tk.TrapMode = 4;
+}
+
+void LauncherEnd(LauncherProgram& p) {
+  Console& con = p.tk.con;
+  con.set_colors(7, 0);
+  con.clear_screen();
+  con.write_line(kEndNotice);
+  con.end_program();
+}
+
+LauncherState RunScreen(LauncherProgram& p, LauncherState state) {
+  switch (state) {
+    case LauncherState::Starting:
+      return Start(p);
+    case LauncherState::Menu:
+      return MasterMenu(p);
+    case LauncherState::Confirming:
+      return Confirm(p);
+    case LauncherState::Checking:
+      return Check(p);
+    case LauncherState::Running:
+      return Run(p);
+    case LauncherState::Ended:
+      break;
+  }
+  LauncherEnd(p);
+}
+
+void RunLauncher(Console& con, const ProgramFiles& files) {
+  LauncherProgram p(con, files);
+  ErrorTrap trap(p.tk, std::nullopt, static_cast<int>(LauncherState::Ended));
+  // The trap lives here; the console must not reach it once the program has left.
+  struct SinkScope {
+    Console& con;
+    ~SinkScope() { con.set_error_sink(nullptr); }
+  } scope{con};
+  con.set_error_sink(&trap);
+  StartupSettings(p);
+  run_states(LauncherState::Starting, [&p](LauncherState state) { return RunScreen(p, state); });
+}
+
+}  // namespace pt::launcher

@@ -1,0 +1,49 @@
+// PTLAUNCH: the start sequence and the menu loop. Each screen is a state that
+// names the one it enters; the error trap enters LauncherEnd by the same loop.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "launcher/program_files.h"
+#include "toolkit/dialogs.h"
+
+namespace pt::launcher {
+
+enum class LauncherState : int {
+  Starting,    // title screen and "PRESS RETURN TO START"
+  Menu,        // the master menu; ESC ends the launcher
+  Confirming,  // "RUN ... (Y/N): "
+  Checking,    // the presence check of the program's file
+  Running,     // "LOADING ...", then the program on the terminal
+  Ended,       // LauncherEnd
+};
+
+inline constexpr int kPromptTopRow = 22;
+inline constexpr std::string_view kVersionText = "Version 1.0";
+inline constexpr std::string_view kEndNotice = "PTLAUNCH ENDED - BACK TO THE SYSTEM";
+
+struct LauncherProgram {
+  LauncherProgram(Console& console, const ProgramFiles& program_files)
+      : tk(console, kPromptTopRow, true), files(program_files) {}
+
+  Toolkit tk;
+  const ProgramFiles& files;
+  std::string ProgramName;
+  std::string Question;
+};
+
+// The whole program on a console: the error trap, StartupSettings and the
+// loop of screens until LauncherEnd (end_program throws ProgramEnded).
+[[noreturn]] void RunLauncher(Console& con, const ProgramFiles& files);
+
+// One screen: runs it and returns the screen it enters.
+LauncherState RunScreen(LauncherProgram& p, LauncherState state);
+
+void StartupSettings(LauncherProgram& p);
+// Opens and closes the program's file on channel 1 in TrapMode 1; a failure
+// is left in ErrorCode.
+void CheckProgramFile(LauncherProgram& p);
+[[noreturn]] void LauncherEnd(LauncherProgram& p);
+
+}  // namespace pt::launcher

@@ -1,0 +1,63 @@
+#include "launcher/master_menu.h"
+
+#include <string>
+
+#include "launcher/program_table.h"
+#include "toolkit/cp437.h"
+
+namespace pt::launcher {
+
+namespace {
+constexpr auto kBoxTop = "╔════════════════════════════════╗"_cp;
+constexpr auto kBoxDivider = "╠════════════════════════════════╣"_cp;
+constexpr auto kBoxBottom = "╚════════════════════════════════╝"_cp;
+constexpr auto kBoxTitle = "║     PINTALLY MASTER MENU       ║"_cp;
+constexpr auto kVersionLeft = "║           "_cp;
+constexpr auto kVersionRight = "          ║"_cp;
+}  // namespace
+
+void DrawMasterMenu(Toolkit& tk) {
+  Console& con = tk.con;
+  con.set_colors(7, 0, 3);
+  con.clear_screen();
+
+  con.set_colors(4, 3);
+  con.write_text(std::string(35, ' ') + "MAIN MENU");
+  con.write_line(std::string(36, ' '));
+
+  con.set_colors(7, 1);
+  con.move_cursor(3, 35);
+  const std::string version_row = kVersionLeft.str() + tk.VersionText + kVersionRight.str();
+  const std::string_view rows[] = {
+      kBoxTop,
+      kBoxTitle,
+      version_row,
+      kBoxDivider,
+      kPrograms[0].menu_row,
+      kPrograms[1].menu_row,
+      kPrograms[2].menu_row,
+      kPrograms[3].menu_row,
+      kBoxBottom,
+  };
+  for (std::string_view row : rows) {
+    con.move_cursor(std::nullopt, 24);
+    con.write_line(row);
+  }
+}
+
+void ShowMenuHelp(Toolkit& tk) {
+  Console& con = tk.con;
+  con.move_cursor(22, 1);
+  con.set_colors(7, 0);
+  // No line ends: the blanks wrap into the next rows and row 24 never scrolls.
+  const std::string blanks(78, ' ');
+  for (int i = 0; i < 3; ++i) con.write_text(blanks);
+
+  con.move_cursor(23, 25);
+  con.set_colors(15, 0);
+  con.write_line("USE   +/-   KEYS TO MOVE CURSOR");
+  con.tab_to(22);
+  con.write_text("PRESS 'ENTER' TO SELECT, 'ESC' TO EXIT");
+}
+
+}  // namespace pt::launcher

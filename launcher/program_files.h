@@ -1,0 +1,40 @@
+// Where the suite's program files are on this host. The programs ask for
+// "PTSHEET.EXE"; a program file here has no extension, so that name stands
+// for an entry named like the program with or without ".exe", letters of
+// either case. The directories are searched in order: the current directory,
+// then the one that holds the running launcher, so that an installed suite
+// works from any league folder.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pt::launcher {
+
+class ProgramFiles {
+ public:
+  // dirs: searched in this order; "." is the current directory.
+  explicit ProgramFiles(std::vector<std::string> dirs) : dirs_(std::move(dirs)) {}
+
+  // The current directory, then the launcher's own directory.
+  static ProgramFiles for_this_host();
+
+  // The file that stands for the program (its bare name, "PTSHEET"): a path
+  // usable from the current directory, or nothing. The first directory with
+  // a match decides; in it the bare name wins over the one with ".exe". The
+  // entry is only found, not opened: it may still be a directory.
+  std::optional<std::string> locate(std::string_view program) const;
+
+  const std::vector<std::string>& dirs() const { return dirs_; }
+
+ private:
+  std::vector<std::string> dirs_;
+};
+
+// The directory of the running program's file, or nothing when the host
+// does not tell.
+std::optional<std::string> running_program_directory();
+
+}  // namespace pt::launcher

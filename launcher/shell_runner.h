@@ -1,0 +1,34 @@
+// The command interpreter of this host: a command line goes to /bin/sh -c,
+// and the launcher waits until it has ended.
+#pragma once
+
+#include <string>
+
+#include "launcher/program_files.h"
+#include "toolkit/host_services.h"
+
+namespace pt::launcher {
+
+// The command line is a program's bare name. It reaches the interpreter as
+// the path of the file that ProgramFiles finds for it (the presence check's
+// file), or, when there is none, as the name in small letters for the
+// interpreter to look up on the search path. Either way it is quoted, so
+// the interpreter takes it as one word and nothing else.
+//
+// While the program runs, SIGINT and SIGQUIT are ignored here, as a shell
+// does; the program itself gets them back at their defaults.
+class ShellRunner : public CommandRunner {
+ public:
+  explicit ShellRunner(const ProgramFiles& files, std::string interpreter = "/bin/sh")
+      : files_(files), interpreter_(std::move(interpreter)) {}
+
+  // 0 once the program has ended, however it ended (an interpreter that cannot
+  // be executed ends it with status 127); 7 or 5 when no process can be made.
+  int run(const std::string& command_line) override;
+
+ private:
+  const ProgramFiles& files_;
+  std::string interpreter_;
+};
+
+}  // namespace pt::launcher

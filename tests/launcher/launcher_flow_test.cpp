@@ -1,0 +1,186 @@
+// The launcher's way through its screens: the confirmation, the presence
+// check's two outcomes, the program run, a failed run and the end on ESC.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "launcher_fixture.h"
+#include "toolkit/error_trap.h"
+
+namespace pt::launcher::testing {
+namespace {
+
+using Stop = LauncherRun::Stop;
+
+const std::string kHelpRow23 =
+    std::string(24, ' ') + "USE   +/-   KEYS TO MOVE CURSOR" + std::string(25, ' ');
+
+// The menu freshly drawn: bar on the first item, help lines in place of any prompt.
+::testing::AssertionResult MenuRedrawn(const LauncherRun& l) {
+  if (l.bar_rows() != std::vector<int>{7} || l.row(23) != kHelpRow23 ||
+      l.row(1).find("MAIN MENU") == std::string::npos)
+    return ::testing::AssertionFailure() << "no fresh menu:\n" << l.dump();
+  return ::testing::AssertionSuccess();
+}
+
+struct AnswerCase {
+  const char* answer;
+  bool runs;
+};
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << "answer \"" << c.answer << '"'; }
+
+class Confirmation : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(Confirmation, OnlyAYesInTheFieldRunsTheProgram) {
+  const AnswerCase& c = GetParam();
+  ScratchDir dir;
+  dir.write("ptsheet", "");
+  RecordingRunner runner;
+  LauncherRun l(runner);
+  // Down to PTSHEET, ENTER, the answer; then the launcher waits in the menu again.
+  ASSERT_EQ(l.run(std::string("ENTER + ENTER ") + c.answer), Stop::WaitingForKey);
+  EXPECT_EQ(runner.lines,
+            c.runs ? std::vector<std::string>{"PTSHEET"} : std::vector<std::string>{});
+  EXPECT_TRUE(MenuRedrawn(l));
+  EXPECT_FALSE(l.grid().cursor().visible);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, Confirmation,
+                         ::testing::Values(AnswerCase{"Y ENTER", true}, AnswerCase{"+ ENTER", true},
+                                           AnswerCase{"Y ESC", true},  // the text counts
+                                           AnswerCase{"N ENTER", false},
+                                           AnswerCase{"- ENTER", false}, AnswerCase{"ENTER", false},
+                                           AnswerCase{"ESC", false},
+                                           AnswerCase{"Y BACKSPACE ENTER", false},
+                                           AnswerCase{"N ESC", false}));
+
+TEST(ProgramStart, ShowsLoadingThenRunsTheBareNameOnTheHandedOverTerminal) {
+  ScratchDir dir;
+  dir.write("PTCONFIG.EXE", "");
+  RecordingRunner runner;
+  LauncherRun l(runner);
+  runner.watch = &l.con;
+  ASSERT_EQ(l.run("ENTER + + + ENTER Y ENTER"), Stop::WaitingForKey);
+  ASSERT_EQ(runner.lines, std::vector<std::string>{"PTCONFIG"});
+  EXPECT_NE(runner.shown.at(0).find("LOADING PTCONFIG.EXE"), std::string::npos);
+  EXPECT_EQ(l.backend.suspends(), 1);
+  EXPECT_TRUE(MenuRedrawn(l));
+}
+
+TEST(ProgramStart, MissingFileIsReportedUntilReturnThenAPresentOneRuns) {
+  ScratchDir dir;
+  dir.write("PtSheet.exe", "");
+  RecordingRunner runner;
+
+  {  // PTYEARS is not there: the message waits, in the normal colour.
+    LauncherRun l(runner);
+    ASSERT_EQ(l.run("ENTER + + ENTER Y ENTER"), Stop::WaitingForKey);
+    const std::string message = "UNABLE TO FIND PTYEARS.EXE - PRESS RETURN";
+    const std::size_t at = l.row(23).find(message);
+    ASSERT_NE(at, std::string::npos) << l.dump();
+    const int first = static_cast<int>(at) + 1;
+    EXPECT_TRUE(
+        CellsHaveAttr(l.grid(), 23, first, first + static_cast<int>(message.size()) - 1, 0x0F));
+    EXPECT_TRUE(runner.lines.empty());
+  }
+  {  // Only RETURN leaves the message; the next check starts afresh and PTSHEET runs.
+    LauncherRun l(runner);
+    ASSERT_EQ(l.run("ENTER + + ENTER Y ENTER x ESC + ENTER + ENTER Y ENTER"), Stop::WaitingForKey);
+    EXPECT_EQ(runner.lines, std::vector<std::string>{"PTSHEET"});
+    EXPECT_TRUE(MenuRedrawn(l));
+  }
+}
+
+TEST(ProgramStart, InterpreterThatCannotStartIsReportedThenTheLauncherEnds) {
+  ScratchDir dir;
+  dir.write("ptsheet", "");
+  RecordingRunner runner;
+  runner.result = 7;  // no memory for the interpreter
+
+  {  // The failure comes after a check, in TrapMode 4: reported in red.
+    LauncherRun l(runner);
+    ASSERT_EQ(l.run("ENTER + ENTER Y ENTER"), Stop::WaitingForKey);
+    const std::string message = "ERROR 7 @ LINE  202 - PRESS RETURN";
+    const std::size_t at = l.row(23).find(message);
+    ASSERT_NE(at, std::string::npos) << l.dump();
+    EXPECT_EQ(l.grid().cell(23, static_cast<int>(at) + 1).attr, 0x04);
+  }
+  {
+    LauncherRun l(runner);
+    ASSERT_EQ(l.run("ENTER + ENTER Y ENTER ESC ENTER"), Stop::Ended);
+    EXPECT_EQ(l.row(1), std::string(kEndNotice) + std::string(80 - kEndNotice.size(), ' '));
+  }
+}
+
+TEST(LauncherEnd, EscInTheMenuEndsAtOnceWithTheNotice) {
+  ScratchDir dir;
+  RecordingRunner runner;
+  LauncherRun l(runner);
+  // Keys before ENTER at the title are dropped, ESC included.
+  ASSERT_EQ(l.run("x ESC F1 ENTER ESC"), Stop::Ended);
+  EXPECT_TRUE(runner.lines.empty());
+  EXPECT_EQ(l.row(1), std::string(kEndNotice) + std::string(80 - kEndNotice.size(), ' '));
+  for (int r = 2; r <= kRows; ++r) EXPECT_EQ(l.row(r), std::string(80, ' ')) << "row " << r;
+  for (int r = 1; r <= kTextRows; ++r) EXPECT_TRUE(CellsHaveAttr(l.grid(), r, 1, 80, 0x07));
+  EXPECT_EQ(l.grid().cursor().row, 2);
+  EXPECT_TRUE(l.backend.script_done());
+}
+
+// The check on its own: what it leaves in ErrorCode for the files of the directories.
+struct CheckCase {
+  const char* name;
+  std::vector<std::string> here;   // files of the current directory ("dir/" a directory)
+  std::vector<std::string> there;  // files of the launcher's directory
+  int error_code;
+};
+void PrintTo(const CheckCase& c, std::ostream* os) {
+  *os << c.name << " with " << c.here.size() << "+" << c.there.size() << " files";
+}
+
+class PresenceCheck : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(PresenceCheck, RecordsTheFailureAndClosesTheChannel) {
+  const CheckCase& c = GetParam();
+  ScratchDir dir;
+  const std::string there = dir.make_dir("install/bin");
+  for (const std::string& f : c.here) {
+    if (f.ends_with("/"))
+      dir.make_dir(f);
+    else
+      dir.write(f, "MZ");
+  }
+  for (const std::string& f : c.there) dir.write("install/bin/" + f, "MZ");
+
+  HeadlessBackend backend;
+  NoPrinter printer;
+  RecordingRunner runner;
+  Console con(backend, printer, runner);
+  const ProgramFiles files({".", there});
+  LauncherProgram p(con, files);
+  ErrorTrap trap(p.tk, std::nullopt, static_cast<int>(LauncherState::Ended));
+  con.set_error_sink(&trap);
+  p.ProgramName = c.name;
+  p.tk.ErrorCode = 99;  // a code from before must not count
+
+  CheckProgramFile(p);
+  EXPECT_EQ(p.tk.ErrorCode, c.error_code);
+  EXPECT_EQ(p.tk.TrapMode, 4);
+  EXPECT_FALSE(con.channel_open(1));
+  EXPECT_EQ(con.grid().row_text(23), std::string(80, ' '));  // recorded, not shown
+  con.set_error_sink(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PresenceCheck,
+    ::testing::Values(CheckCase{"PTSHEET", {"ptsheet"}, {}, 0},
+                      CheckCase{"PTSHEET", {"PTSHEET.EXE"}, {}, 0},
+                      CheckCase{"PTSHEET", {"PtSheet.exe"}, {}, 0},
+                      CheckCase{"PTSHEET", {}, {"ptsheet"}, 0}, CheckCase{"PTSHEET", {}, {}, 53},
+                      CheckCase{"PTSHEET", {"ptsheet.txt", "ptsheets", "sheet"}, {}, 53},
+                      CheckCase{"PTYEARS", {"ptsheet"}, {"ptconfig"}, 53},
+                      // An entry that is there but cannot be read as a file.
+                      CheckCase{"PTSHEET", {"ptsheet/"}, {}, 75},
+                      CheckCase{"PTSHEET", {"PTSHEET.EXE/"}, {"ptsheet"}, 75}));
+
+}  // namespace
+}  // namespace pt::launcher::testing

@@ -1,0 +1,145 @@
+// Running programs through the real interpreter: what runs, how an ended
+// program is taken, the interrupt keys, and a whole launcher round trip.
+#include "launcher/shell_runner.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "launcher_fixture.h"
+#include "toolkit/cp437.h"
+
+namespace pt::launcher::testing {
+namespace {
+
+using Stop = LauncherRun::Stop;
+
+std::string script(const std::string& body) { return "#!/bin/sh\n" + body + "\n"; }
+
+TEST(ShellRunner, RunsTheLocatedFileEvenUnderAPathThatNeedsQuoting) {
+  ScratchDir dir;
+  const std::string odd = dir.make_dir("league o'brien $HOME");
+  dir.write("league o'brien $HOME/PTYEARS.EXE", script("echo ran > ran.txt"), true);
+  const ProgramFiles files({".", odd});
+  ShellRunner runner(files);
+  EXPECT_EQ(runner.run("PTYEARS"), 0);
+  EXPECT_EQ(dir.read("ran.txt"), "ran\n");  // written in the current directory
+}
+
+TEST(ShellRunner, AProgramFoundNowhereIsLookedUpOnTheSearchPathInSmallLetters) {
+  ScratchDir dir;
+  dir.write("path-bin/ptconfig", script("echo from-path > ran.txt"), true);
+  const char* old = std::getenv("PATH");
+  const std::string saved = old != nullptr ? old : "";
+  setenv("PATH", (dir.path() + "/path-bin:/usr/bin:/bin").c_str(), 1);
+  const ProgramFiles files({"."});
+  ShellRunner runner(files);
+  const int result = runner.run("PTCONFIG");
+  setenv("PATH", saved.c_str(), 1);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(dir.read("ran.txt"), "from-path\n");
+}
+
+TEST(ShellRunner, TheCommandLineIsOneWordForTheInterpreter) {
+  ScratchDir dir;
+  const ProgramFiles files({"."});
+  ShellRunner runner(files);
+  EXPECT_EQ(runner.run("PTSHEET; touch injected"), 0);
+  EXPECT_FALSE(dir.has("injected"));
+}
+
+// However the program ends, the run has simply ended.
+struct EndCase {
+  const char* body;
+  bool executable;
+};
+void PrintTo(const EndCase& c, std::ostream* os) { *os << '"' << c.body << '"'; }
+
+class EndedProgram : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(EndedProgram, IsNotReported) {
+  ScratchDir dir;
+  dir.write("ptsheet", script(GetParam().body), GetParam().executable);
+  const ProgramFiles files({"."});
+  ShellRunner runner(files);
+  EXPECT_EQ(runner.run("PTSHEET"), 0);
+  EXPECT_EQ(dir.has("started"), GetParam().executable);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, EndedProgram,
+                         ::testing::Values(EndCase{"touch started; exit 3", true},
+                                           EndCase{"touch started; kill -KILL $$", true},
+                                           EndCase{"touch started; kill -SEGV $$", true},
+                                           EndCase{"touch started", false}));  // cannot run
+
+TEST(ShellRunner, AnInterpreterThatCannotBeExecutedEndsTheRunQuietly) {
+  ScratchDir dir;
+  dir.write("ptsheet", script("touch started"), true);
+  const ProgramFiles files({"."});
+  ShellRunner runner(files, dir.path() + "/no-such-sh");
+  EXPECT_EQ(runner.run("PTSHEET"), 0);
+  EXPECT_FALSE(dir.has("started"));
+}
+
+volatile sig_atomic_t g_interrupts = 0;
+extern "C" void count_interrupt(int) { g_interrupts = g_interrupts + 1; }
+
+TEST(ShellRunner, InterruptKeysReachOnlyTheProgram) {
+  ScratchDir dir;
+  // The program signals the launcher, then itself: the launcher ignores both
+  // keys for the time of the run, the program has them at their defaults.
+  dir.write("ptsheet",
+            script("kill -INT $PT_LAUNCHER_PID; kill -QUIT $PT_LAUNCHER_PID\n"
+                   "touch signalled\n"
+                   "kill -INT $$\n"
+                   "touch survived"),
+            true);
+  setenv("PT_LAUNCHER_PID", std::to_string(getpid()).c_str(), 1);
+
+  struct sigaction count {
+  }, old_int{}, old_quit{};
+  count.sa_handler = count_interrupt;
+  sigemptyset(&count.sa_mask);
+  sigaction(SIGINT, &count, &old_int);
+  sigaction(SIGQUIT, &count, &old_quit);
+  g_interrupts = 0;
+
+  const ProgramFiles files({"."});
+  ShellRunner runner(files);
+  const int result = runner.run("PTSHEET");
+
+  struct sigaction after_int {
+  }, after_quit{};
+  sigaction(SIGINT, &old_int, &after_int);
+  sigaction(SIGQUIT, &old_quit, &after_quit);
+  unsetenv("PT_LAUNCHER_PID");
+
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(dir.has("signalled"));
+  EXPECT_FALSE(dir.has("survived"));
+  EXPECT_EQ(g_interrupts, 0);  // ignored while the program ran, not caught
+  // and afterwards the launcher's own handlers are back.
+  EXPECT_EQ(after_int.sa_handler, count_interrupt);
+  EXPECT_EQ(after_quit.sa_handler, count_interrupt);
+}
+
+TEST(LauncherRoundTrip, RunsAStandInProgramThenRedrawsTheWholeMenu) {
+  ScratchDir dir;
+  dir.write("ptsheet", script("pwd -P > ran.txt; exit 1"), true);
+  const ProgramFiles files({"."});
+  ShellRunner runner(files);
+  LauncherRun l(runner);
+  ASSERT_EQ(l.run("ENTER + ENTER Y ENTER"), Stop::WaitingForKey);
+  // It ran in the launcher's current directory, the league folder.
+  EXPECT_EQ(dir.read("ran.txt"), std::filesystem::canonical(dir.path()).string() + "\n");
+  EXPECT_EQ(l.backend.suspends(), 1);
+  EXPECT_EQ(l.bar_rows(), std::vector<int>{7}) << l.dump();
+  EXPECT_NE(l.row(1).find("MAIN MENU"), std::string::npos);
+  EXPECT_NE(l.row(23).find("USE   +/-   KEYS TO MOVE CURSOR"), std::string::npos) << l.dump();
+  EXPECT_EQ(l.row(8).substr(23, 34), std::string("║ PTSHEET  - Captain sheet maker ║"_cp));
+}
+
+}  // namespace
+}  // namespace pt::launcher::testing

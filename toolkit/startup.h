@@ -14,8 +14,8 @@ struct TitleLines {
   std::string_view subtitle;  // row 9 from column 32; empty: none
 };
 
-// Steps of StartupSettings both programs take: labels hidden, then for keys
-// 1 to 10 the empty label and the trap off.
+// The step of StartupSettings both programs take after hiding the labels:
+// for keys 1 to 10, the empty label and the trap off.
 void ClearFunctionKeys(Console& con);
 
 // Colours 7 on 0 with border 8, the cursor hidden, the screen cleared.

@@ -1,0 +1,179 @@
+// CupsPrinter against a real spooler: a private cupsd whose raw queue sends
+// each job to a listener that records the bytes, as a network printer would.
+#include "toolkit/printer/cups_printer.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <memory>
+#include <thread>
+
+#include "spooler_sandbox.h"
+#include "toolkit/error_codes.h"
+
+namespace pt {
+namespace {
+
+using testing::SpoolerSandbox;
+
+class CupsPrinterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sandbox_ = std::make_unique<SpoolerSandbox>();
+    if (sandbox_->state() == SpoolerSandbox::Start::NotInstalled) {
+      if (testing::running_in_ci()) FAIL() << "CI=true, yet " << sandbox_->reason();
+      GTEST_SKIP() << sandbox_->reason();
+    }
+    ASSERT_EQ(sandbox_->state(), SpoolerSandbox::Start::Running) << sandbox_->reason();
+  }
+
+  // Prints pieces as one job; returns close's code (the open must succeed).
+  int print(const std::vector<std::string>& pieces) {
+    int code = -1;
+    auto job = printer_.open(code);
+    EXPECT_EQ(code, 0);
+    if (!job) return -1;
+    for (const auto& piece : pieces) EXPECT_EQ(job->write(piece), 0);
+    return job->close();
+  }
+
+  std::string pending() {
+    std::string out;
+    EXPECT_TRUE(sandbox_->command({"pending"}, &out));
+    return out;
+  }
+
+  std::unique_ptr<SpoolerSandbox> sandbox_;
+  CupsPrinter printer_{"Captain sheets"};
+};
+
+std::string every_byte() {
+  std::string all;
+  for (int c = 0; c < 256; ++c) all.push_back(static_cast<char>(c));
+  return all;
+}
+
+TEST_F(CupsPrinterTest, EachJobReachesThePrinterByteForByte) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> pieces;
+  };
+  const std::vector<Case> cases = {
+      {"box lines, CR LF and one form feed at the end",
+       {"    \xC9\xCD\xCD\xCD\xBB", "\r\n", "    \xBA PIN \xB3 \xBA", "\r\n",
+        "    \xC8\xCD\xCD\xCD\xBC", "\r\n", "\x0C"}},
+      {"no form feed when none is written", {"LANE: 7", "\r\n", "\r\n"}},
+      {"every byte value unchanged", {every_byte(), every_byte()}},
+      {"a run longer than one transfer chunk", {std::string(200 * 1024, '\xCD') + "\r\n"}},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    std::string expected;
+    for (const auto& piece : cases[i].pieces) expected += piece;
+    ASSERT_EQ(print(cases[i].pieces), 0);
+    auto jobs = sandbox_->wait_for_jobs(i + 1);
+    ASSERT_EQ(jobs.size(), i + 1) << "the job did not reach the printer in time";
+    EXPECT_TRUE(jobs[i] == expected)
+        << "recorded " << jobs[i].size() << " bytes, written " << expected.size();
+  }
+  EXPECT_EQ(pending(), "");
+}
+
+TEST_F(CupsPrinterTest, AbandonedAndEmptyJobsPrintNothing) {
+  int code = -1;
+  auto job = printer_.open(code);
+  ASSERT_TRUE(job);
+  EXPECT_EQ(job->write("HALF A RUN\r\n"), 0);
+  job->abandon();
+  auto empty = printer_.open(code);
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty->close(), 0);
+  // A job printed afterwards is the first and only one the printer sees.
+  ASSERT_EQ(print({"NEXT\r\n"}), 0);
+  auto jobs = sandbox_->wait_for_jobs(1);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0], "NEXT\r\n");
+}
+
+TEST_F(CupsPrinterTest, NoDestinationFailsTheOpenWith68) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> command;  // changes the sandbox first; empty: none
+    const char* variable;              // set to "nosuch" for this case; null: none
+  };
+  // Cumulative: each case keeps what the ones before it changed.
+  const std::vector<Case> cases = {
+      {"PRINTER names a queue the spooler does not have", {}, "PRINTER"},
+      {"LPDEST names a queue the spooler does not have", {}, "LPDEST"},
+      {"the default queue refuses jobs", {"reject", SpoolerSandbox::kQueue}, nullptr},
+      {"no queue at all", {"remove-queue", SpoolerSandbox::kQueue}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.command.empty()) {
+      ASSERT_TRUE(sandbox_->command(c.command));
+    }
+    if (c.variable) ::setenv(c.variable, "nosuch", 1);
+    int code = 0;
+    EXPECT_EQ(printer_.open(code), nullptr);
+    EXPECT_EQ(code, code::kDeviceUnavailable);
+    if (c.variable) ::unsetenv(c.variable);
+  }
+}
+
+TEST_F(CupsPrinterTest, PrinterChoosesAnotherQueueThanTheDefault) {
+  ASSERT_TRUE(sandbox_->command({"add-queue", "other"}));
+  ASSERT_TRUE(sandbox_->command({"reject", SpoolerSandbox::kQueue}));
+  ::setenv("PRINTER", "other", 1);
+  int rc = print({"TO OTHER\r\n\x0C"});
+  ::unsetenv("PRINTER");
+  ASSERT_EQ(rc, 0);  // the default refuses jobs: only "other" can have taken it
+  auto jobs = sandbox_->wait_for_jobs(1);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0], "TO OTHER\r\n\x0C");
+}
+
+TEST_F(CupsPrinterTest, SpoolerNotRunningFailsTheOpenWith68) {
+  ASSERT_TRUE(sandbox_->command({"halt"}));
+  int code = 0;
+  EXPECT_EQ(printer_.open(code), nullptr);
+  EXPECT_EQ(code, code::kDeviceUnavailable);
+}
+
+TEST_F(CupsPrinterTest, JobRefusedAtCloseIsReportedAndNothingPrints) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> command;  // run between the open and the close
+    int expected;
+  };
+  const std::vector<Case> cases = {
+      {"the queue stopped accepting jobs", {"reject", SpoolerSandbox::kQueue}, code::kDeviceFault},
+      {"the queue was deleted", {"remove-queue", SpoolerSandbox::kQueue}, code::kDeviceFault},
+      {"the spooler went away", {"halt"}, code::kIoError},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(sandbox_->command({"add-queue", SpoolerSandbox::kQueue, "default"}));
+    int code = -1;
+    auto job = printer_.open(code);
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->write("A WHOLE RUN\r\n\x0C"), 0);
+    ASSERT_TRUE(sandbox_->command(c.command));
+    EXPECT_EQ(job->close(), c.expected);
+  }
+  EXPECT_TRUE(sandbox_->jobs().empty());
+}
+
+TEST_F(CupsPrinterTest, JobFailingAfterItWasCreatedIsCancelled) {
+  // The sandbox refuses request bodies over 4 MiB: the job is created, then
+  // its document is refused. It must not stay in the queue waiting for one.
+  std::string big(5 * 1024 * 1024, 'X');
+  int code = print({big});
+  EXPECT_TRUE(code == code::kDeviceFault || code == code::kIoError) << "close gave " << code;
+  EXPECT_EQ(pending(), "");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(sandbox_->jobs().empty());
+}
+
+}  // namespace
+}  // namespace pt

@@ -1,0 +1,215 @@
+#!/bin/sh
+# A private CUPS spooler for the printer tests. Nothing of the machine's
+# own CUPS configuration is read or changed: cupsd runs in the foreground
+# with its own ServerRoot, spool, cache and log folders under one temporary
+# folder, listening only on a socket file there. Its one queue "ptest" is a
+# raw queue whose device is a listener on 127.0.0.1 that records every job
+# it receives (as a raw network printer on port 9100 would print it).
+#
+#   cups_sandbox.sh start                  new sandbox; prints its settings
+#   cups_sandbox.sh env DIR                the settings again (KEY=VALUE lines)
+#   cups_sandbox.sh stop DIR               stop cupsd and the listener, remove DIR
+#   cups_sandbox.sh add-queue DIR NAME [default]
+#                                          another raw queue to the same listener
+#   cups_sandbox.sh remove-queue DIR NAME  delete a queue
+#   cups_sandbox.sh reject DIR NAME        the queue stays but refuses new jobs
+#   cups_sandbox.sh pending DIR            the jobs not yet completed (lpstat -o)
+#   cups_sandbox.sh halt DIR               stop cupsd only: the spooler is gone
+#
+# The settings are CUPS_SERVER (the socket), CUPS_SERVERROOT and HOME (so
+# no client.conf or lpoptions of the machine or the user is read) and
+# PT_SANDBOX_JOBS, the folder where job-N.bin appears for each job printed.
+# A request body larger than LIMIT_BYTES is refused, so a test can make the
+# spooler fail a job it has already created.
+# Exit status 77: cupsd or a helper is not installed, the sandbox cannot run.
+set -eu
+
+QUEUE=ptest
+WAIT_S=20
+LIMIT_BYTES=4194304
+HERE=$(cd "$(dirname "$0")" && pwd)
+
+die() { echo "cups_sandbox: $*" >&2; exit 1; }
+
+find_tool() {
+  for d in /usr/sbin /usr/bin /sbin /bin; do
+    if [ -x "$d/$1" ]; then echo "$d/$1"; return 0; fi
+  done
+  command -v "$1" 2>/dev/null || return 1
+}
+
+need_tools() {
+  for t in cupsd lpadmin lpstat cupsreject python3; do
+    if ! find_tool "$t" >/dev/null; then
+      echo "cups_sandbox: $t is not installed (Debian packages cups, cups-client, python3)" >&2
+      exit 77
+    fi
+  done
+  CUPSD=$(find_tool cupsd)
+  LPADMIN=$(find_tool lpadmin)
+  LPSTAT=$(find_tool lpstat)
+  CUPSREJECT=$(find_tool cupsreject)
+  PYTHON=$(find_tool python3)
+  SERVERBIN=""
+  for d in /usr/lib/cups /usr/libexec/cups /usr/local/lib/cups; do
+    if [ -x "$d/backend/socket" ]; then SERVERBIN=$d; break; fi
+  done
+  [ -n "$SERVERBIN" ] || { echo "cups_sandbox: no CUPS socket backend found" >&2; exit 77; }
+}
+
+print_env() {
+  echo "CUPS_SERVER=$1/cups.sock"
+  echo "CUPS_SERVERROOT=$1/client"
+  echo "HOME=$1/home"
+  echo "PT_SANDBOX_JOBS=$1/jobs"
+}
+
+# Bounded wait for a condition given as a command.
+wait_for() {
+  i=0
+  while ! "$@" >/dev/null 2>&1; do
+    i=$((i + 1))
+    [ "$i" -le $((WAIT_S * 10)) ] || return 1
+    sleep 0.1
+  done
+}
+
+admin() { "$LPADMIN" -h "$DIR/cups.sock" "$@"; }
+
+# lpstat -r exits 0 either way; only its answer tells.
+scheduler_up() { "$LPSTAT" -h "$DIR/cups.sock" -r 2>/dev/null | grep -qx 'scheduler is running'; }
+
+# add_queue NAME [default]
+add_queue() {
+  port=$(cat "$DIR/jobs/port")
+  # No model: a queue without a driver passes job bytes through unchanged.
+  admin -p "$1" -v "socket://127.0.0.1:$port" -E -o printer-is-shared=false \
+    -o printer-error-policy=abort-job
+  if [ "${2:-}" = default ]; then admin -d "$1"; fi
+}
+
+write_config() {
+  if [ "$(id -u)" = 0 ]; then
+    user="lp"; group="lp"; sysgroup="root"
+  else
+    user=$(id -un); group=$(id -gn); sysgroup=$group
+  fi
+  cat >"$DIR/etc/cups-files.conf" <<EOF
+User $user
+Group $group
+SystemGroup $sysgroup
+ServerRoot $DIR/etc
+StateDir $DIR/state
+CacheDir $DIR/cache
+RequestRoot $DIR/spool
+TempDir $DIR/spool/tmp
+ServerBin $SERVERBIN
+DataDir /usr/share/cups
+DocumentRoot /usr/share/cups/doc-root
+AccessLog $DIR/log/access_log
+ErrorLog $DIR/log/error_log
+PageLog $DIR/log/page_log
+Printcap $DIR/state/printcap
+FileDevice No
+FatalErrors none
+EOF
+  # Anyone reaching the socket may administer this throw-away spooler; the
+  # socket lives in a folder only its creator can list.
+  cat >"$DIR/etc/cupsd.conf" <<EOF
+LogLevel debug
+Listen $DIR/cups.sock
+Browsing No
+BrowseLocalProtocols none
+DefaultShared No
+WebInterface No
+ErrorPolicy abort-job
+JobRetryLimit 0
+MaxJobs 0
+PreserveJobHistory No
+LimitRequestBody $LIMIT_BYTES
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  JobPrivateAccess all
+  JobPrivateValues none
+  SubscriptionPrivateAccess all
+  SubscriptionPrivateValues none
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+DefaultPolicy default
+EOF
+  : >"$DIR/client/client.conf"
+}
+
+start() {
+  need_tools
+  DIR=$(mktemp -d "${TMPDIR:-/tmp}/ptcups.XXXXXX")
+  case "$DIR" in *[[:space:]]*) rm -rf "$DIR"; die "temporary folder has blanks: $DIR" ;; esac
+  # The backend runs as the spooler's user and must reach the spool folder.
+  chmod 0711 "$DIR"
+  mkdir -p "$DIR/etc" "$DIR/state" "$DIR/cache" "$DIR/spool/tmp" "$DIR/log" \
+    "$DIR/client" "$DIR/home" "$DIR/jobs"
+  write_config
+
+  "$PYTHON" "$HERE/raw_listener.py" "$DIR/jobs" </dev/null >"$DIR/log/listener.log" 2>&1 &
+  echo $! >"$DIR/listener.pid"
+  "$CUPSD" -f -c "$DIR/etc/cupsd.conf" -s "$DIR/etc/cups-files.conf" \
+    </dev/null >"$DIR/log/cupsd.out" 2>&1 &
+  echo $! >"$DIR/cupsd.run.pid"
+
+  if ! wait_for test -s "$DIR/jobs/port"; then
+    cat "$DIR/log/listener.log" >&2 || true
+    stop_dir; die "the listener did not start within ${WAIT_S}s"
+  fi
+  if ! wait_for scheduler_up; then
+    tail -n 40 "$DIR/log/cupsd.out" "$DIR/log/error_log" >&2 2>/dev/null || true
+    stop_dir; die "cupsd did not answer within ${WAIT_S}s"
+  fi
+  add_queue "$QUEUE" default >"$DIR/log/lpadmin.out" 2>&1 || { cat "$DIR/log/lpadmin.out" >&2; stop_dir; die "lpadmin failed"; }
+  print_env "$DIR"
+}
+
+# Running, and not just a zombie waiting for whoever adopted it to reap it.
+alive() {
+  [ -r "/proc/$1/stat" ] || return 1
+  [ "$(sed 's/.*) //' "/proc/$1/stat" | cut -c1)" != Z ]
+}
+
+stop_pid_file() {
+  [ -f "$1" ] || return 0
+  pid=$(cat "$1")
+  kill "$pid" 2>/dev/null || return 0
+  i=0
+  while alive "$pid" && [ "$i" -lt 100 ]; do sleep 0.05; i=$((i + 1)); done
+  kill -9 "$pid" 2>/dev/null || true
+}
+
+stop_dir() {
+  stop_pid_file "$DIR/cupsd.run.pid"
+  stop_pid_file "$DIR/listener.pid"
+  rm -rf "$DIR"
+}
+
+sandbox_dir() {
+  [ -n "${1:-}" ] || die "usage: $0 $CMD DIR"
+  # Only ever act on a folder this script made.
+  if [ ! -f "$1/etc/cupsd.conf" ] || [ ! -f "$1/listener.pid" ]; then die "not a sandbox: $1"; fi
+  DIR=$1
+}
+
+CMD=${1:-}
+case "$CMD" in
+  start) start ;;
+  env) sandbox_dir "${2:-}"; print_env "$DIR" ;;
+  stop) sandbox_dir "${2:-}"; stop_dir ;;
+  add-queue) need_tools; sandbox_dir "${2:-}"; add_queue "${3:?queue name}" "${4:-}" ;;
+  remove-queue) need_tools; sandbox_dir "${2:-}"; admin -x "${3:?queue name}" ;;
+  reject) need_tools; sandbox_dir "${2:-}"; "$CUPSREJECT" -h "$DIR/cups.sock" "${3:?queue name}" ;;
+  pending) need_tools; sandbox_dir "${2:-}"; "$LPSTAT" -h "$DIR/cups.sock" -o || true ;;
+  halt) sandbox_dir "${2:-}"; stop_pid_file "$DIR/cupsd.run.pid" ;;
+  *) echo "usage: $0 start | env|stop|pending|halt DIR | add-queue|remove-queue|reject DIR NAME" >&2; exit 2 ;;
+esac

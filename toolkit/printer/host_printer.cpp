@@ -1,0 +1,22 @@
+#include "toolkit/printer/host_printer.h"
+
+#include <cstdlib>
+
+#include "toolkit/printer/device_printer.h"
+#ifdef PT_WITH_CUPS
+#include "toolkit/printer/cups_printer.h"
+#endif
+
+namespace pt {
+
+std::unique_ptr<Printer> make_host_printer([[maybe_unused]] std::string job_title) {
+  const char* device = std::getenv(kPrinterDeviceVariable);
+  if (device && *device) return std::make_unique<DevicePrinter>(device);
+#ifdef PT_WITH_CUPS
+  return std::make_unique<CupsPrinter>(std::move(job_title));
+#else
+  return std::make_unique<NoPrinter>();
+#endif
+}
+
+}  // namespace pt

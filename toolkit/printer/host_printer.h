@@ -1,0 +1,19 @@
+// The printer "LPT1:" reaches on this machine.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "toolkit/host_services.h"
+
+namespace pt {
+
+// Names a device file the printer bytes are written to directly, bypassing
+// the spooler (for example /dev/usb/lp0). Unset or empty: the CUPS spooler.
+inline constexpr const char* kPrinterDeviceVariable = "PT_PRINTER_DEVICE";
+
+// A DevicePrinter when PT_PRINTER_DEVICE names a device, else a CupsPrinter
+// whose jobs carry job_title (a NoPrinter in a build without CUPS).
+std::unique_ptr<Printer> make_host_printer(std::string job_title = "Captain sheets");
+
+}  // namespace pt

@@ -8,6 +8,8 @@ namespace pt::sheet {
 // The whole program on a console: the error trap, StartupSettings, and the
 // loop of screens until ProgramEnd ends it (end_program throws ProgramEnded).
 [[noreturn]] void RunSheetProgram(Console& con);
+// The same on a program whose variables the caller keeps (the tests read them).
+[[noreturn]] void RunSheetProgram(SheetProgram& p);
 
 // One screen: runs it and returns the screen it enters.
 SheetState RunScreen(SheetProgram& p, SheetState state);

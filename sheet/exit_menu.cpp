@@ -1,0 +1,51 @@
+// "EXIT PROGRAM": resume the match setup, restart with another league, or
+// end after "ARE YOU SURE ? (Y/N):".
+#include <string>
+
+#include "sheet/menu_screen.h"
+#include "sheet/program_flow.h"
+
+namespace pt::sheet {
+
+namespace {
+enum ExitChoice { kResume = 0, kRestart = 1, kExit = 2 };
+
+// Anything but "Y" in the field, whether ENTER or ESC ended it, keeps the
+// program running; the box is blanked and the menu drawn afresh.
+SheetState ConfirmExit(Toolkit& tk) {
+  tk.PromptIsError = TRUE;
+  AskQuestion(tk, "ARE YOU SURE ? (Y/N):", 1, YesNo);
+  if (tk.FieldText == "Y") return SheetState::ProgramEnd;
+  ShowMessage(tk, "");
+  return SheetState::ExitMenu;
+}
+}  // namespace
+
+SheetState ExitMenu(SheetProgram& p) {
+  Toolkit& tk = p.tk;
+  Console& con = tk.con;
+  tk.TrapMode = 4;
+  con.clear_screen();
+  DrawTitleBar(con, 33, "EXIT PROGRAM", 35);
+
+  con.set_colors(color::kWhite, color::kBlue, color::kCyan);
+  con.move_cursor(3, 30);
+  DrawMenuBox(tk, {" 1)    RESUME       ", " 2)    RESTART      ", " 3)     EXIT        "});
+  con.set_colors(color::kWhite, color::kBlack);
+  const std::string blank_row(78, ' ');
+  for (int row = 11; row <= 16; ++row) con.write_line(blank_row);
+
+  // ESC is not looked at: it takes the highlighted choice like ENTER.
+  RunChoiceMenu(tk);
+  switch (tk.MenuChoice) {
+    case kResume:
+      return SheetState::MatchSetup;
+    case kRestart:
+      return SheetState::Restart;
+    case kExit:
+    default:
+      return ConfirmExit(tk);
+  }
+}
+
+}  // namespace pt::sheet

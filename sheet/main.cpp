@@ -1,0 +1,24 @@
+// ptsheet: the captain sheet maker on the terminal.
+#include <memory>
+
+#include "sheet/program_flow.h"
+#include "toolkit/host_services.h"
+#include "toolkit/terminal/program_main.h"
+
+int main(int argc, char** argv) {
+  pt::ProgramInfo info;
+  info.name = "ptsheet";
+  info.version = "Version 1.1";
+  info.help =
+      "ptsheet prints captain sheets for a bowling league: the forms the two captains of a "
+      "match fill in on the lane. Start it in the folder that holds the league's .LDA and "
+      ".BDA files, press RETURN at the title screen and type the league's name. In the print "
+      "menu choose the printer, a .CAP file or the screen with + and - (or the digits 1-3) and "
+      "RETURN, then name the teams and the lane and answer the three questions (Y or +, N "
+      "or -; RETURN keeps the default). ESC backs out to the exit menu, which resumes, "
+      "restarts with another league or ends the program. While sheets are written, F1 holds "
+      "the output and F2 lets it go on.";
+  info.make_printer = [] { return std::make_unique<pt::NoPrinter>(); };
+  return pt::run_terminal_program(argc, argv, info,
+                                  [](pt::Console& con) { pt::sheet::RunSheetProgram(con); });
+}

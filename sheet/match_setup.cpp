@@ -1,0 +1,173 @@
+// The print menu: the output device, the two teams and the lane, the three
+// options and the last word before printing. Every entry starts from the
+// reset; nothing is kept from one match to the next.
+#include <string>
+
+#include "sheet/match_devices.h"
+#include "sheet/menu_screen.h"
+#include "sheet/output_open.h"
+#include "sheet/program_flow.h"
+#include "toolkit/keys.h"
+#include "toolkit/numbers.h"
+
+namespace pt::sheet {
+
+namespace {
+constexpr int kPauseKey = 1;
+const std::string kNoLane = "____";
+
+void Reset(SheetProgram& p) {
+  p.RoundAverages = "N";
+  p.SortByAverage = "Y";
+  p.OutputDevice = 0;
+  p.MatchLane[1] = p.MatchLane[2] = "";
+  p.MatchTeam[1] = p.MatchTeam[2] = "";
+  p.EjectPage = "Y";
+  p.tk.TrapMode = 4;
+  // After an output failure the half-written channel is still open and F1 on.
+  p.tk.con.close_channel(1, Loc::SetupClose);
+  p.tk.con.key_trap_off(kPauseKey);
+}
+
+void DrawTitle(Console& con) {
+  con.set_colors(color::kWhite, color::kBlack, color::kCyan);
+  con.clear_screen();
+  DrawTitleBar(con, 34, "PRINT MENU", 36);
+}
+
+// The box and the two blank rows under it; also where a printer that could
+// not be opened brings the operator back to.
+void DrawDeviceBox(Toolkit& tk) {
+  tk.con.move_cursor(3, 1);
+  tk.con.set_colors(color::kWhite, color::kBlue);
+  DrawMenuBox(tk, {" 1) PRINTER         ", " 2) DISK DRIVE      ", " 3) SCREEN          "});
+  tk.con.set_colors(color::kWhite, color::kBlack);
+  const std::string blank_row(78, ' ');
+  tk.con.write_line(blank_row);
+  tk.con.write_line(blank_row);
+}
+
+// ESC takes the highlighted device, like ENTER.
+void ChooseDevice(SheetProgram& p) {
+  ShowMessage(p.tk, "SELECT OUTPUT DEVICE");
+  RunChoiceMenu(p.tk);
+  p.OutputDevice = p.tk.MenuChoice + 1;
+}
+
+// A question of the dialog; false when ESC backed out of it (the editor
+// leaves the cursor showing then, so it is hidden here).
+bool Ask(Toolkit& tk, const std::string& text, int field_length, int input_mode) {
+  AskQuestion(tk, text, field_length, input_mode);
+  if (tk.FieldEscaped == FALSE) return true;
+  tk.con.move_cursor(std::nullopt, std::nullopt, 0);
+  return false;
+}
+
+bool AskFirstTeam(SheetProgram& p) {
+  for (;;) {
+    if (!Ask(p.tk, "TEAM 1 NAME:", 14, FreeText)) return false;
+    if (p.tk.FieldText.empty()) continue;
+    FindTeam(p);
+    if (p.TeamFound != FALSE) break;
+    ShowNoSuchTeam(p);
+  }
+  p.MatchTeam[1] = p.tk.FieldText;
+  return true;
+}
+
+bool AskLane(SheetProgram& p) {
+  if (!Ask(p.tk, "LANE NUMBER:", 2, Digits)) return false;
+  p.MatchLane[1] = p.tk.FieldText.empty() ? kNoLane : p.tk.FieldText;
+  return true;
+}
+
+// The second team plays on the next lane: "7" and "07" give "8", "99" "100".
+std::string NextLane(const std::string& lane) {
+  if (lane == kNoLane) return kNoLane;
+  return number_text(text_number(lane) + 1).substr(1);
+}
+
+// An empty answer means a single sheet: entry 2 is "*" and gets none.
+bool AskSecondTeam(SheetProgram& p) {
+  for (;;) {
+    if (!Ask(p.tk, "TEAM 2 NAME:", 14, FreeText)) return false;
+    if (p.tk.FieldText.empty()) {
+      p.MatchTeam[2] = "*";
+      p.MatchLane[2] = "";
+      return true;
+    }
+    FindTeam(p);
+    if (p.TeamFound != FALSE) break;
+    ShowNoSuchTeam(p);
+  }
+  p.MatchTeam[2] = p.tk.FieldText;
+  p.MatchLane[2] = NextLane(p.MatchLane[1]);
+  return true;
+}
+
+// An empty answer keeps the option's value.
+bool AskOption(Toolkit& tk, const std::string& text, std::string& option) {
+  if (!Ask(tk, text, 1, YesNo)) return false;
+  if (!tk.FieldText.empty()) option = tk.FieldText;
+  return true;
+}
+
+bool AskOptions(SheetProgram& p) {
+  if (!AskOption(p.tk, "ROUND AVERAGES (Y/N):", p.RoundAverages)) return false;
+  if (!AskOption(p.tk, "SORT BY AVERAGE (Y/N):", p.SortByAverage)) return false;
+  if (p.OutputDevice != kPrinter) {
+    p.EjectPage = "N";
+    return true;
+  }
+  return AskOption(p.tk, "EJECT PAGE (Y/N):", p.EjectPage);
+}
+
+// Only RETURN prints and only a capital "A" aborts; every other key is dropped.
+bool ConfirmPrint(Toolkit& tk) {
+  ShowMessage(tk, "'A' FOR ABORT, OTHER TO PRINT");
+  do {
+    tk.KeyPressed = tk.con.poll_key();
+  } while (tk.KeyPressed != keys::kEnter && tk.KeyPressed != "A");
+  return tk.KeyPressed == keys::kEnter;
+}
+}  // namespace
+
+SheetState MatchSetup(SheetProgram& p) {
+  Reset(p);
+  DrawTitle(p.tk.con);
+  for (;;) {
+    DrawDeviceBox(p.tk);
+    ChooseDevice(p);
+    if (!AskFirstTeam(p) || !AskLane(p) || !AskSecondTeam(p) || !AskOptions(p) ||
+        !ConfirmPrint(p.tk)) {
+      return SheetState::ExitMenu;
+    }
+    switch (OpenOutput(p)) {
+      case Opening::Opened:
+        return SheetState::WriteSheets;
+      case Opening::Reset:
+        return SheetState::MatchSetup;
+      case Opening::DeviceAgain:
+        break;  // the answers given serve as defaults
+    }
+  }
+}
+
+void FindTeam(SheetProgram& p) {
+  p.TeamFound = FALSE;
+  const int count = to_integer(p.TeamCount);
+  for (int k = 1; k <= count; ++k) {
+    if (p.Teams.name(static_cast<std::size_t>(k)) == p.tk.FieldText) {
+      p.TeamFound = TRUE;
+      return;
+    }
+  }
+}
+
+void ShowNoSuchTeam(SheetProgram& p) {
+  p.tk.PromptIsError = TRUE;
+  ShowMessage(p.tk, "NO SUCH TEAM! - PRESS RETURN");
+  WaitForReturn(p.tk);
+}
+
+}  // namespace pt::sheet

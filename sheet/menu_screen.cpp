@@ -1,0 +1,62 @@
+#include "sheet/menu_screen.h"
+
+#include <string>
+
+#include "toolkit/box_chars.h"
+
+namespace pt::sheet {
+
+namespace {
+constexpr int kBoxLeftColumn = 29;
+constexpr int kBoxInnerWidth = 20;
+
+std::string rule(std::string_view left, std::string_view right) {
+  std::string line(left);
+  for (int i = 0; i < kBoxInnerWidth; ++i) line += BoxHorizontal;
+  line += right;
+  return line;
+}
+
+std::string framed(std::string_view inner) {
+  return std::string(BoxVertical) + std::string(inner) + std::string(BoxVertical);
+}
+
+// The last three characters of the version text ("1.1" of "Version 1.1").
+std::string_view version_digits(std::string_view version) {
+  return version.size() > 3 ? version.substr(version.size() - 3) : version;
+}
+}  // namespace
+
+void DrawTitleBar(Console& con, int blanks_before, std::string_view title, int blanks_after) {
+  con.set_colors(color::kRed, color::kCyan);
+  con.write_text(std::string(static_cast<std::size_t>(blanks_before), ' ') + std::string(title));
+  con.write_line(std::string(static_cast<std::size_t>(blanks_after), ' '));
+}
+
+void DrawMenuBox(Toolkit& tk, const std::array<std::string_view, 3>& choices) {
+  const std::string rows[] = {
+      rule(BoxTopLeft, BoxTopRight),
+      framed("      PINTALLY      "),
+      framed(" CAPTAIN SHEET " + std::string(version_digits(tk.VersionText)) + "  "),
+      rule(BoxLeftJoin, BoxRightJoin),
+      framed(choices[0]),
+      framed(choices[1]),
+      framed(choices[2]),
+      rule(BoxBottomLeft, BoxBottomRight),
+  };
+  for (const std::string& row : rows) {
+    tk.con.move_cursor(std::nullopt, kBoxLeftColumn);
+    tk.con.write_line(row);
+  }
+}
+
+void RunChoiceMenu(Toolkit& tk) {
+  tk.con.move_cursor(kMenuFirstChoiceRow, kMenuBarColumn);
+  tk.MenuWidth = 20;
+  tk.MenuNumbered = 1;
+  tk.MenuChoice = 0;
+  tk.MenuLastChoice = 2;
+  HighlightMenu(tk);
+}
+
+}  // namespace pt::sheet

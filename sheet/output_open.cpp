@@ -1,0 +1,73 @@
+// The open runs in the recording mode (TrapMode 1), so that a failure comes
+// back here to be reported and recovered from instead of ending the program:
+// a sheet name that cannot be created is asked for again, a printer that
+// cannot be opened sends the operator back to the device choice.
+#include "sheet/output_open.h"
+
+#include "sheet/match_devices.h"
+
+namespace pt::sheet {
+
+namespace {
+constexpr int kPauseKey = 1;
+
+// 0 when channel 1 is open on OutputName, else the failure code.
+int TryOpen(SheetProgram& p) {
+  Toolkit& tk = p.tk;
+  tk.ErrorCode = 0;
+  tk.TrapMode = 1;
+  tk.con.open_channel(p.OutputName, 1, ChannelMode::Output, Loc::OutputOpen);
+  tk.TrapMode = 4;
+  return tk.ErrorCode;
+}
+
+void ReportFailedOpen(Toolkit& tk) {
+  ErrorPrompt(tk);
+  tk.con.close_channel(1, Loc::OutputRecoveryClose);
+}
+
+// "SHEET NAME:" until a file opens; false when the name was left empty.
+// ESC ends the input like ENTER: what was typed is the name.
+bool OpenSheetFile(SheetProgram& p) {
+  Toolkit& tk = p.tk;
+  for (;;) {
+    AskQuestion(tk, "SHEET NAME:", 8, FreeText);
+    p.OutputName = tk.FieldText;
+    if (p.OutputName.empty()) return false;
+    p.OutputName += ".CAP";
+    if (TryOpen(p) == 0) return true;
+    ReportFailedOpen(tk);
+  }
+}
+}  // namespace
+
+Opening OpenOutput(SheetProgram& p) {
+  Toolkit& tk = p.tk;
+  switch (p.OutputDevice) {
+    case kPrinter:
+      p.OutputName = "LPT1:";
+      if (TryOpen(p) != 0) {
+        ReportFailedOpen(tk);
+        return Opening::DeviceAgain;
+      }
+      break;
+    case kScreen:
+      p.OutputName = "SCRN:";
+      tk.con.clear_screen();
+      if (TryOpen(p) != 0) {
+        ReportFailedOpen(tk);
+        return Opening::Reset;
+      }
+      break;
+    default:
+      if (!OpenSheetFile(p)) return Opening::Reset;
+      break;
+  }
+  tk.ErrorCode = 0;
+  tk.TrapMode = 2;
+  tk.con.key_trap_on(kPauseKey);
+  if (p.OutputDevice != kScreen) ShowMessage(tk, "PRINTING ...");
+  return Opening::Opened;
+}
+
+}  // namespace pt::sheet

@@ -1,0 +1,29 @@
+// F1 holds the sheet output, F2 lets it go on. Both run as key-trap handlers
+// between two steps of the output; ContinueHandler runs nested inside the
+// waiting PauseHandler.
+#include "sheet/program_flow.h"
+
+namespace pt::sheet {
+
+namespace {
+constexpr int kPauseKey = 1;
+constexpr int kContinueKey = 2;
+}  // namespace
+
+void PauseHandler(SheetProgram& p) {
+  Console& con = p.tk.con;
+  con.key_trap_off(kPauseKey);
+  con.key_trap_on(kContinueKey);
+  p.PauseReleased = FALSE;
+  // Only F2 ends the wait: check_traps dispatches it and reads no other key.
+  while (p.PauseReleased != TRUE) con.check_traps();
+}
+
+void ContinueHandler(SheetProgram& p) {
+  Console& con = p.tk.con;
+  con.key_trap_on(kPauseKey);
+  con.key_trap_off(kContinueKey);
+  p.PauseReleased = TRUE;
+}
+
+}  // namespace pt::sheet

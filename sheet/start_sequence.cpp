@@ -1,0 +1,48 @@
+// The start of every league: the title screen, "PRESS RETURN TO START", the
+// league name and the two reads. A league file that is not there sends the
+// operator back to "PRESS RETURN TO START"; any other failed read ends.
+#include "sheet/league_files.h"
+#include "sheet/program_flow.h"
+#include "toolkit/error_codes.h"
+#include "toolkit/startup.h"
+
+namespace pt::sheet {
+
+namespace {
+constexpr TitleLines kTitle{"P i n T a l l y", "(Captain Sheet Maker)"};
+
+// Where a load that recorded a failure goes, after the message was shown.
+SheetState AfterFailedLoad(Toolkit& tk) {
+  const bool not_found = tk.ErrorCode == code::kFileNotFound;
+  ErrorPrompt(tk);
+  return not_found ? SheetState::RetryPoint : SheetState::ProgramEnd;
+}
+}  // namespace
+
+SheetState TitleStart(SheetProgram& p) {
+  ResetScreen(p.tk);
+  TitleScreen(p.tk, kTitle);
+  return SheetState::RetryPoint;
+}
+
+SheetState LeaguePrompt(SheetProgram& p) {
+  Toolkit& tk = p.tk;
+  PressReturnToStart(tk);
+
+  AskQuestion(tk, "FILENAME:", 8, FreeText);
+  if (tk.FieldEscaped != FALSE) return SheetState::ProgramEnd;
+  p.LeagueName = tk.FieldText;
+  if (p.LeagueName.empty()) return SheetState::RetryPoint;
+
+  ShowMessage(tk, "READING LEAGUE DATA");
+  ReadLeagueFile(p);  // TrapMode 1 from here: failures are only recorded
+  if (tk.ErrorCode != 0) return AfterFailedLoad(tk);
+
+  ShowMessage(tk, "READING BOWLER DATA");
+  ReadBowlerFile(p);
+  tk.TrapMode = 4;
+  if (tk.ErrorCode != 0) return AfterFailedLoad(tk);
+  return SheetState::MatchSetup;
+}
+
+}  // namespace pt::sheet

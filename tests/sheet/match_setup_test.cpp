@@ -3,6 +3,7 @@
 // and the way back after an output failure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -386,6 +387,74 @@ TEST_F(FlowTest, PrinterThatComesBackPrintsWithTheKeptAnswers) {
   EXPECT_EQ(printer.printed.find('\f'), std::string::npos);  // the kept "N" holds
 }
 
+// The failable steps a clean run of the script goes through, in order.
+std::vector<Loc> FailableSteps(const std::string& script) {
+  Session probe;
+  FaultPlan plan;
+  probe.con.set_fault_plan(&plan);
+  EXPECT_FALSE(probe.RunScript(script)) << probe.Dump();
+  return plan.sites;
+}
+
+// The number of the first failable step at loc, counted from 1.
+long FirstStepAt(const std::vector<Loc>& steps, Loc loc) {
+  const auto at = std::find(steps.begin(), steps.end(), loc);
+  return at == steps.end() ? 0 : static_cast<long>(at - steps.begin()) + 1;
+}
+
+struct OpenFailureCase {
+  const char* name;
+  char device;  // the key at the device menu
+  int code;
+  std::string message;
+  std::string next;   // the prompt after RETURN
+  bool answers_kept;  // the options answered stay as defaults
+};
+
+class OpenFailureTest : public FlowTest, public ::testing::WithParamInterface<OpenFailureCase> {};
+
+// Whatever the open fails with, the program reports it and goes on: the disk
+// asks for the name again, the printer for the device, the screen starts over.
+TEST_P(OpenFailureTest, IsReportedAndRecoveredFrom) {
+  WriteStandardLeague();
+  const OpenFailureCase& c = GetParam();
+  // Up to the key that opens the output: rounding on, the other answers empty.
+  std::string run =
+      std::string(kToPrintMenu) + c.device + " ALLEYCATS ENTER 7 ENTER ENTER Y ENTER ENTER ";
+  if (c.device == '1') run += "ENTER ";  // eject page
+  run += "ENTER";                        // print
+  if (c.device == '2') run += " OUT ENTER";
+  FaultPlan plan;
+  plan.fail_at = FirstStepAt(FailableSteps(run), Loc::OutputOpen);
+  plan.code = c.code;
+  ASSERT_GT(plan.fail_at, 0);
+  std::filesystem::remove("OUT.CAP");
+  con.set_fault_plan(&plan);
+
+  EXPECT_FALSE(RunScript(run + " ENTER"));
+
+  EXPECT_TRUE(backend.showed_in_order({c.message, c.next})) << Dump();
+  EXPECT_EQ(BoxMessage(), c.next) << Dump();
+  EXPECT_EQ(p.RoundAverages, c.answers_kept ? "Y" : "N");
+  EXPECT_FALSE(con.channel_open(1));
+  EXPECT_FALSE(con.trap_is_on(1));
+  EXPECT_EQ(p.tk.TrapMode, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setup, OpenFailureTest,
+    ::testing::Values(OpenFailureCase{"FileExists", '2', 58, "FILE EXISTS - PRESS RETURN",
+                                      "SHEET NAME:", true},
+                      OpenFailureCase{"DiskNotReady", '2', 71, "DISK NOT READY - PRESS RETURN",
+                                      "SHEET NAME:", true},
+                      OpenFailureCase{"PrinterFault", '1', 25, "DEVICE FAULT - PRESS RETURN",
+                                      "SELECT OUTPUT DEVICE", true},
+                      OpenFailureCase{"PrinterTimeout", '1', 24, "DEVICE TIMEOUT - PRESS RETURN",
+                                      "SELECT OUTPUT DEVICE", true},
+                      OpenFailureCase{"ScreenStartsOver", '3', 57, "DISK I/O ERROR - PRESS RETURN",
+                                      "SELECT OUTPUT DEVICE", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- a failure while the sheets are written -------------------------------------
 
 TEST_F(FlowTest, WriteFailureReportsAndReturnsToAFreshPrintMenu) {
@@ -394,24 +463,17 @@ TEST_F(FlowTest, WriteFailureReportsAndReturnsToAFreshPrintMenu) {
       std::string(kToPrintMenu) +
       "2 ALLEYCATS ENTER 7 ENTER \"PIN PALS\" ENTER Y ENTER ENTER ENTER OUT ENTER ";
   // A clean run tells where the sheet writes are and what the whole file is.
-  std::string whole;
-  long fail_at = 0;
-  {
-    Session probe;
-    FaultPlan plan;
-    probe.con.set_fault_plan(&plan);
-    ASSERT_FALSE(probe.RunScript(run)) << probe.Dump();
-    whole = ReadFile("OUT.CAP");
-    std::vector<long> writes;
-    for (std::size_t i = 0; i < plan.sites.size(); ++i) {
-      const int n = location_number(plan.sites[i]);
-      if (n >= location_number(Loc::SheetHeading) && n < location_number(Loc::SheetFormFeed))
-        writes.push_back(static_cast<long>(i) + 1);
-    }
-    ASSERT_GT(writes.size(), 10u);
-    fail_at = writes[writes.size() / 2];
-    std::filesystem::remove("OUT.CAP");
+  const std::vector<Loc> steps = FailableSteps(run);
+  const std::string whole = ReadFile("OUT.CAP");
+  std::filesystem::remove("OUT.CAP");
+  std::vector<long> writes;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const int n = location_number(steps[i]);
+    if (n >= location_number(Loc::SheetHeading) && n < location_number(Loc::SheetFormFeed))
+      writes.push_back(static_cast<long>(i) + 1);
   }
+  ASSERT_GT(writes.size(), 10u);
+  const long fail_at = writes[writes.size() / 2];
   FaultPlan plan;
   plan.fail_at = fail_at;
   plan.code = 61;

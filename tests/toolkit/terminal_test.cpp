@@ -1,0 +1,305 @@
+// The pure parts of the terminal side: key decoding, attribute and colour
+// mapping, glyph fallbacks, and the shared main's arguments. None of it
+// needs a terminal.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "toolkit/cp437.h"
+#include "toolkit/keys.h"
+#include "toolkit/terminal/cell_style.h"
+#include "toolkit/terminal/glyphs.h"
+#include "toolkit/terminal/key_decoder.h"
+#include "toolkit/terminal/program_main.h"
+#include "toolkit/terminal/terminal_guard.h"
+
+namespace pt::terminal {
+namespace {
+
+std::string show(const std::optional<std::string>& key) {
+  if (!key) return "(none)";
+  std::string out;
+  for (unsigned char c : *key) out += std::to_string(c) + " ";
+  return out;
+}
+
+RawKey code(int value) { return {true, static_cast<std::uint32_t>(value)}; }
+RawKey typed(std::uint32_t value) { return {false, value}; }
+
+// ---- keys --------------------------------------------------------------------
+
+TEST(KeyDecoder, MapsKeysToTheirKeyTexts) {
+  const auto& k = curses_key_codes();
+  struct Case {
+    RawKey raw;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {typed('\r'), keys::kEnter},
+      {typed('\n'), keys::kEnter},
+      {code(k.enter), keys::kEnter},
+      {typed(27), keys::kEsc},
+      {typed(127), keys::kBackspace},
+      {typed(8), keys::kBackspace},
+      {code(k.backspace), keys::kBackspace},
+      {typed('a'), "a"},
+      {typed(' '), " "},
+      {typed('~'), "~"},
+      {typed('0'), "0"},
+      {typed('\t'), "\t"},
+      {code(k.home), keys::extended(71)},
+      {code(k.up), keys::extended(72)},
+      {code(k.page_up), keys::extended(73)},
+      {code(k.left), keys::extended(75)},
+      {code(k.right), keys::extended(77)},
+      {code(k.end), keys::extended(79)},
+      {code(k.down), keys::extended(80)},
+      {code(k.page_down), keys::extended(81)},
+      {code(k.insert), keys::extended(82)},
+      {code(k.del), keys::extended(83)},
+      // Typed letters outside ASCII become their code page byte.
+      {typed(U'é'), "\x82"},
+      {typed(U'ß'), "\xE1"},
+      {typed(U'½'), "\xAB"},
+      {typed(U'Ä'), "\x8E"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(show(decode_key(c.raw)), show(c.text))
+        << "key code? " << c.raw.is_key_code << " value " << c.raw.value;
+}
+
+TEST(KeyDecoder, FunctionKeysCarryScanCodes59To68) {
+  const auto& k = curses_key_codes();
+  for (int n = 1; n <= 10; ++n) {
+    auto key = decode_key(code(k.f0 + n));
+    ASSERT_TRUE(key) << "F" << n;
+    EXPECT_EQ(show(key), show(std::string{'\0', static_cast<char>(58 + n)})) << "F" << n;
+    EXPECT_EQ(keys::function_key_number(*key), n);
+  }
+}
+
+TEST(KeyDecoder, IgnoresKeysTheProgramsDoNotKnow) {
+  const auto& k = curses_key_codes();
+  const std::vector<RawKey> ignored = {
+      code(k.resize),  // a window change is handled by the backend, never a key
+      code(k.f11),    code(k.tab_back), typed(1), typed(0),  // Ctrl-A, NUL
+      typed(U'♪'),                  // CP437 13: would read as ENTER if taken
+      typed(U'☺'),    typed(U'⌂'),  // the glyphs of codes 1 and 127
+      typed(U'€'),                  // not in the code page
+  };
+  for (const auto& raw : ignored)
+    EXPECT_EQ(show(decode_key(raw)), "(none)") << "value " << raw.value;
+}
+
+// ---- colours and attributes ---------------------------------------------------
+
+TEST(CellStyle, DosColoursBecomeCursesColours) {
+  const int expected[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // blue and red swap places
+  for (int dos = 0; dos < 8; ++dos) EXPECT_EQ(curses_colour(dos), expected[dos]) << dos;
+}
+
+TEST(CellStyle, ColourTerminals) {
+  const TerminalColours c16{true, 256}, c8{true, 8};
+  struct Case {
+    int attr;
+    TerminalColours terminal;
+    CellStyle style;
+  };
+  const std::vector<Case> cases = {
+      {0x07, c16, {7, 0}},
+      {79, c16, {15, 1}},               // highlight bar: bright white on red
+      {0x34, c16, {1, 6}},              // title bar: red on cyan
+      {0x1E, c16, {11, 4}},             // yellow (bright brown) on blue
+      {0x08, c16, {8, 0}},              // dark grey
+      {79, c8, {7, 1, /*bold=*/true}},  // 8 colours: bright is bold
+      {0x1E, c8, {3, 4, true}},
+      {0x64, c8, {1, 3}},  // red on brown
+  };
+  for (const auto& c : cases) {
+    const CellStyle got = style_for(static_cast<std::uint8_t>(c.attr), c.terminal);
+    EXPECT_EQ(got, c.style) << "attr " << c.attr << " colours " << c.terminal.colours << ": fg "
+                            << got.fg << " bg " << got.bg << " bold " << got.bold;
+  }
+}
+
+TEST(CellStyle, WithoutColourHighlightsAndErrorsStayVisible) {
+  const TerminalColours mono{false, 0};
+  auto style = [&](int attr) { return style_for(static_cast<std::uint8_t>(attr), mono); };
+  const CellStyle normal = style(0x07);
+  EXPECT_FALSE(normal.bold || normal.reverse || normal.underline || normal.blank);
+
+  const CellStyle highlight = style(79);
+  EXPECT_TRUE(highlight.reverse && highlight.bold);
+  EXPECT_TRUE(style(0x34).reverse);  // title bar
+  EXPECT_TRUE(style(0x70).reverse);  // black on grey
+  EXPECT_FALSE(style(0x70).blank);
+  for (int attr : {0x04, 0x0C}) {  // red and bright red error text on black
+    EXPECT_TRUE(style(attr).underline && style(attr).bold) << attr;
+    EXPECT_FALSE(style(attr).reverse) << attr;
+  }
+  EXPECT_TRUE(style(0x0F).bold);
+  EXPECT_FALSE(style(0x0F).underline);
+  // Text in its own background colour is hidden on a DOS screen; so here.
+  EXPECT_TRUE(style(0x00).blank);
+  EXPECT_TRUE(style(0x11).blank && style(0x11).reverse);
+}
+
+TEST(PairTable, LinuxConsoleFitsAllCombinationsWithPairZeroAsWhiteOnBlack) {
+  PairTable table(64, 8);
+  std::set<int> used;
+  for (int fg = 0; fg < 8; ++fg)
+    for (int bg = 0; bg < 8; ++bg) {
+      const auto lookup = table.pair_for(fg, bg);
+      if (fg == 7 && bg == 0) {
+        EXPECT_EQ(lookup.pair, 0);
+        EXPECT_FALSE(lookup.is_new);
+      } else {
+        EXPECT_TRUE(lookup.is_new) << fg << "/" << bg;
+        EXPECT_GE(lookup.pair, 1);
+        EXPECT_LE(lookup.pair, 63);
+      }
+      used.insert(lookup.pair);
+    }
+  EXPECT_EQ(used.size(), 64u);
+}
+
+TEST(PairTable, RoomyTerminalGivesWhiteOnBlackAPairAndReusesPairs) {
+  PairTable table(256, 256);
+  std::set<int> used;
+  for (int fg = 0; fg < 16; ++fg)
+    for (int bg = 0; bg < 8; ++bg) used.insert(table.pair_for(fg, bg).pair);
+  EXPECT_EQ(used.size(), 128u);
+  EXPECT_EQ(used.count(0), 0u);  // the terminal's own default colours never show
+  const auto again = table.pair_for(15, 1);
+  EXPECT_FALSE(again.is_new);
+  EXPECT_NE(again.pair, 0);
+}
+
+TEST(PairTable, RunningOutFallsBackToPairZero) {
+  PairTable table(3, 8);
+  EXPECT_EQ(table.pair_for(1, 0).pair, 1);
+  EXPECT_EQ(table.pair_for(2, 0).pair, 2);
+  const auto none = table.pair_for(3, 0);
+  EXPECT_EQ(none.pair, 0);
+  EXPECT_FALSE(none.is_new);
+  EXPECT_EQ(table.pair_for(1, 0).pair, 1);
+}
+
+// ---- glyphs ------------------------------------------------------------------
+
+TEST(Glyphs, LinesFallBackByShapeWhateverTheirWeight) {
+  struct Case {
+    std::string glyph;  // owns its bytes: a _cp text is a temporary
+    LineGlyph line;
+  };
+  const std::vector<Case> cases = {
+      {"┌"_cp, LineGlyph::ULCorner}, {"╔"_cp, LineGlyph::ULCorner}, {"╓"_cp, LineGlyph::ULCorner},
+      {"╝"_cp, LineGlyph::LRCorner}, {"═"_cp, LineGlyph::HLine},    {"║"_cp, LineGlyph::VLine},
+      {"╠"_cp, LineGlyph::LTee},     {"╣"_cp, LineGlyph::RTee},     {"╩"_cp, LineGlyph::BTee},
+      {"╤"_cp, LineGlyph::TTee},     {"╬"_cp, LineGlyph::Plus},     {"▓"_cp, LineGlyph::CkBoard},
+      {"█"_cp, LineGlyph::Block},    {"A"_cp, LineGlyph::None},     {"é"_cp, LineGlyph::None},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(line_glyph(static_cast<std::uint8_t>(c.glyph[0])), c.line) << cp437_to_utf8(c.glyph);
+}
+
+TEST(Glyphs, EveryCodeHasAPrintableAsciiStandIn) {
+  for (int code = 0; code < 256; ++code) {
+    const char c = ascii_glyph(static_cast<std::uint8_t>(code));
+    EXPECT_TRUE(c >= 0x20 && c < 0x7f) << "code " << code;
+    if (code >= 0x20 && code < 0x7f) {
+      EXPECT_EQ(c, static_cast<char>(code));
+    }
+  }
+  // The first and last codes of each row of the table, where a shift shows.
+  const std::vector<std::pair<std::string, char>> cases = {
+      {"⌂"_cp, '^'}, {"Ç"_cp, 'C'}, {"Å"_cp, 'A'}, {"É"_cp, 'E'}, {"ƒ"_cp, 'f'}, {"á"_cp, 'a'},
+      {"»"_cp, '>'}, {"░"_cp, '#'}, {"┐"_cp, '+'}, {"═"_cp, '='}, {"α"_cp, 'a'}, {"∩"_cp, 'n'},
+      {"≡"_cp, '='}, {"■"_cp, '#'}, {"☺"_cp, 'o'}, {"▼"_cp, 'v'},
+  };
+  for (const auto& [glyph, ascii] : cases)
+    EXPECT_EQ(ascii_glyph(static_cast<std::uint8_t>(glyph[0])), ascii) << cp437_to_utf8(glyph);
+}
+
+TEST(Glyphs, RowTextDropsTrailingBlanks) {
+  const std::string row = std::string("╔═╗ é"_cp) + std::string(3, '\0') + "  " + "\xFF";
+  EXPECT_EQ(row_for_terminal(row, true), "╔═╗ é");
+  EXPECT_EQ(row_for_terminal(row, false), "+=+ e");
+  EXPECT_EQ(row_for_terminal(std::string(80, ' '), true), "");
+}
+
+// ---- restoring the terminal ------------------------------------------------------
+
+TEST(TerminalGuard, PaddingIsStrippedFromResetStrings) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"\x1b[m\x0f$<2>", "\x1b[m\x0f"},  // vt100 sgr0
+      {"\x1b[H$<5*/>\x1b[J", "\x1b[H\x1b[J"},
+      {"\x1b[?1049l", "\x1b[?1049l"},
+      {"cost $5", "cost $5"},
+      {"$<unclosed", "$<unclosed"},
+      {"", ""},
+  };
+  for (const auto& [cap, expected] : cases) EXPECT_EQ(strip_terminfo_padding(cap), expected);
+}
+
+}  // namespace
+}  // namespace pt::terminal
+
+// ---- the shared main ------------------------------------------------------------
+
+namespace pt {
+namespace {
+
+struct MainRun {
+  int status;
+  std::string out, err;
+  bool body_ran;
+};
+
+// Runs the main with stdout and stderr captured, so neither is a terminal.
+MainRun run_main(std::vector<std::string> args) {
+  args.insert(args.begin(), "ptsheet");
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const ProgramInfo info{"ptsheet", "Version 1.1", "Makes captain sheets.", {}, {}};
+  bool ran = false;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const int status = run_terminal_program(static_cast<int>(args.size()), argv.data(), info,
+                                          [&](Console&) { ran = true; });
+  std::string out = testing::internal::GetCapturedStdout();
+  std::string err = testing::internal::GetCapturedStderr();
+  return {status, out, err, ran};
+}
+
+TEST(ProgramMain, ArgumentsAndMissingTerminal) {
+  const MainRun version = run_main({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "ptsheet Version 1.1\n");
+
+  const MainRun help = run_main({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("Usage: ptsheet"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("Makes captain sheets."), std::string::npos) << help.out;
+  EXPECT_EQ(help.err, "");
+
+  for (const auto& args :
+       std::vector<std::vector<std::string>>{{"--bogus"}, {"file.dat"}, {"--help", "--version"}}) {
+    const MainRun wrong = run_main(args);
+    EXPECT_EQ(wrong.status, 2) << args[0];
+    EXPECT_NE(wrong.err.find("Usage: ptsheet"), std::string::npos) << wrong.err;
+    EXPECT_EQ(wrong.out, "");
+  }
+
+  const MainRun no_terminal = run_main({});
+  EXPECT_EQ(no_terminal.status, 1);
+  EXPECT_EQ(no_terminal.err, "ptsheet: needs a terminal\n");
+
+  for (const MainRun* run : {&version, &help, &no_terminal}) EXPECT_FALSE(run->body_ran);
+}
+
+}  // namespace
+}  // namespace pt

@@ -1,0 +1,41 @@
+#include "cell_style.h"
+
+namespace pt::terminal {
+
+CellStyle style_for(std::uint8_t attr, TerminalColours terminal) {
+  const int fg = attr & 15;
+  const int bg = (attr >> 4) & 7;
+  CellStyle style;
+  if (terminal.has_colour) {
+    const bool bright = fg >= 8;
+    style.fg = curses_colour(fg) + (bright && terminal.colours >= 16 ? 8 : 0);
+    style.bg = curses_colour(bg);
+    style.bold = bright && terminal.colours < 16;
+    return style;
+  }
+  // Without colour what matters must stay visible: any coloured background
+  // (highlight bar, title bar, dialogs) is reverse video, a bright foreground
+  // is bold, red on black (error text) is bold and underlined, and text in its
+  // own background colour stays invisible.
+  style.reverse = bg != 0;
+  style.bold = fg >= 8;
+  if (bg == 0 && (fg & 7) == 4) style.bold = style.underline = true;
+  style.blank = fg == bg;
+  return style;
+}
+
+PairTable::PairTable(int pair_count, int colours)
+    : pair_count_(pair_count), default_is_pair_zero_(pair_count <= (colours >= 16 ? 16 : 8) * 8) {}
+
+PairTable::Lookup PairTable::pair_for(int fg, int bg) {
+  fg &= 15;
+  bg &= 7;
+  if (default_is_pair_zero_ && fg == 7 && bg == 0) return {0, false};
+  int& slot = pairs_[static_cast<std::size_t>(fg * 8 + bg)];
+  if (slot != 0) return {slot, false};
+  if (next_ >= pair_count_) return {0, false};
+  slot = next_++;
+  return {slot, true};
+}
+
+}  // namespace pt::terminal

@@ -1,0 +1,332 @@
+#include "curses_backend.h"
+
+#include <curses.h>
+#include <langinfo.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include "cell_style.h"
+#include "glyphs.h"
+#include "key_decoder.h"
+#include "toolkit/cp437.h"
+
+namespace pt::terminal {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A program step is microseconds; drawing and polling at every one of them
+// would spend the time on the terminal instead of the program.
+constexpr auto kPresentInterval = std::chrono::milliseconds(15);
+constexpr auto kPollInterval = std::chrono::milliseconds(3);
+constexpr const char* kTooSmall = "Please enlarge the terminal to at least 80 x 24";
+
+// How one attribute byte is drawn, worked out once.
+struct Drawn {
+  bool ready = false;
+  attr_t attrs = A_NORMAL;
+  short pair = 0;
+  bool blank = false;
+};
+
+chtype acs_glyph(LineGlyph g) {
+  switch (g) {
+    case LineGlyph::HLine:
+      return ACS_HLINE;
+    case LineGlyph::VLine:
+      return ACS_VLINE;
+    case LineGlyph::ULCorner:
+      return ACS_ULCORNER;
+    case LineGlyph::URCorner:
+      return ACS_URCORNER;
+    case LineGlyph::LLCorner:
+      return ACS_LLCORNER;
+    case LineGlyph::LRCorner:
+      return ACS_LRCORNER;
+    case LineGlyph::LTee:
+      return ACS_LTEE;
+    case LineGlyph::RTee:
+      return ACS_RTEE;
+    case LineGlyph::BTee:
+      return ACS_BTEE;
+    case LineGlyph::TTee:
+      return ACS_TTEE;
+    case LineGlyph::Plus:
+      return ACS_PLUS;
+    case LineGlyph::Block:
+      return ACS_BLOCK;
+    case LineGlyph::CkBoard:
+      return ACS_CKBOARD;
+    case LineGlyph::Degree:
+      return ACS_DEGREE;
+    case LineGlyph::PlusMinus:
+      return ACS_PLMINUS;
+    case LineGlyph::Bullet:
+      return ACS_BULLET;
+    case LineGlyph::LessEqual:
+      return ACS_LEQUAL;
+    case LineGlyph::GreaterEqual:
+      return ACS_GEQUAL;
+    case LineGlyph::Pi:
+      return ACS_PI;
+    case LineGlyph::Sterling:
+      return ACS_STERLING;
+    case LineGlyph::Diamond:
+      return ACS_DIAMOND;
+    case LineGlyph::UArrow:
+      return ACS_UARROW;
+    case LineGlyph::DArrow:
+      return ACS_DARROW;
+    case LineGlyph::LArrow:
+      return ACS_LARROW;
+    case LineGlyph::RArrow:
+      return ACS_RARROW;
+    case LineGlyph::None:
+      break;
+  }
+  return ' ';
+}
+
+// The character for a code without UTF-8.
+chtype narrow_glyph(std::uint8_t code) {
+  if (code >= 0x20 && code < 0x7f) return code;
+  if (LineGlyph g = line_glyph(code); g != LineGlyph::None) return acs_glyph(g);
+  return static_cast<unsigned char>(ascii_glyph(code));
+}
+
+bool has_capability(const char* name) {
+  const char* cap = tigetstr(name);
+  return cap != nullptr && cap != reinterpret_cast<char*>(-1) && *cap != '\0';
+}
+
+}  // namespace
+
+struct CursesBackend::State {
+  SCREEN* screen = nullptr;
+  bool utf8 = false;
+  bool ended = false;
+  TerminalColours colours;
+  PairTable pairs{1, 8};
+  std::array<Drawn, 256> styles{};
+  std::array<Cell, kRows * kCols> shown{};  // what the terminal has, when shadow_valid
+  bool shadow_valid = false;
+  bool full_redraw = true;
+  std::optional<std::uint64_t> drawn_version;
+  const ScreenGrid* grid = nullptr;  // the last grid presented, for redraws
+  Clock::time_point last_draw{}, last_poll{};
+  int cursor_mode = -1;
+  bool very_visible_works = true;
+
+  const Drawn& style(std::uint8_t attr) {
+    Drawn& d = styles[attr];
+    if (d.ready) return d;
+    const CellStyle st = style_for(attr, colours);
+    d.attrs = (st.bold ? A_BOLD : A_NORMAL) | (st.reverse ? A_REVERSE : A_NORMAL) |
+              (st.underline ? A_UNDERLINE : A_NORMAL);
+    d.blank = st.blank;
+    if (colours.has_colour) {
+      const auto lookup = pairs.pair_for(st.fg, st.bg);
+      if (lookup.is_new)
+        init_pair(static_cast<short>(lookup.pair), static_cast<short>(st.fg),
+                  static_cast<short>(st.bg));
+      d.pair = static_cast<short>(lookup.pair);
+    }
+    d.ready = true;
+    return d;
+  }
+
+  void set_cursor_mode(int mode) {
+    if (mode == cursor_mode) return;
+    cursor_mode = mode;
+    if (mode == 2 && very_visible_works && curs_set(2) != ERR) return;
+    if (mode == 2) very_visible_works = false;
+    curs_set(mode == 0 ? 0 : 1);
+  }
+};
+
+CursesBackend::CursesBackend() : s_(std::make_unique<State>()) {
+  std::setlocale(LC_ALL, "");
+  // Curses needs the character set; the programs' number texts need the dot.
+  std::setlocale(LC_NUMERIC, "C");
+  s_->utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+
+  const char* term = std::getenv("TERM");
+  const std::string term_name = term ? term : "";
+  s_->screen = newterm(nullptr, stdout, stdin);
+  if (s_->screen == nullptr)
+    throw std::runtime_error("cannot use the terminal type '" + term_name + "'");
+  set_term(s_->screen);
+  if (!has_capability("cup")) {  // "dumb" and the like: no full screen possible
+    endwin();
+    delscreen(s_->screen);
+    throw std::runtime_error("the terminal type '" + term_name + "' cannot move the cursor");
+  }
+  cbreak();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  set_escdelay(25);
+  typeahead(-1);  // a pending key must not cut a screen update short
+  // No use_default_colors: the DOS screen is white on black whatever the
+  // terminal's own colours are.
+  if (has_colors() && start_color() == OK) {
+    s_->colours = {true, COLORS};
+    s_->pairs = PairTable(COLOR_PAIRS, COLORS);
+  } else {
+    s_->colours = {false, 0};
+  }
+}
+
+CursesBackend::~CursesBackend() {
+  if (!s_->ended) endwin();
+  delscreen(s_->screen);
+}
+
+std::optional<std::string> CursesBackend::read_key(int wait_ms) {
+  if (wait_ms <= 0) {
+    const auto now = Clock::now();
+    if (now - s_->last_poll < kPollInterval) return std::nullopt;
+    s_->last_poll = now;
+    return next_key(0);
+  }
+  return next_key(wait_ms);
+}
+
+std::optional<std::string> CursesBackend::next_key(int wait_ms) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(wait_ms);
+  for (;;) {
+    wtimeout(stdscr, wait_ms);
+    wint_t ch = 0;
+    const int rc = wget_wch(stdscr, &ch);
+    if (rc == ERR) return std::nullopt;
+    if (rc == KEY_CODE_YES && ch == KEY_RESIZE) {
+      on_resize();
+    } else if (auto key = decode_key({rc == KEY_CODE_YES, static_cast<std::uint32_t>(ch)})) {
+      return key;
+    }
+    // An ignored key does not end the wait; only what is left of it remains.
+    if (wait_ms > 0) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+      wait_ms = static_cast<int>(std::max<long long>(0, left.count()));
+    }
+  }
+}
+
+void CursesBackend::present(const ScreenGrid& grid, bool force) {
+  State& s = *s_;
+  if (s.ended) return;
+  s.grid = &grid;
+  if (!s.full_redraw && s.drawn_version == grid.version()) return;
+  if (!force && Clock::now() - s.last_draw < kPresentInterval) return;
+  draw(grid);
+}
+
+void CursesBackend::draw(const ScreenGrid& grid) {
+  State& s = *s_;
+  s.last_draw = Clock::now();
+  s.drawn_version = grid.version();
+  const bool full = s.full_redraw;
+  s.full_redraw = false;
+  if (full) {
+    werase(stdscr);
+    s.shadow_valid = false;
+  }
+  if (LINES < kTextRows || COLS < kCols) {
+    if (full) mvwaddnstr(stdscr, 0, 0, kTooSmall, COLS);
+    s.set_cursor_mode(0);
+    wrefresh(stdscr);
+    return;
+  }
+  // 24 lines show rows 1-24 (row 25 is blank in these programs); more show all 25.
+  const int rows = std::min(kRows, LINES);
+  for (int r = 1; r <= rows; ++r) {
+    for (int c = 1; c <= kCols; ++c) {
+      const Cell& cell = grid.cell(r, c);
+      Cell& shown = s.shown[static_cast<std::size_t>((r - 1) * kCols + (c - 1))];
+      if (s.shadow_valid && shown == cell) continue;
+      draw_cell(r, c, cell);
+      shown = cell;
+    }
+  }
+  s.shadow_valid = true;
+  place_cursor(grid, rows);
+  wrefresh(stdscr);
+}
+
+void CursesBackend::draw_cell(int row, int col, const Cell& cell) {
+  const Drawn& d = s_->style(cell.attr);
+  if (s_->utf8) {
+    const wchar_t text[2] = {d.blank ? L' ' : static_cast<wchar_t>(kCp437ToUnicode[cell.ch]), 0};
+    cchar_t cc;
+    setcchar(&cc, text, d.attrs, d.pair, nullptr);
+    mvwadd_wch(stdscr, row - 1, col - 1, &cc);
+  } else {
+    const chtype ch = d.blank ? ' ' : narrow_glyph(cell.ch);
+    mvwaddch(stdscr, row - 1, col - 1, ch | d.attrs | COLOR_PAIR(d.pair));
+  }
+}
+
+void CursesBackend::place_cursor(const ScreenGrid& grid, int shown_rows) {
+  const CursorState& cursor = grid.cursor();
+  // While a wrap is pending the cursor shows where the next character goes.
+  const int row = grid.cursor_row();
+  const int col = grid.cursor_column();
+  const bool show = cursor.visible && row <= shown_rows;
+  const bool block = cursor.start_line == 0 && cursor.stop_line >= 7;
+  s_->set_cursor_mode(!show ? 0 : block ? 2 : 1);
+  wmove(stdscr, std::min(row, shown_rows) - 1, col - 1);
+}
+
+void CursesBackend::on_resize() {
+  s_->full_redraw = true;
+  if (s_->grid) draw(*s_->grid);
+}
+
+void CursesBackend::bell() { beep(); }
+
+void CursesBackend::suspend() {
+  def_prog_mode();
+  endwin();
+}
+
+void CursesBackend::resume() {
+  reset_prog_mode();
+  flushinp();  // keys typed for the other program are not ours
+  // Curses does not know what the child drew: repaint every cell.
+  clearok(curscr, TRUE);
+  s_->full_redraw = true;
+  s_->cursor_mode = -1;
+  if (s_->grid)
+    draw(*s_->grid);
+  else
+    wrefresh(stdscr);
+}
+
+void CursesBackend::finish(const ScreenGrid& last) {
+  if (s_->ended) return;
+  present(last, true);
+  const bool alternate = has_capability("smcup");
+  endwin();
+  s_->ended = true;
+  if (!alternate) return;  // the last screen is still there
+  // The alternate screen is gone with endwin: repeat the last screen's text
+  // (usually a one-line notice) on the normal one.
+  int first = 0, end = 0;
+  for (int r = 1; r <= kRows; ++r) {
+    if (row_for_terminal(last.row_text(r), false).empty()) continue;
+    if (first == 0) first = r;
+    end = r;
+  }
+  for (int r = first; first != 0 && r <= end; ++r)
+    std::printf("%s\n", row_for_terminal(last.row_text(r), s_->utf8).c_str());
+  std::fflush(stdout);
+}
+
+}  // namespace pt::terminal

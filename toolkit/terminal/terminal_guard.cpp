@@ -1,0 +1,138 @@
+#include "terminal_guard.h"
+
+#include <curses.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+#include <exception>
+
+namespace pt::terminal {
+namespace {
+
+constexpr std::array kSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
+                                 SIGBUS, SIGFPE,  SIGILL, SIGABRT};
+
+// Everything the handlers touch is prepared beforehand in plain static memory.
+struct Saved {
+  int fd = STDOUT_FILENO;
+  bool have_termios = false;
+  termios settings{};
+  char reset[512]{};
+  std::size_t reset_length = 0;
+  volatile sig_atomic_t restored = 0;
+  bool armed = false;
+  std::array<struct sigaction, kSignals.size()> previous{};
+  std::terminate_handler previous_terminate = nullptr;
+};
+Saved saved;
+
+void append_cap(const char* name) {
+  const char* cap = tigetstr(name);
+  if (cap == nullptr || cap == reinterpret_cast<char*>(-1)) return;
+  const std::string text = strip_terminfo_padding(cap);
+  if (saved.reset_length + text.size() >= sizeof saved.reset) return;
+  std::memcpy(saved.reset + saved.reset_length, text.data(), text.size());
+  saved.reset_length += text.size();
+}
+
+extern "C" void on_fatal_signal(int sig) {
+  TerminalGuard::restore_now();
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, nullptr);
+  raise(sig);  // delivered with the default action once this handler returns
+}
+
+[[noreturn]] void on_terminate() {
+  TerminalGuard::restore_now();
+  if (saved.previous_terminate) saved.previous_terminate();  // prints the exception
+  std::abort();
+}
+
+}  // namespace
+
+std::string strip_terminfo_padding(std::string_view cap) {
+  std::string out;
+  for (std::size_t i = 0; i < cap.size(); ++i) {
+    if (cap[i] == '$' && i + 1 < cap.size() && cap[i + 1] == '<') {
+      const std::size_t close = cap.find('>', i);
+      if (close != std::string_view::npos) {
+        i = close;
+        continue;
+      }
+    }
+    out.push_back(cap[i]);
+  }
+  return out;
+}
+
+TerminalGuard::TerminalGuard() {
+  saved.fd = isatty(STDOUT_FILENO) ? STDOUT_FILENO : STDIN_FILENO;
+  saved.have_termios = tcgetattr(saved.fd, &saved.settings) == 0;
+  saved.restored = 0;
+  saved.reset_length = 0;
+}
+
+void TerminalGuard::arm() {
+  // Attributes and colours off, cursor back, keypad in normal mode, normal screen.
+  for (const char* cap : {"sgr0", "op", "cnorm", "rmkx", "rmcup"}) append_cap(cap);
+  // Without a separate screen the prompt would land inside the last picture.
+  const char* rmcup = tigetstr("rmcup");
+  const bool alternate = rmcup != nullptr && rmcup != reinterpret_cast<char*>(-1) && *rmcup;
+  if (!alternate && saved.reset_length + 2 < sizeof saved.reset) {
+    std::memcpy(saved.reset + saved.reset_length, "\r\n", 2);
+    saved.reset_length += 2;
+  }
+
+  struct sigaction sa {};
+  sa.sa_handler = on_fatal_signal;
+  sigfillset(&sa.sa_mask);
+  for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &sa, &saved.previous[i]);
+  saved.previous_terminate = std::set_terminate(on_terminate);
+  saved.armed = true;
+}
+
+TerminalGuard::~TerminalGuard() {
+  if (!saved.armed) return;
+  for (std::size_t i = 0; i < kSignals.size(); ++i)
+    sigaction(kSignals[i], &saved.previous[i], nullptr);
+  std::set_terminate(saved.previous_terminate);
+  saved.armed = false;
+}
+
+void TerminalGuard::restore_now() noexcept {
+  if (saved.restored) return;
+  saved.restored = 1;
+  for (std::size_t done = 0; done < saved.reset_length;) {
+    const ssize_t n = write(saved.fd, saved.reset + done, saved.reset_length - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  if (saved.have_termios) tcsetattr(saved.fd, TCSANOW, &saved.settings);
+}
+
+IgnoreInterrupts::IgnoreInterrupts() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &saved_int_);
+  sigaction(SIGQUIT, &ignore, &saved_quit_);
+}
+
+IgnoreInterrupts::~IgnoreInterrupts() {
+  sigaction(SIGINT, &saved_int_, nullptr);
+  sigaction(SIGQUIT, &saved_quit_, nullptr);
+}
+
+void IgnoreInterrupts::reset_in_child() noexcept {
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(SIGINT, &dfl, nullptr);
+  sigaction(SIGQUIT, &dfl, nullptr);
+}
+
+}  // namespace pt::terminal

@@ -1,0 +1,50 @@
+// Puts the terminal back on every way out: the normal end, Ctrl-C, SIGTERM,
+// SIGHUP, SIGQUIT, an uncaught exception and crashes. One per program.
+#pragma once
+
+#include <signal.h>
+
+#include <string>
+#include <string_view>
+
+namespace pt::terminal {
+
+class TerminalGuard {
+ public:
+  TerminalGuard();   // remembers the terminal settings: make it before curses starts
+  ~TerminalGuard();  // puts back the handlers arm() replaced
+  TerminalGuard(const TerminalGuard&) = delete;
+  TerminalGuard& operator=(const TerminalGuard&) = delete;
+
+  // Once curses runs (it installs handlers of its own): fetch the reset
+  // sequences and install the handlers. A caught signal restores the
+  // terminal, then ends the program by that signal (Ctrl-C: status 130).
+  void arm();
+
+  // Restores the terminal at once; async-signal-safe and done only once.
+  static void restore_now() noexcept;
+};
+
+// Ignores Ctrl-C and Ctrl-\ in this process while another program runs in
+// the foreground, so that only the child is interrupted.
+class IgnoreInterrupts {
+ public:
+  IgnoreInterrupts();
+  ~IgnoreInterrupts();
+  IgnoreInterrupts(const IgnoreInterrupts&) = delete;
+  IgnoreInterrupts& operator=(const IgnoreInterrupts&) = delete;
+
+  // Between fork and exec: an ignored signal stays ignored across exec, so
+  // the child must put the defaults back. Async-signal-safe.
+  static void reset_in_child() noexcept;
+
+ private:
+  struct sigaction saved_int_ {
+  }, saved_quit_{};
+};
+
+// A terminfo string without its "$<5>" padding delays, which only tputs
+// understands; written raw they would show as text.
+std::string strip_terminfo_padding(std::string_view cap);
+
+}  // namespace pt::terminal

@@ -1,0 +1,158 @@
+// PTSHEET printing whole runs through CupsPrinter to a private spooler: the
+// printer gets exactly what the same run writes to a .CAP file, with the
+// form feed only when asked, and a missing printer or a refused job is
+// reported and recovered from as the operator sees it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "sheet/flow_fixture.h"
+#include "spooler_sandbox.h"
+#include "toolkit/printer/cups_printer.h"
+
+namespace pt::sheet::testing {
+namespace {
+
+using pt::testing::SpoolerSandbox;
+
+// A backend that runs an action the first time the prompt box shows a text,
+// so a test can change the spooler while the program is in the middle of a run.
+class ActingBackend : public ProbeBackend {
+ public:
+  std::string when;
+  std::function<void()> action;
+
+  void present(const ScreenGrid& grid, bool force) override {
+    ProbeBackend::present(grid, force);
+    if (action && box_message(grid) == when) std::exchange(action, nullptr)();
+  }
+};
+
+// PTSHEET on the headless console, printing on the sandbox's spooler.
+struct SpoolerSession {
+  SpoolerSession() { backend.con = &con; }
+
+  bool RunScript(std::string_view script) {
+    backend.type(script);
+    try {
+      RunSheetProgram(p);
+    } catch (const ProgramEnded&) {
+      return true;
+    } catch (const ScriptExhausted&) {
+      return false;
+    }
+  }
+  std::string Dump() const {
+    return dump_screen(con.grid()) + "messages:\n" + backend.message_list();
+  }
+
+  ActingBackend backend;
+  CupsPrinter printer{"Captain sheets"};
+  NoCommands runner;
+  Console con{backend, printer, runner};
+  SheetProgram p{con};
+};
+
+// Two teams on lane 7, rounding on, up to the confirmation and RETURN there.
+// The printer is asked one more question than a file: "EJECT PAGE (Y/N):".
+std::string MatchRun(const char* device, const char* eject_answer) {
+  std::string keys = std::string(kToPrintMenu) + device +
+                     " ALLEYCATS ENTER 7 ENTER \"PIN PALS\" ENTER Y ENTER ENTER ";
+  if (eject_answer) keys += std::string(eject_answer) + "ENTER ";
+  return keys + "ENTER ";
+}
+const std::string kToCapFile = MatchRun("2", nullptr) + "RUN ENTER ";
+
+class SheetPrintingTest : public FlowTest {
+ protected:
+  void SetUp() override {
+    sandbox_ = std::make_unique<SpoolerSandbox>();
+    if (sandbox_->state() == SpoolerSandbox::Start::NotInstalled) {
+      if (pt::testing::running_in_ci()) FAIL() << "CI=true, yet " << sandbox_->reason();
+      GTEST_SKIP() << sandbox_->reason();
+    }
+    ASSERT_EQ(sandbox_->state(), SpoolerSandbox::Start::Running) << sandbox_->reason();
+    WriteStandardLeague();
+  }
+
+  // The .CAP text of the run, written by the program itself.
+  std::string CapText() {
+    EXPECT_FALSE(RunScript(kToCapFile));
+    EXPECT_EQ(Text(1, 34, 12), "EXIT PROGRAM") << Dump();
+    return ReadFile("RUN.CAP");
+  }
+
+  std::unique_ptr<SpoolerSandbox> sandbox_;
+};
+
+TEST_F(SheetPrintingTest, PrinterGetsTheRunOfTheCapFileWithTheFormFeedAsked) {
+  const std::string cap = CapText();
+  ASSERT_NE(cap.find("PIN PALS"), std::string::npos) << "no sheet in the .CAP file";
+  ASSERT_NE(cap.find("\xC9\xCD"), std::string::npos) << "no CP437 box corner in the .CAP file";
+  ASSERT_EQ(cap.find('\f'), std::string::npos);
+  struct Case {
+    const char* eject_answer;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"", cap + "\f"},  // the default "Y"
+      {"N ", cap},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(std::string("EJECT PAGE answer [") + cases[i].eject_answer + "]");
+    SpoolerSession s;
+    EXPECT_FALSE(s.RunScript(MatchRun("1", cases[i].eject_answer)));
+    EXPECT_EQ(cp437_to_utf8(s.con.grid().row_text(1).substr(33, 12)), "EXIT PROGRAM") << s.Dump();
+    auto jobs = sandbox_->wait_for_jobs(i + 1);
+    ASSERT_EQ(jobs.size(), i + 1) << "the run did not reach the printer in time";
+    EXPECT_TRUE(jobs[i] == cases[i].expected)
+        << "printed " << jobs[i].size() << " bytes, expected " << cases[i].expected.size();
+  }
+}
+
+TEST_F(SheetPrintingTest, NoPrinterIsReportedAndTheDeviceChoiceComesAgain) {
+  const std::string cap = CapText();
+  ASSERT_TRUE(sandbox_->command({"remove-queue", SpoolerSandbox::kQueue}));
+  SpoolerSession s;
+  // The queue comes back while the message waits; the second pass prints.
+  s.backend.when = "DEVICE IS UNAVAILABLE. - PRESS RETURN";
+  s.backend.action = [this, &s] {
+    EXPECT_FALSE(s.con.channel_open(1));
+    EXPECT_TRUE(sandbox_->jobs().empty());
+    EXPECT_TRUE(sandbox_->command({"add-queue", SpoolerSandbox::kQueue, "default"}));
+  };
+  // The answers of the first pass are the defaults of the second: RETURN
+  // keeps rounding "Y" and EJECT PAGE "N".
+  const std::string second_pass =
+      "1 ALLEYCATS ENTER 7 ENTER \"PIN PALS\" ENTER ENTER ENTER ENTER ENTER";
+  EXPECT_FALSE(s.RunScript(MatchRun("1", "N ") + "ENTER " + second_pass));
+  EXPECT_TRUE(s.backend.showed_in_order({"'A' FOR ABORT, OTHER TO PRINT",
+                                         "DEVICE IS UNAVAILABLE. - PRESS RETURN",
+                                         "SELECT OUTPUT DEVICE", "PRINTING ..."}))
+      << s.Dump();
+  EXPECT_EQ(cp437_to_utf8(s.con.grid().row_text(1).substr(33, 12)), "EXIT PROGRAM") << s.Dump();
+  auto jobs = sandbox_->wait_for_jobs(1);
+  ASSERT_EQ(jobs.size(), 1u) << s.Dump();
+  EXPECT_TRUE(jobs[0] == cap) << "printed " << jobs[0].size() << " bytes, expected " << cap.size();
+}
+
+TEST_F(SheetPrintingTest, JobRefusedAtTheEndOfTheRunReturnsToAFreshPrintMenu) {
+  SpoolerSession s;
+  s.backend.when = "PRINTING ...";
+  s.backend.action = [this] { EXPECT_TRUE(sandbox_->command({"reject", SpoolerSandbox::kQueue})); };
+  EXPECT_FALSE(s.RunScript(MatchRun("1", "") + "ENTER"));
+  EXPECT_TRUE(s.backend.showed_in_order(
+      {"PRINTING ...", "DEVICE FAULT - PRESS RETURN", "SELECT OUTPUT DEVICE"}))
+      << s.Dump();
+  EXPECT_FALSE(s.con.channel_open(1));
+  EXPECT_EQ(s.p.RoundAverages, "N");  // the reset after a failed run
+  EXPECT_EQ(s.p.tk.TrapMode, 4);
+  std::string pending;
+  EXPECT_TRUE(sandbox_->command({"pending"}, &pending));
+  EXPECT_EQ(pending, "");
+  EXPECT_TRUE(sandbox_->jobs().empty());
+}
+
+}  // namespace
+}  // namespace pt::sheet::testing

@@ -9,7 +9,7 @@ DEMO=$1
 WORK=$(mktemp -d)
 SOCK="pt-smoke-$$"
 T() { tmux -L "$SOCK" -f /dev/null "$@"; }
-trap 'T kill-server 2>/dev/null; rm -rf "$WORK"' EXIT
+trap 'T kill-server 2>/dev/null; rm -rf "$WORK" "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$SOCK"' EXIT
 
 failures=0
 CASE=setup

@@ -1,8 +1,6 @@
 // ptsheet: the captain sheet maker on the terminal.
-#include <memory>
-
 #include "sheet/program_flow.h"
-#include "toolkit/host_services.h"
+#include "toolkit/printer/host_printer.h"
 #include "toolkit/terminal/program_main.h"
 
 int main(int argc, char** argv) {
@@ -17,8 +15,10 @@ int main(int argc, char** argv) {
       "RETURN, then name the teams and the lane and answer the three questions (Y or +, N "
       "or -; RETURN keeps the default). ESC backs out to the exit menu, which resumes, "
       "restarts with another league or ends the program. While sheets are written, F1 holds "
-      "the output and F2 lets it go on.";
-  info.make_printer = [] { return std::make_unique<pt::NoPrinter>(); };
+      "the output and F2 lets it go on. The printer is the CUPS default destination (PRINTER or "
+      "LPDEST name another); with PT_PRINTER_DEVICE=/dev/usb/lp0 the sheets go straight to "
+      "that device.";
+  info.make_printer = [] { return pt::make_host_printer("Captain sheets"); };
   return pt::run_terminal_program(argc, argv, info,
                                   [](pt::Console& con) { pt::sheet::RunSheetProgram(con); });
 }

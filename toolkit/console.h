@@ -153,7 +153,7 @@ class Console {
   std::array<std::string, 10> labels_{};
   bool labels_hidden_ = false;
   std::deque<std::string> pending_keys_;
-  std::array<std::unique_ptr<Channel>, 16> channels_{};
+  std::array<std::unique_ptr<Channel>, 16> channels_;
   std::uint64_t operations_ = 0;
 };
 

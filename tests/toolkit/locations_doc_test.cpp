@@ -37,8 +37,8 @@ TEST(Locations, DocumentListsEveryStep) {
   const std::string want = expected_doc();
   if (doc.str() != want) {
     std::ofstream(std::string(PT_BINARY_DIR) + "/locations.md") << want;
-    FAIL() << "docs/locations.md is out of date; the current table was written to "
-           << PT_BINARY_DIR << "/locations.md:\n"
+    FAIL() << "docs/locations.md is out of date; the current table was written to " << PT_BINARY_DIR
+           << "/locations.md:\n"
            << want;
   }
 }

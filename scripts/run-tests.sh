@@ -11,3 +11,6 @@ for preset in release debug; do
   cmake --build --preset "$preset"
   ctest --preset "$preset"
 done
+
+# At least a minute of each fuzzer; any crash, leak or out-of-proportion load fails.
+scripts/run-fuzzers.sh 60

@@ -1,12 +1,6 @@
 #include "launcher/shell_runner.h"
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-
-#include "toolkit/error_codes.h"
+#include "toolkit/shell_command.h"
 
 namespace pt::launcher {
 
@@ -32,62 +26,11 @@ std::string small_letters(std::string_view text) {
   return out;
 }
 
-// Ignores Ctrl-C and Ctrl-\ for as long as it lives, then puts back what was there.
-class IgnoreInterrupts {
- public:
-  IgnoreInterrupts() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGINT, &ignore, &old_int_);
-    sigaction(SIGQUIT, &ignore, &old_quit_);
-  }
-  ~IgnoreInterrupts() {
-    sigaction(SIGINT, &old_int_, nullptr);
-    sigaction(SIGQUIT, &old_quit_, nullptr);
-  }
-  IgnoreInterrupts(const IgnoreInterrupts&) = delete;
-  IgnoreInterrupts& operator=(const IgnoreInterrupts&) = delete;
-
- private:
-  struct sigaction old_int_ {};
-  struct sigaction old_quit_ {};
-};
-
-// In the child, between fork and exec: only async-signal-safe calls.
-[[noreturn]] void exec_interpreter(const char* interpreter, char* const argv[]) {
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  sigaction(SIGINT, &dfl, nullptr);
-  sigaction(SIGQUIT, &dfl, nullptr);
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  execv(interpreter, argv);
-  _exit(127);  // as a shell reports a command it cannot run
-}
-
 }  // namespace
 
 int ShellRunner::run(const std::string& command_line) {
   const std::optional<std::string> file = files_.locate(command_line);
-  const std::string command = shell_quote(file ? *file : small_letters(command_line));
-  std::string arg0 = "sh", arg1 = "-c", arg2 = command;
-  char* const argv[] = {arg0.data(), arg1.data(), arg2.data(), nullptr};
-
-  IgnoreInterrupts ignore;
-  const pid_t child = fork();
-  if (child < 0) {
-    return errno == ENOMEM || errno == EAGAIN ? code::kOutOfMemory : code::kInvalidArgument;
-  }
-  if (child == 0) exec_interpreter(interpreter_.c_str(), argv);
-
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) break;  // ECHILD: someone reaped it; it has ended all the same
-  }
-  return 0;
+  return run_shell_command(interpreter_, shell_quote(file ? *file : small_letters(command_line)));
 }
 
 }  // namespace pt::launcher

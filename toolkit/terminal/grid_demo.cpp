@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +16,7 @@
 #include "toolkit/console.h"
 #include "toolkit/cp437.h"
 #include "toolkit/keys.h"
+#include "toolkit/shell_command.h"
 #include "toolkit/terminal/program_main.h"
 #include "toolkit/terminal/terminal_guard.h"
 
@@ -27,20 +27,7 @@ using pt::operator""_cp;
 // Runs a command through /bin/sh on this terminal and waits for it.
 class DemoShell : public pt::CommandRunner {
  public:
-  int run(const std::string& command) override {
-    pt::terminal::IgnoreInterrupts quiet;  // Ctrl-C is for the command
-    const pid_t child = fork();
-    if (child < 0) return 5;
-    if (child == 0) {
-      pt::terminal::IgnoreInterrupts::reset_in_child();
-      execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return 0;
-  }
+  int run(const std::string& command) override { return pt::run_shell_command("/bin/sh", command); }
 };
 
 void at(pt::Console& con, int row, int col, int fg, int bg, std::string_view text) {

@@ -114,25 +114,4 @@ void TerminalGuard::restore_now() noexcept {
   if (saved.have_termios) tcsetattr(saved.fd, TCSANOW, &saved.settings);
 }
 
-IgnoreInterrupts::IgnoreInterrupts() {
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGINT, &ignore, &saved_int_);
-  sigaction(SIGQUIT, &ignore, &saved_quit_);
-}
-
-IgnoreInterrupts::~IgnoreInterrupts() {
-  sigaction(SIGINT, &saved_int_, nullptr);
-  sigaction(SIGQUIT, &saved_quit_, nullptr);
-}
-
-void IgnoreInterrupts::reset_in_child() noexcept {
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  sigaction(SIGINT, &dfl, nullptr);
-  sigaction(SIGQUIT, &dfl, nullptr);
-}
-
 }  // namespace pt::terminal

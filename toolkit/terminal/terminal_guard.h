@@ -25,24 +25,6 @@ class TerminalGuard {
   static void restore_now() noexcept;
 };
 
-// Ignores Ctrl-C and Ctrl-\ in this process while another program runs in
-// the foreground, so that only the child is interrupted.
-class IgnoreInterrupts {
- public:
-  IgnoreInterrupts();
-  ~IgnoreInterrupts();
-  IgnoreInterrupts(const IgnoreInterrupts&) = delete;
-  IgnoreInterrupts& operator=(const IgnoreInterrupts&) = delete;
-
-  // Between fork and exec: an ignored signal stays ignored across exec, so
-  // the child must put the defaults back. Async-signal-safe.
-  static void reset_in_child() noexcept;
-
- private:
-  struct sigaction saved_int_ {
-  }, saved_quit_{};
-};
-
 // A terminfo string without its "$<5>" padding delays, which only tputs
 // understands; written raw they would show as text.
 std::string strip_terminfo_padding(std::string_view cap);

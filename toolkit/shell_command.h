@@ -1,0 +1,15 @@
+// Running a command line through the system's command interpreter, as a
+// shell runs a foreground job: this process ignores Ctrl-C and Ctrl-\ until
+// the command has ended, and the command gets both back at their defaults.
+#pragma once
+
+#include <string>
+
+namespace pt {
+
+// Runs interpreter -c command_line and waits for it, however it ends (an
+// interpreter that cannot be executed ends it with status 127). Returns 0,
+// or 7 (no memory for a process) or 5 when no process can be made.
+int run_shell_command(const std::string& interpreter, const std::string& command_line);
+
+}  // namespace pt

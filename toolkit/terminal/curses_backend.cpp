@@ -223,7 +223,13 @@ void CursesBackend::present(const ScreenGrid& grid, bool force) {
   State& s = *s_;
   if (s.ended) return;
   s.grid = &grid;
-  if (!s.full_redraw && s.drawn_version == grid.version()) return;
+  if (!s.full_redraw && s.drawn_version == grid.version()) {
+    // The terminal shows the grid as it is now: the interval starts again
+    // here, so that the steps answering the next key gather into one update
+    // instead of drawing their first cell at once and the rest later.
+    if (force) s.last_draw = Clock::now();
+    return;
+  }
   if (!force && Clock::now() - s.last_draw < kPresentInterval) return;
   draw(grid);
 }

@@ -147,7 +147,7 @@ TEST(CellStyle, WithoutColourHighlightsAndErrorsStayVisible) {
 }
 
 TEST(PairTable, LinuxConsoleFitsAllCombinationsWithPairZeroAsWhiteOnBlack) {
-  PairTable table(64, 8);
+  PairTable table(64);
   std::set<int> used;
   for (int fg = 0; fg < 8; ++fg)
     for (int bg = 0; bg < 8; ++bg) {
@@ -165,20 +165,23 @@ TEST(PairTable, LinuxConsoleFitsAllCombinationsWithPairZeroAsWhiteOnBlack) {
   EXPECT_EQ(used.size(), 64u);
 }
 
-TEST(PairTable, RoomyTerminalGivesWhiteOnBlackAPairAndReusesPairs) {
-  PairTable table(256, 256);
+TEST(PairTable, RoomyTerminalKeepsWhiteOnBlackInPairZeroAndReusesPairs) {
+  PairTable table(256);
   std::set<int> used;
   for (int fg = 0; fg < 16; ++fg)
     for (int bg = 0; bg < 8; ++bg) used.insert(table.pair_for(fg, bg).pair);
   EXPECT_EQ(used.size(), 128u);
-  EXPECT_EQ(used.count(0), 0u);  // the terminal's own default colours never show
+  // Pair 0, where curses leaves the terminal after each update, is white on black.
+  const auto white_on_black = table.pair_for(7, 0);
+  EXPECT_EQ(white_on_black.pair, 0);
+  EXPECT_FALSE(white_on_black.is_new);
   const auto again = table.pair_for(15, 1);
   EXPECT_FALSE(again.is_new);
   EXPECT_NE(again.pair, 0);
 }
 
 TEST(PairTable, RunningOutFallsBackToPairZero) {
-  PairTable table(3, 8);
+  PairTable table(3);
   EXPECT_EQ(table.pair_for(1, 0).pair, 1);
   EXPECT_EQ(table.pair_for(2, 0).pair, 2);
   const auto none = table.pair_for(3, 0);

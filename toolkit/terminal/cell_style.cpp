@@ -24,13 +24,12 @@ CellStyle style_for(std::uint8_t attr, TerminalColours terminal) {
   return style;
 }
 
-PairTable::PairTable(int pair_count, int colours)
-    : pair_count_(pair_count), default_is_pair_zero_(pair_count <= (colours >= 16 ? 16 : 8) * 8) {}
+PairTable::PairTable(int pair_count) : pair_count_(pair_count) {}
 
 PairTable::Lookup PairTable::pair_for(int fg, int bg) {
   fg &= 15;
   bg &= 7;
-  if (default_is_pair_zero_ && fg == 7 && bg == 0) return {0, false};
+  if (fg == 7 && bg == 0) return {0, false};
   int& slot = pairs_[static_cast<std::size_t>(fg * 8 + bg)];
   if (slot != 0) return {slot, false};
   if (next_ >= pair_count_) return {0, false};

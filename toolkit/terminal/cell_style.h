@@ -31,13 +31,15 @@ constexpr int curses_colour(int dos) {
 
 CellStyle style_for(std::uint8_t attr, TerminalColours terminal);
 
-// Colour pairs, handed out on first use. When every fg/bg combination fits
-// beside pair 0, white on black gets a pair of its own (so the terminal's own
-// default colours never show through); on terminals with just enough pairs
-// (the linux console: 64) pair 0 serves as white on black.
+// Colour pairs, handed out on first use. White on black is pair 0: curses
+// leaves the terminal in pair 0 after every update, and without
+// use_default_colors pair 0 is white on black written out as such, so the
+// terminal's own default colours never show through. In any other pair the
+// programs' commonest colours would cost a colour change into that pair and
+// one back to pair 0 at every update: 34 bytes around a typed character.
 class PairTable {
  public:
-  PairTable(int pair_count, int colours);
+  explicit PairTable(int pair_count);
 
   struct Lookup {
     int pair;     // 0 when the pairs ran out
@@ -49,7 +51,6 @@ class PairTable {
   std::array<int, 16 * 8> pairs_{};  // by fg * 8 + bg; 0: not handed out
   int pair_count_;
   int next_ = 1;
-  bool default_is_pair_zero_;
 };
 
 }  // namespace pt::terminal

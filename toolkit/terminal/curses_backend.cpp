@@ -113,7 +113,7 @@ struct CursesBackend::State {
   bool utf8 = false;
   bool ended = false;
   TerminalColours colours;
-  PairTable pairs{1, 8};
+  PairTable pairs{1};
   std::array<Drawn, 256> styles{};
   std::array<Cell, kRows * kCols> shown{};  // what the terminal has, when shadow_valid
   bool shadow_valid = false;
@@ -178,7 +178,7 @@ CursesBackend::CursesBackend() : s_(std::make_unique<State>()) {
   // terminal's own colours are.
   if (has_colors() && start_color() == OK) {
     s_->colours = {true, COLORS};
-    s_->pairs = PairTable(COLOR_PAIRS, COLORS);
+    s_->pairs = PairTable(COLOR_PAIRS);
   } else {
     s_->colours = {false, 0};
   }

@@ -1,0 +1,27 @@
+# The Debian package of the two programs: cpack --config <build>/CPackConfig.cmake
+# It holds what `cmake --install` installs (the programs, their manual pages
+# and the demo league); its dependencies come from dpkg-shlibdeps (dpkg-dev).
+set(PT_PACKAGE_MAINTAINER "League office team <league-office@example.org>"
+    CACHE STRING "Maintainer field of the Debian package")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME pintally-sheets)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "League office team")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "captain sheet maker and launcher of a bowling league office suite")
+set(CPACK_PACKAGE_DESCRIPTION
+    "ptsheet reads a league's .LDA and .BDA files and writes captain sheets, the forms\n\
+the two captains of a match fill in on the lane, to the printer, to a .CAP file\n\
+or to the screen. ptlaunch is the menu the suite's programs are started from.\n\
+Both are full-screen programs for a terminal of at least 80 x 24.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PT_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+include(CPack)

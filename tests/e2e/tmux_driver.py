@@ -225,6 +225,7 @@ class Terminal:
                       "set", "-g", "remain-on-exit", "on", ";",
                       "new-session", "-d", "-s", self.target, "-x", str(width),
                       "-y", str(height), "-c", str(cwd), self.command_line)
+            self._socket_path = self.display("#{socket_path}")
         except BaseException:
             self._run("kill-server", check=False)
             shutil.rmtree(self.records, ignore_errors=True)
@@ -244,6 +245,10 @@ class Terminal:
             self._alive = False
             self._run("kill-server", check=False)
             shutil.rmtree(self.records, ignore_errors=True)
+            try:
+                os.unlink(self._socket_path)  # the server leaves its socket behind
+            except OSError:
+                pass
 
     def __enter__(self):
         return self

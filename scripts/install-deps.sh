@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ clang pkg-config
+  cmake ninja-build g++ clang pkg-config dpkg-dev
   libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
   libcups2-dev cups cups-client
   tmux python3 python3-pyte

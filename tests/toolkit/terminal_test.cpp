@@ -134,6 +134,9 @@ TEST(CellStyle, WithoutColourHighlightsAndErrorsStayVisible) {
   EXPECT_TRUE(highlight.reverse && highlight.bold);
   EXPECT_TRUE(style(0x34).reverse);  // title bar
   EXPECT_TRUE(style(0x70).reverse);  // black on grey
+  EXPECT_FALSE(style(0x17).reverse) << "menu rows stay plain beside the bar";
+  EXPECT_FALSE(style(0x40).reverse) << "the pin's red band is a gap in the white pin";
+  EXPECT_FALSE(style(0x08).bold) << "a prompt frame does not outshine its message";
   EXPECT_FALSE(style(0x70).blank);
   for (int attr : {0x04, 0x0C}) {  // red and bright red error text on black
     EXPECT_TRUE(style(attr).underline && style(attr).bold) << attr;
@@ -143,7 +146,7 @@ TEST(CellStyle, WithoutColourHighlightsAndErrorsStayVisible) {
   EXPECT_FALSE(style(0x0F).underline);
   // Text in its own background colour is hidden on a DOS screen; so here.
   EXPECT_TRUE(style(0x00).blank);
-  EXPECT_TRUE(style(0x11).blank && style(0x11).reverse);
+  EXPECT_TRUE(style(0x11).blank);
 }
 
 TEST(PairTable, LinuxConsoleFitsAllCombinationsWithPairZeroAsWhiteOnBlack) {

@@ -13,12 +13,16 @@ CellStyle style_for(std::uint8_t attr, TerminalColours terminal) {
     style.bold = bright && terminal.colours < 16;
     return style;
   }
-  // Without colour what matters must stay visible: any coloured background
-  // (highlight bar, title bar, dialogs) is reverse video, a bright foreground
-  // is bold, red on black (error text) is bold and underlined, and text in its
-  // own background colour stays invisible.
-  style.reverse = bg != 0;
-  style.bold = fg >= 8;
+  // Without colour what matters must stay visible. The body of a menu box
+  // (white on blue) is plain, so that the highlight bar, a coloured
+  // background, stands out in reverse video; the title bar and the pin are
+  // reverse too, the pin's red band (black on red) a gap in it. A bright
+  // foreground is bold, except the dark grey of prompt frames, which stays
+  // plain so the message inside is the one that stands out; red on black
+  // (error text) is bold and underlined; text in its own background colour
+  // stays invisible.
+  style.reverse = bg != 0 && bg != 1 && !(bg == 4 && fg == 0);
+  style.bold = fg > 8;
   if (bg == 0 && (fg & 7) == 4) style.bold = style.underline = true;
   style.blank = fg == bg;
   return style;

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the Release configuration with the benchmarks (build/bench) and runs
+# them all: idle cost, terminal traffic and start-up in a pseudo-terminal,
+# league sizes, and the micro-benchmarks. Writes docs/performance.md.
+# --quick: shorter runs and smaller leagues, for checking the harness.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+
+# -O2: GCC 12 at -O3 reports a false -Wrestrict inside std::string, which -Werror stops.
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DPT_BUILD_BENCH=ON -DPT_BUILD_TESTS=OFF >/dev/null
+cmake --build build/bench
+
+# The Debian python3 carries python3-pyte.
+python=/usr/bin/python3
+[ -x "$python" ] || python=python3
+"$python" bench/report.py build/bench docs/performance.md "$@"

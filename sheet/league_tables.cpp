@@ -75,4 +75,33 @@ std::size_t PackedRows::bytes_held() const {
   return bytes;
 }
 
+std::string_view BowlerTable::get(std::size_t row, int col) const {
+  if (col != kTakenMark) return cells_.get(row, col);
+  return row < taken_.size() && taken_[row] ? "*" : "";
+}
+
+void BowlerTable::cover_rows() {
+  if (taken_.size() < cells_.rows()) {
+    taken_.resize(cells_.rows(), 0);
+  }
+}
+
+void BowlerTable::set(std::size_t row, int col, std::string_view value) {
+  if (col == kTakenMark) {
+    assert(value.empty() || value == "*");
+    if (row >= cells_.rows()) cells_.set(row, kSurname, "");  // the row exists from now on
+    cover_rows();
+    taken_[row] = value == "*" ? 1 : 0;
+    return;
+  }
+  cells_.set(row, col, value);
+  cover_rows();
+}
+
+void BowlerTable::trim(std::size_t keep) {
+  cells_.trim(keep);
+  taken_.resize(cells_.rows());
+  taken_.shrink_to_fit();
+}
+
 }  // namespace pt::sheet

@@ -51,7 +51,9 @@ class TeamTable {
 };
 
 // Bowler records: item k of a record in column k; column 11 is the roster's
-// TakenMark. Row 0 is the roster's scratch row.
+// TakenMark, "" or "*". Row 0 is the roster's scratch row. The marks are kept
+// beside the packed rows, a byte a row, because every selection reads the
+// mark of every row.
 class BowlerTable {
  public:
   static constexpr int kColumns = 12;
@@ -61,14 +63,17 @@ class BowlerTable {
   static constexpr int kBowlerAverage = 6;
   static constexpr int kTakenMark = 11;
 
-  std::string_view get(std::size_t row, int col) const { return cells_.get(row, col); }
-  void set(std::size_t row, int col, std::string_view value) { cells_.set(row, col, value); }
+  std::string_view get(std::size_t row, int col) const;
+  void set(std::size_t row, int col, std::string_view value);
   std::size_t rows() const { return cells_.rows(); }
-  void trim(std::size_t keep) { cells_.trim(keep); }
-  std::size_t bytes_held() const { return cells_.bytes_held(); }
+  void trim(std::size_t keep);
+  std::size_t bytes_held() const { return cells_.bytes_held() + taken_.capacity(); }
 
  private:
-  PackedRows cells_{kColumns};
+  void cover_rows();
+
+  PackedRows cells_{kTakenMark};
+  std::vector<char> taken_;  // by row: 1 for "*"
 };
 
 }  // namespace pt::sheet

@@ -104,8 +104,22 @@ float text_number(std::string_view text) {
   }
   if (digits.empty()) return 0.0f;  // no number, or a zero
 
+  // A plain decimal of at most 7 digits (an average, a count) is m / 10^k
+  // with both exactly representable, and one correctly rounded division
+  // gives the same float as strtof, many times faster.
+  const bool exponent_letter =
+      i < n && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd');
+  if (!exponent_letter && !sticky && digits.size() <= 7 && scale >= -10 && scale <= 0) {
+    static constexpr float kPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                             1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    float mantissa = 0;
+    for (char c : digits) mantissa = mantissa * 10.0f + static_cast<float>(c - '0');
+    const float value = mantissa / kPowersOfTen[-scale];
+    return negative ? -value : value;
+  }
+
   // An exponent counts only with at least one digit after its letter and sign.
-  if (i < n && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+  if (exponent_letter) {
     std::size_t j = i + 1;
     bool exp_negative = false;
     if (j < n && (text[j] == '+' || text[j] == '-')) exp_negative = text[j++] == '-';

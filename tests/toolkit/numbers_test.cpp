@@ -4,6 +4,8 @@
 
 #include <cfloat>
 #include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -145,6 +147,22 @@ TEST(TextNumber, RoundsOnceToTheNearestFloat) {
   EXPECT_EQ(text_number(half + std::string(500, '0')), 1.0f);
   EXPECT_EQ(text_number(half + std::string(500, '0') + "1"), above);
   EXPECT_EQ(text_number(half + std::string(500, '0') + "1E0"), above);
+}
+
+TEST(TextNumber, ShortDecimalsGiveTheNearestFloat) {
+  // Averages and counts take a quick path; every short decimal must still
+  // come out as the float nearest to it, as strtof gives it.
+  std::uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  for (int i = 0; i < 200000; ++i) {
+    const int digits = 1 + static_cast<int>(next() % 7);
+    std::string text = next() % 4 == 0 ? "-" : "";
+    for (int d = 0; d < digits; ++d) text += static_cast<char>('0' + next() % 10);
+    const std::size_t point = next() % (text.size() + 4);
+    if (point <= text.size()) text.insert(point, ".");
+    const float want = std::strtof(text.c_str(), nullptr);
+    ASSERT_EQ(text_number(text), want == 0 ? 0.0f : want) << text;
+  }
 }
 
 TEST(TextNumber, LongDigitStrings) {

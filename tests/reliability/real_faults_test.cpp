@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,8 @@ struct VanishCase {
   const char* name;
   std::function<void(const fs::path& folder)> vanish;
 };
+
+void PrintTo(const VanishCase& c, std::ostream* os) { *os << c.name; }
 
 class VanishingLeagueTest : public RealFaultTest,
                             public ::testing::WithParamInterface<VanishCase> {};

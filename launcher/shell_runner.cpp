@@ -30,7 +30,10 @@ std::string small_letters(std::string_view text) {
 
 int ShellRunner::run(const std::string& command_line) {
   const std::optional<std::string> file = files_.locate(command_line);
-  return run_shell_command(interpreter_, shell_quote(file ? *file : small_letters(command_line)));
+  // "exec": the interpreter becomes the program, so the process the launcher
+  // waits for (and hands a SIGTERM or SIGHUP on to) is the program itself.
+  return run_shell_command(interpreter_,
+                           "exec " + shell_quote(file ? *file : small_letters(command_line)));
 }
 
 }  // namespace pt::launcher

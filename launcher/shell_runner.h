@@ -13,7 +13,8 @@ namespace pt::launcher {
 // the path of the file that ProgramFiles finds for it (the presence check's
 // file), or, when there is none, as the name in small letters for the
 // interpreter to look up on the search path. Either way it is quoted, so
-// the interpreter takes it as one word and nothing else.
+// the interpreter takes it as one word and nothing else, and run with exec,
+// so the program takes the interpreter's place.
 //
 // While the program runs, SIGINT and SIGQUIT are ignored here, as a shell
 // does; the program itself gets them back at their defaults.

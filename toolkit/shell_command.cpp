@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 
 #include "error_codes.h"
 
 namespace pt {
 
 namespace {
+
+volatile sig_atomic_t running_child = 0;
 
 // Ignores Ctrl-C and Ctrl-\ for as long as it lives, then puts back what was there.
 class IgnoreInterrupts {
@@ -62,11 +65,31 @@ int run_shell_command(const std::string& interpreter, const std::string& command
   }
   if (child == 0) exec_interpreter(interpreter.c_str(), argv);
 
+  running_child = child;
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) break;  // ECHILD: someone reaped it; it has ended all the same
   }
+  running_child = 0;
   return 0;
+}
+
+pid_t running_shell_command() noexcept { return running_child; }
+
+void end_running_shell_command(int sig) noexcept {
+  const pid_t child = running_child;
+  if (child <= 0) return;
+  const int saved_errno = errno;
+  kill(child, sig);
+  // A program that will not end must not keep this one from ending.
+  for (int i = 0; i < 200; ++i) {
+    int status = 0;
+    const pid_t done = waitpid(child, &status, WNOHANG);
+    if (done == child || (done < 0 && errno != EINTR)) break;
+    const timespec pause{0, 10 * 1000 * 1000};
+    nanosleep(&pause, nullptr);
+  }
+  errno = saved_errno;
 }
 
 }  // namespace pt

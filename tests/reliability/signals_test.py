@@ -13,10 +13,9 @@ started; a program of the suite it runs on the same terminal must not stay
 behind, holding the terminal in its own modes, once the launcher is gone.
 Where the launcher leads its terminal session, the hang-up the terminal gives
 the foreground group when its leader ends sees to it. Under a shell it does
-not: there the launcher has to hand the signal on to the program and wait
-for it (as a shell does with its jobs on a hang-up) before it restores the
-terminal and ends. It does not do so yet; the test of that case is marked as
-an expected failure until it does.
+not: there the launcher hands the signal on to the program and waits for it
+(as a shell does with its jobs on a hang-up) before it restores the terminal
+and ends.
 
 Run: PT_PTSHEET=... PT_PTLAUNCH=... PT_DEMO_DIR=... python3 signals_test.py
 """
@@ -453,7 +452,6 @@ class SignalsRestoreTheTerminal(unittest.TestCase):
                 self.assertGone(child, "the started program outlived the launcher")
                 os.remove(os.path.join(self.folder, "child.pid.done"))
 
-    @unittest.expectedFailure
     def test_launcher_under_a_shell_takes_its_program_along(self):
         # An interactive shell leads the session and stays: no hang-up reaches
         # the started program when the launcher is ended.

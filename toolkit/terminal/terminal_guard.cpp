@@ -8,6 +8,8 @@
 #include <cstring>
 #include <exception>
 
+#include "toolkit/shell_command.h"
+
 namespace pt::terminal {
 namespace {
 
@@ -38,6 +40,9 @@ void append_cap(const char* name) {
 }
 
 extern "C" void on_fatal_signal(int sig) {
+  // A program started on this terminal (the launcher's) ends with this one,
+  // as a shell's jobs do on a hang-up, before the terminal is put back.
+  if (sig == SIGTERM || sig == SIGHUP) end_running_shell_command(sig);
   TerminalGuard::restore_now();
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;

@@ -23,7 +23,7 @@ int TryOpen(SheetProgram& p) {
 
 void ReportFailedOpen(Toolkit& tk) {
   ErrorPrompt(tk);
-  tk.con.close_channel(1, Loc::OutputRecoveryClose);
+  tk.con.close_channel(1, Loc::OutputOpen);  // part of the open: a failed open left it closed
 }
 
 // "SHEET NAME:" until a file opens; false when the name was left empty.

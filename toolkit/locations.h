@@ -22,7 +22,6 @@ namespace pt {
   X(BowlerClose, 112, "PTSHEET", "close the bowler file")                           \
   X(SetupClose, 120, "PTSHEET", "print menu: close channel 1 at the reset")         \
   X(OutputOpen, 121, "PTSHEET", "open the printer, the .CAP file or the screen")    \
-  X(OutputRecoveryClose, 122, "PTSHEET", "close channel 1 after a failed open")     \
   X(SheetHeading, 130, "PTSHEET", "write the heading of the run")                   \
   X(SheetLaneLine, 131, "PTSHEET", "write the lane and date line")                  \
   X(SheetTopBorder, 132, "PTSHEET", "write the top border of a sheet")              \

@@ -33,11 +33,6 @@ constexpr int kLauncherBoxRow = 23;
 // full disk, the end of the data, no access, and one without a message.
 constexpr int kCodes[] = {53, 57, 61, 62, 75, 99};
 
-// Steps that no run can fail: closing channel 1 after a failed open of the
-// output finds the channel closed (a failed open leaves it so), and closing
-// a channel that is not open does nothing and cannot fail.
-const std::set<Loc> kNeverFailable = {Loc::OutputRecoveryClose};
-
 std::string Message(int code, Loc loc) { return ErrorMessageFor(code, loc) + " - PRESS RETURN"; }
 
 // How one run with a failure ended.
@@ -337,13 +332,8 @@ TEST_P(FaultWalkTest, EveryFailableStepFailsAsItsTrapModeSays) {
             << coverage.at.size() << " of " << std::size(kLocations) - 1 << " locations\n";
   for (const LocationInfo& info : kLocations) {
     if (info.loc == Loc::None) continue;
-    if (kNeverFailable.count(info.loc)) {
-      EXPECT_EQ(coverage.at.count(info.loc), 0u)
-          << "location " << info.number << " can fail now: walk it";
-    } else {
-      EXPECT_GT(coverage.at[info.loc], 0)
-          << "no case fails location " << info.number << " (" << info.what << ")";
-    }
+    EXPECT_GT(coverage.at[info.loc], 0)
+        << "no case fails location " << info.number << " (" << info.what << ")";
   }
 }
 

@@ -15,6 +15,7 @@
 #include "launcher/launcher.h"
 #include "launcher/program_files.h"
 #include "toolkit/console.h"
+#include "toolkit/console_fixture.h"
 #include "toolkit/headless_backend.h"
 
 namespace pt::launcher::testing {
@@ -114,17 +115,10 @@ struct LauncherRun {
   Console con;
 };
 
+// Columns from to to (both included) of a row have the attribute.
 inline ::testing::AssertionResult CellsHaveAttr(const ScreenGrid& g, int row, int from, int to,
                                                 int attr) {
-  for (int c = from; c <= to; ++c) {
-    if (g.cell(row, c).attr != attr) {
-      return ::testing::AssertionFailure()
-             << "row " << row << " col " << c << " has attribute " << int(g.cell(row, c).attr)
-             << ", wanted " << attr << "\n"
-             << dump_screen(g);
-    }
-  }
-  return ::testing::AssertionSuccess();
+  return pt::testing::RowHasAttr(g, row, from, to - from + 1, attr);
 }
 
 }  // namespace pt::launcher::testing

@@ -33,16 +33,7 @@ class ActingBackend : public ProbeBackend {
 struct SpoolerSession {
   SpoolerSession() { backend.con = &con; }
 
-  bool RunScript(std::string_view script) {
-    backend.type(script);
-    try {
-      RunSheetProgram(p);
-    } catch (const ProgramEnded&) {
-      return true;
-    } catch (const ScriptExhausted&) {
-      return false;
-    }
-  }
+  bool RunScript(std::string_view script) { return RunScriptedProgram(p, backend, script); }
   std::string Dump() const {
     return dump_screen(con.grid()) + "messages:\n" + backend.message_list();
   }

@@ -22,14 +22,7 @@ struct Sheet {
   }
   // True when the program ended, false when it waited after the script.
   bool Run(std::string_view script) {
-    backend.type(script);
-    try {
-      sheet::RunSheetProgram(p);
-    } catch (const ProgramEnded&) {
-      return true;
-    } catch (const ScriptExhausted&) {
-      return false;
-    }
+    return sheet::testing::RunScriptedProgram(p, backend, script);
   }
   HeadlessBackend backend;
   RecordingPrinter printer;

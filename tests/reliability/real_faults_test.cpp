@@ -34,14 +34,7 @@ struct Program {
 
   // True when the program ended, false when it waited after the script.
   bool Run(std::string_view script) {
-    backend.type(script);
-    try {
-      sheet::RunSheetProgram(p);
-    } catch (const ProgramEnded&) {
-      return true;
-    } catch (const ScriptExhausted&) {
-      return false;
-    }
+    return sheet::testing::RunScriptedProgram(p, backend, script);
   }
   std::string Box() const { return BoxMessage(con.grid(), 22); }
   std::string Dump() const { return dump_screen(con.grid()) + backend.message_list(); }

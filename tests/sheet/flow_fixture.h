@@ -147,16 +147,7 @@ struct Session {
   // Runs the program on the script. True when it ended through ProgramEnd;
   // false when it waited for a key after the script was used up (the screen
   // and the variables then show where it waited).
-  bool RunScript(std::string_view script) {
-    backend.type(script);
-    try {
-      RunSheetProgram(p);
-    } catch (const ProgramEnded&) {
-      return true;
-    } catch (const ScriptExhausted&) {
-      return false;
-    }
-  }
+  bool RunScript(std::string_view script) { return RunScriptedProgram(p, backend, script); }
 
   // Columns [from, from + len) of a row, as UTF-8 glyphs.
   std::string Text(int row, int from = 1, int len = 80) const {

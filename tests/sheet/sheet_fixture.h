@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sheet/program_flow.h"
 #include "sheet/sheet_state.h"
 #include "toolkit/cp437.h"
 #include "toolkit/error_trap.h"
@@ -164,5 +165,19 @@ inline void PutBowlers(SheetProgram& p, const std::vector<Bowler>& bowlers) {
 
 // The screen row as UTF-8 glyphs.
 inline std::string ScreenRow(const Console& con, int row) { return row_utf8(con.grid(), row); }
+
+// Runs the whole program on the script. True when it ended through
+// ProgramEnd; false when it waited for a key after the script was used up
+// (the screen and the variables then show where it waited).
+inline bool RunScriptedProgram(SheetProgram& p, HeadlessBackend& backend, std::string_view script) {
+  backend.type(script);
+  try {
+    RunSheetProgram(p);
+  } catch (const ProgramEnded&) {
+    return true;
+  } catch (const ScriptExhausted&) {
+    return false;
+  }
+}
 
 }  // namespace pt::sheet::testing

@@ -193,6 +193,19 @@ has_sgr "$(line_with "Error 53")" 4 || fail "error text not underlined"
 T send-keys -t demo C-c
 ended 130
 
+# ---- keys a multiplexer sends in xterm's form whatever TERM says -----------------
+CASE=linux-keys
+start linux C.UTF-8
+for pair in "F1:00 3B" "F2:00 3C" "F10:00 44" "Up:00 48" "Home:00 47" "End:00 4F"; do
+  key=${pair%%:*}
+  T send-keys -t demo "$key"
+  wait_for_line "Last key: ${pair#*:}\$" 5 || fail "key $key did not arrive as ${pair#*:}"
+  T send-keys -t demo -l "z"
+  wait_for_line "Last key: 7A\$" 5 || fail "key z after $key"
+done
+T send-keys -t demo C-c
+ended 130
+
 # ---- terminals the programs cannot use: a message, status 1 --------------------
 for term in nosuch dumb; do
   CASE=$term

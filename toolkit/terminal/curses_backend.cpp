@@ -101,6 +101,31 @@ chtype narrow_glyph(std::uint8_t code) {
   return static_cast<unsigned char>(ascii_glyph(code));
 }
 
+// Key sequences that terminals and multiplexers send whatever TERM says (a
+// tmux pane sends xterm's F1 to a program that was told TERM=linux). Each is
+// bound only where the terminal's own description leaves it free.
+struct ExtraKey {
+  const char* sequence;
+  int code;
+};
+const ExtraKey kExtraKeys[] = {
+    {"\033OP", KEY_F(1)},   {"\033OQ", KEY_F(2)},    {"\033OR", KEY_F(3)},   {"\033OS", KEY_F(4)},
+    {"\033[11~", KEY_F(1)}, {"\033[12~", KEY_F(2)},  {"\033[13~", KEY_F(3)}, {"\033[14~", KEY_F(4)},
+    {"\033[15~", KEY_F(5)}, {"\033[17~", KEY_F(6)},  {"\033[18~", KEY_F(7)}, {"\033[19~", KEY_F(8)},
+    {"\033[20~", KEY_F(9)}, {"\033[21~", KEY_F(10)}, {"\033[[A", KEY_F(1)},  {"\033[[B", KEY_F(2)},
+    {"\033[[C", KEY_F(3)},  {"\033[[D", KEY_F(4)},   {"\033[[E", KEY_F(5)},  {"\033[A", KEY_UP},
+    {"\033[B", KEY_DOWN},   {"\033[C", KEY_RIGHT},   {"\033[D", KEY_LEFT},   {"\033OA", KEY_UP},
+    {"\033OB", KEY_DOWN},   {"\033OC", KEY_RIGHT},   {"\033OD", KEY_LEFT},   {"\033[H", KEY_HOME},
+    {"\033[F", KEY_END},    {"\033OH", KEY_HOME},    {"\033OF", KEY_END},    {"\033[1~", KEY_HOME},
+    {"\033[4~", KEY_END},   {"\033[7~", KEY_HOME},   {"\033[8~", KEY_END},   {"\033[2~", KEY_IC},
+    {"\033[3~", KEY_DC},    {"\033[5~", KEY_PPAGE},  {"\033[6~", KEY_NPAGE},
+};
+
+void bind_extra_keys() {
+  for (const ExtraKey& key : kExtraKeys)
+    if (key_defined(key.sequence) == 0) define_key(key.sequence, key.code);
+}
+
 bool has_capability(const char* name) {
   const char* cap = tigetstr(name);
   return cap != nullptr && cap != reinterpret_cast<char*>(-1) && *cap != '\0';
@@ -172,6 +197,7 @@ CursesBackend::CursesBackend() : s_(std::make_unique<State>()) {
   noecho();
   nonl();
   keypad(stdscr, TRUE);
+  bind_extra_keys();
   set_escdelay(25);
   typeahead(-1);  // a pending key must not cut a screen update short
   // No use_default_colors: the DOS screen is white on black whatever the

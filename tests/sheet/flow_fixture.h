@@ -137,6 +137,11 @@ class TestPrinter : public Printer {
   };
 };
 
+inline constexpr int kTitleBarAttr = 4 + 3 * 16;  // red on cyan
+inline constexpr int kMenuAttr = 7 + 1 * 16;      // white on blue
+inline constexpr int kBarAttr = 79;               // bright white on red
+inline constexpr int kPlainAttr = 7;              // white on black
+
 // One program on the headless console: the script in, the screen, the
 // program's variables, the printed bytes and the messages out.
 struct Session {
@@ -166,6 +171,22 @@ struct Session {
                                              << Attr(row, c) << ", wanted " << attr << "\n"
                                              << Dump();
     return ::testing::AssertionSuccess();
+  }
+
+  // The colours of a choice box of the print or exit menu (rows 3-10,
+  // columns 29-50, white on blue) with the bar on its first choice (row 7).
+  void ExpectChoiceBoxColours() const {
+    for (int row = 3; row <= 10; ++row) {
+      EXPECT_TRUE(RowAttr(row, 28, 1, kPlainAttr));
+      EXPECT_TRUE(RowAttr(row, 51, 1, kPlainAttr));
+      if (row == 7) {
+        EXPECT_TRUE(RowAttr(row, 29, 1, kMenuAttr));
+        EXPECT_TRUE(RowAttr(row, 30, 20, kBarAttr));
+        EXPECT_TRUE(RowAttr(row, 50, 1, kMenuAttr));
+      } else {
+        EXPECT_TRUE(RowAttr(row, 29, 22, kMenuAttr));
+      }
+    }
   }
 
   // The message in the prompt box now ("" when the box rows are blank).

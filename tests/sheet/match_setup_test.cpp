@@ -19,11 +19,6 @@ template <typename Case>
 requires requires(const Case& c) { c.name; }
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-constexpr int kTitleBarAttr = 4 + 3 * 16;
-constexpr int kMenuAttr = 7 + 1 * 16;
-constexpr int kBarAttr = 79;
-constexpr int kPlainAttr = 7;
-
 TEST_F(FlowTest, PrintMenuIsDrawnCellByCell) {
   WriteStandardLeague();
   EXPECT_FALSE(RunScript(kToPrintMenu));
@@ -40,16 +35,8 @@ TEST_F(FlowTest, PrintMenuIsDrawnCellByCell) {
     EXPECT_EQ(Text(row), std::string(28, ' ') + box[row - 3] + std::string(30, ' '))
         << "row " << row << "\n"
         << Dump();
-    EXPECT_TRUE(RowAttr(row, 28, 1, kPlainAttr));
-    EXPECT_TRUE(RowAttr(row, 51, 1, kPlainAttr));
-    if (row == 7) {
-      EXPECT_TRUE(RowAttr(row, 29, 1, kMenuAttr));
-      EXPECT_TRUE(RowAttr(row, 30, 20, kBarAttr));
-      EXPECT_TRUE(RowAttr(row, 50, 1, kMenuAttr));
-    } else {
-      EXPECT_TRUE(RowAttr(row, 29, 22, kMenuAttr));
-    }
   }
+  ExpectChoiceBoxColours();
   for (int row = 11; row <= 20; ++row) EXPECT_EQ(Text(row), std::string(80, ' ')) << row;
   EXPECT_TRUE(RowAttr(11, 1, 78, kPlainAttr));
   EXPECT_TRUE(RowAttr(12, 1, 78, kPlainAttr));

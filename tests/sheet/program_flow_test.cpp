@@ -17,11 +17,6 @@ template <typename Case>
 requires requires(const Case& c) { c.name; }
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-constexpr int kTitleBarAttr = 4 + 3 * 16;  // red on cyan
-constexpr int kMenuAttr = 7 + 1 * 16;      // white on blue
-constexpr int kBarAttr = 79;               // bright white on red
-constexpr int kPlainAttr = 7;              // white on black
-
 // Rows 2-24 blank, row 1 the notice: how ProgramEnd leaves the screen.
 void ExpectEndScreen(const Session& s) {
   EXPECT_EQ(s.Text(1, 1, 26), "Captain sheet maker ended.") << s.Dump();
@@ -163,16 +158,8 @@ TEST_F(FlowTest, ExitMenuIsDrawnCellByCell) {
   for (int row = 3; row <= 10; ++row) {
     EXPECT_EQ(Text(row, 29, 22), box[row - 3]) << "row " << row;
     EXPECT_EQ(Text(row, 1, 28), std::string(28, ' ')) << "row " << row;
-    EXPECT_TRUE(RowAttr(row, 28, 1, kPlainAttr));
-    EXPECT_TRUE(RowAttr(row, 51, 1, kPlainAttr));
-    if (row == 7) {
-      EXPECT_TRUE(RowAttr(row, 29, 1, kMenuAttr));
-      EXPECT_TRUE(RowAttr(row, 30, 20, kBarAttr));
-      EXPECT_TRUE(RowAttr(row, 50, 1, kMenuAttr));
-    } else {
-      EXPECT_TRUE(RowAttr(row, 29, 22, kMenuAttr));
-    }
   }
+  ExpectChoiceBoxColours();
   for (int row = 11; row <= 24; ++row) EXPECT_EQ(Text(row), std::string(80, ' ')) << row;
   EXPECT_TRUE(RowAttr(11, 1, 78, kPlainAttr));
   EXPECT_EQ(con.grid().border(), 3);

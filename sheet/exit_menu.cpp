@@ -9,6 +9,8 @@ namespace pt::sheet {
 
 namespace {
 enum ExitChoice { kResume = 0, kRestart = 1, kExit = 2 };
+constexpr std::string_view kChoices[] = {" 1)    RESUME       ", " 2)    RESTART      ",
+                                         " 3)     EXIT        "};
 
 // Anything but "Y" in the field, whether ENTER or ESC ended it, keeps the
 // program running; the box is blanked and the menu drawn afresh.
@@ -30,13 +32,13 @@ SheetState ExitMenu(SheetProgram& p) {
 
   con.set_colors(color::kWhite, color::kBlue, color::kCyan);
   con.move_cursor(3, 30);
-  DrawMenuBox(tk, {" 1)    RESUME       ", " 2)    RESTART      ", " 3)     EXIT        "});
+  DrawMenuBox(tk, kChoices);
   con.set_colors(color::kWhite, color::kBlack);
   const std::string blank_row(78, ' ');
   for (int row = 11; row <= 16; ++row) con.write_line(blank_row);
 
   // ESC is not looked at: it takes the highlighted choice like ENTER.
-  RunChoiceMenu(tk);
+  RunChoiceMenu(tk, static_cast<int>(std::size(kChoices)));
   switch (tk.MenuChoice) {
     case kResume:
       return SheetState::MatchSetup;

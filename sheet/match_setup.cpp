@@ -2,27 +2,24 @@
 // options and the last word before printing. Every entry starts from the
 // reset; nothing is kept from one match to the next.
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "sheet/match_devices.h"
+#include "sheet/core/league.h"
 #include "sheet/menu_screen.h"
 #include "sheet/output_open.h"
 #include "sheet/program_flow.h"
 #include "toolkit/keys.h"
-#include "toolkit/numbers.h"
 
 namespace pt::sheet {
 
 namespace {
 constexpr int kPauseKey = 1;
-const std::string kNoLane = "____";
 
 void Reset(SheetProgram& p) {
-  p.RoundAverages = "N";
-  p.SortByAverage = "Y";
-  p.OutputDevice = 0;
-  p.MatchLane[1] = p.MatchLane[2] = "";
-  p.MatchTeam[1] = p.MatchTeam[2] = "";
-  p.EjectPage = "Y";
+  p.device = nullptr;
+  p.match = MatchRequest{};
+  p.match.eject_page = true;
   p.tk.TrapMode = 4;
   // After an output failure the half-written channel is still open and F1 on.
   p.tk.con.close_channel(1, Loc::SetupClose);
@@ -40,7 +37,9 @@ void DrawTitle(Console& con) {
 void DrawDeviceBox(Toolkit& tk) {
   tk.con.move_cursor(3, 1);
   tk.con.set_colors(color::kWhite, color::kBlue);
-  DrawMenuBox(tk, {" 1) PRINTER         ", " 2) DISK DRIVE      ", " 3) SCREEN          "});
+  std::vector<std::string_view> rows;
+  for (const OutputDevice& device : OutputDevices()) rows.push_back(device.menu_row);
+  DrawMenuBox(tk, rows);
   tk.con.set_colors(color::kWhite, color::kBlack);
   const std::string blank_row(78, ' ');
   tk.con.write_line(blank_row);
@@ -50,8 +49,8 @@ void DrawDeviceBox(Toolkit& tk) {
 // ESC takes the highlighted device, like ENTER.
 void ChooseDevice(SheetProgram& p) {
   ShowMessage(p.tk, "SELECT OUTPUT DEVICE");
-  RunChoiceMenu(p.tk);
-  p.OutputDevice = p.tk.MenuChoice + 1;
+  RunChoiceMenu(p.tk, static_cast<int>(OutputDevices().size()));
+  p.device = &OutputDevices()[static_cast<std::size_t>(p.tk.MenuChoice)];
 }
 
 // A question of the dialog; false when ESC backed out of it (the editor
@@ -67,24 +66,17 @@ bool AskFirstTeam(SheetProgram& p) {
   for (;;) {
     if (!Ask(p.tk, "TEAM 1 NAME:", 14, FreeText)) return false;
     if (p.tk.FieldText.empty()) continue;
-    FindTeam(p);
-    if (p.TeamFound != FALSE) break;
+    if (FindTeam(p.league, p.tk.FieldText)) break;
     ShowNoSuchTeam(p);
   }
-  p.MatchTeam[1] = p.tk.FieldText;
+  p.match.team1 = p.tk.FieldText;
   return true;
 }
 
 bool AskLane(SheetProgram& p) {
   if (!Ask(p.tk, "LANE NUMBER:", 2, Digits)) return false;
-  p.MatchLane[1] = p.tk.FieldText.empty() ? kNoLane : p.tk.FieldText;
+  p.match.lane = p.tk.FieldText;
   return true;
-}
-
-// The second team plays on the next lane: "7" and "07" give "8", "99" "100".
-std::string NextLane(const std::string& lane) {
-  if (lane == kNoLane) return kNoLane;
-  return number_text(text_number(lane) + 1).substr(1);
 }
 
 // An empty answer means a single sheet: entry 2 is "*" and gets none.
@@ -92,34 +84,31 @@ bool AskSecondTeam(SheetProgram& p) {
   for (;;) {
     if (!Ask(p.tk, "TEAM 2 NAME:", 14, FreeText)) return false;
     if (p.tk.FieldText.empty()) {
-      p.MatchTeam[2] = "*";
-      p.MatchLane[2] = "";
+      p.match.team2 = kNoTeam;
       return true;
     }
-    FindTeam(p);
-    if (p.TeamFound != FALSE) break;
+    if (FindTeam(p.league, p.tk.FieldText)) break;
     ShowNoSuchTeam(p);
   }
-  p.MatchTeam[2] = p.tk.FieldText;
-  p.MatchLane[2] = NextLane(p.MatchLane[1]);
+  p.match.team2 = p.tk.FieldText;
   return true;
 }
 
-// An empty answer keeps the option's value.
-bool AskOption(Toolkit& tk, const std::string& text, std::string& option) {
+// An empty answer keeps the option's value; the field takes only Y and N.
+bool AskOption(Toolkit& tk, const std::string& text, bool& option) {
   if (!Ask(tk, text, 1, YesNo)) return false;
-  if (!tk.FieldText.empty()) option = tk.FieldText;
+  if (!tk.FieldText.empty()) option = tk.FieldText == "Y";
   return true;
 }
 
 bool AskOptions(SheetProgram& p) {
-  if (!AskOption(p.tk, "ROUND AVERAGES (Y/N):", p.RoundAverages)) return false;
-  if (!AskOption(p.tk, "SORT BY AVERAGE (Y/N):", p.SortByAverage)) return false;
-  if (p.OutputDevice != kPrinter) {
-    p.EjectPage = "N";
+  if (!AskOption(p.tk, "ROUND AVERAGES (Y/N):", p.match.round_averages)) return false;
+  if (!AskOption(p.tk, "SORT BY AVERAGE (Y/N):", p.match.sort_by_average)) return false;
+  if (!p.device->asks_eject) {
+    p.match.eject_page = false;
     return true;
   }
-  return AskOption(p.tk, "EJECT PAGE (Y/N):", p.EjectPage);
+  return AskOption(p.tk, "EJECT PAGE (Y/N):", p.match.eject_page);
 }
 
 // Only RETURN prints and only a capital "A" aborts; every other key is dropped.
@@ -149,17 +138,6 @@ SheetState MatchSetup(SheetProgram& p) {
         return SheetState::MatchSetup;
       case Opening::DeviceAgain:
         break;  // the answers given serve as defaults
-    }
-  }
-}
-
-void FindTeam(SheetProgram& p) {
-  p.TeamFound = FALSE;
-  const int count = to_integer(p.TeamCount);
-  for (int k = 1; k <= count; ++k) {
-    if (p.Teams.name(static_cast<std::size_t>(k)) == p.tk.FieldText) {
-      p.TeamFound = TRUE;
-      return;
     }
   }
 }

@@ -1,6 +1,7 @@
 #include "sheet/menu_screen.h"
 
 #include <string>
+#include <vector>
 
 #include "toolkit/box_chars.h"
 
@@ -33,29 +34,27 @@ void DrawTitleBar(Console& con, int blanks_before, std::string_view title, int b
   con.write_line(std::string(static_cast<std::size_t>(blanks_after), ' '));
 }
 
-void DrawMenuBox(Toolkit& tk, const std::array<std::string_view, 3>& choices) {
-  const std::string rows[] = {
+void DrawMenuBox(Toolkit& tk, std::span<const std::string_view> choices) {
+  std::vector<std::string> rows = {
       rule(BoxTopLeft, BoxTopRight),
       framed("      PINTALLY      "),
       framed(" CAPTAIN SHEET " + std::string(version_digits(tk.VersionText)) + "  "),
       rule(BoxLeftJoin, BoxRightJoin),
-      framed(choices[0]),
-      framed(choices[1]),
-      framed(choices[2]),
-      rule(BoxBottomLeft, BoxBottomRight),
   };
+  for (std::string_view choice : choices) rows.push_back(framed(choice));
+  rows.push_back(rule(BoxBottomLeft, BoxBottomRight));
   for (const std::string& row : rows) {
     tk.con.move_cursor(std::nullopt, kBoxLeftColumn);
     tk.con.write_line(row);
   }
 }
 
-void RunChoiceMenu(Toolkit& tk) {
+void RunChoiceMenu(Toolkit& tk, int choices) {
   tk.con.move_cursor(kMenuFirstChoiceRow, kMenuBarColumn);
   tk.MenuWidth = 20;
   tk.MenuNumbered = 1;
   tk.MenuChoice = 0;
-  tk.MenuLastChoice = 2;
+  tk.MenuLastChoice = choices - 1;
   HighlightMenu(tk);
 }
 

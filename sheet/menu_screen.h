@@ -3,7 +3,7 @@
 // program's name and version.
 #pragma once
 
-#include <array>
+#include <span>
 #include <string_view>
 
 #include "toolkit/dialogs.h"
@@ -13,15 +13,16 @@ namespace pt::sheet {
 // Row 1 from the cursor: blanks, the title, blanks (80 columns in all).
 void DrawTitleBar(Console& con, int blanks_before, std::string_view title, int blanks_after);
 
-// Rows 3-10, columns 29-50, in the colours in force: each row starts at
-// column 29 and ends with a line end. choices: the three 20-column texts.
-void DrawMenuBox(Toolkit& tk, const std::array<std::string_view, 3>& choices);
+// From row 3, columns 29-50, in the colours in force: each row starts at
+// column 29 and ends with a line end. choices: the 20-column texts (three
+// choices fill rows 3-10).
+void DrawMenuBox(Toolkit& tk, std::span<const std::string_view> choices);
 
 // The first row of the choices, where the highlight bar starts.
 inline constexpr int kMenuFirstChoiceRow = 7;
 inline constexpr int kMenuBarColumn = 30;
 
-// HighlightMenu on the three choices; the index chosen is in MenuChoice.
-void RunChoiceMenu(Toolkit& tk);
+// HighlightMenu on the choices; the index chosen is in MenuChoice.
+void RunChoiceMenu(Toolkit& tk, int choices);
 
 }  // namespace pt::sheet

@@ -4,8 +4,6 @@
 // cannot be opened sends the operator back to the device choice.
 #include "sheet/output_open.h"
 
-#include "sheet/match_devices.h"
-
 namespace pt::sheet {
 
 namespace {
@@ -43,30 +41,22 @@ bool OpenSheetFile(SheetProgram& p) {
 
 Opening OpenOutput(SheetProgram& p) {
   Toolkit& tk = p.tk;
-  switch (p.OutputDevice) {
-    case kPrinter:
-      p.OutputName = "LPT1:";
-      if (TryOpen(p) != 0) {
-        ReportFailedOpen(tk);
-        return Opening::DeviceAgain;
-      }
-      break;
-    case kScreen:
-      p.OutputName = "SCRN:";
-      tk.con.clear_screen();
-      if (TryOpen(p) != 0) {
-        ReportFailedOpen(tk);
-        return Opening::Reset;
-      }
-      break;
-    default:
-      if (!OpenSheetFile(p)) return Opening::Reset;
-      break;
+  const OutputDevice& device = *p.device;
+  if (device.kind == OutputKind::File) {
+    if (!OpenSheetFile(p)) return Opening::Reset;
+  } else {
+    p.OutputName = device.channel_name;
+    if (device.clears_screen) tk.con.clear_screen();
+    if (TryOpen(p) != 0) {
+      ReportFailedOpen(tk);
+      return device.after_failed_open == AfterFailedOpen::DeviceAgain ? Opening::DeviceAgain
+                                                                      : Opening::Reset;
+    }
   }
   tk.ErrorCode = 0;
   tk.TrapMode = 2;
   tk.con.key_trap_on(kPauseKey);
-  if (p.OutputDevice != kScreen) ShowMessage(tk, "PRINTING ...");
+  if (device.shows_printing) ShowMessage(tk, "PRINTING ...");
   return Opening::Opened;
 }
 

@@ -12,7 +12,7 @@ enum class Opening {
   Reset,        // an empty sheet name or a failed screen open: the whole setup again
 };
 
-// OutputDevice 1 printer, 2 disk file (asks "SHEET NAME:"), 3 screen.
+// Opens the chosen device; a file asks "SHEET NAME:" first.
 Opening OpenOutput(SheetProgram& p);
 
 }  // namespace pt::sheet

@@ -25,7 +25,6 @@ void ContinueHandler(SheetProgram& p);
 SheetState MatchSetup(SheetProgram& p);
 SheetState ExitMenu(SheetProgram& p);
 [[noreturn]] void ProgramEnd(SheetProgram& p);
-void FindTeam(SheetProgram& p);
 void ShowNoSuchTeam(SheetProgram& p);
 
 }  // namespace pt::sheet

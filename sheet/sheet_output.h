@@ -1,4 +1,4 @@
-// The output run: the heading and the captain sheets of the match's teams on
+// The output run: the heading and the captain sheets of the match on
 // channel 1, then FinishOutput, which names the exit menu as the next screen.
 #pragma once
 
@@ -7,7 +7,6 @@
 namespace pt::sheet {
 
 SheetState WriteMatchSheets(SheetProgram& p);
-void WriteCaptainSheet(SheetProgram& p, int k);
 SheetState FinishOutput(SheetProgram& p);
 
 }  // namespace pt::sheet

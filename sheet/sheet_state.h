@@ -1,14 +1,13 @@
-// Everything PTSHEET keeps while it runs: the toolkit's dialog variables, the
-// loaded league, the answers of the match setup, the roster's working values
-// and the pause flag. One object per program run; the screens read and set it.
+// Everything PTSHEET keeps while it runs: the toolkit's dialog context, the
+// loaded league, the match being set up and the pause flag. One object per
+// program run; the screens read and set it.
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <string>
-#include <vector>
 
-#include "sheet/league_tables.h"
+#include "sheet/core/league.h"
+#include "sheet/core/match_request.h"
+#include "sheet/output_devices.h"
 #include "toolkit/dialogs.h"
 
 namespace pt::sheet {
@@ -31,39 +30,14 @@ struct SheetProgram {
   Toolkit tk;
   int PauseReleased = FALSE;
 
-  // The loaded league. The tables grow with what the files hold; rows beyond
-  // the current counts may hold an earlier league's cells and are never read.
+  // The league of the last successful load; replaced whole by the next one.
   std::string LeagueName;
-  std::string LeagueTitle;
-  float TeamCount = 0;
-  float BowlersPerTeam = 0;
-  TeamTable Teams;
-  BowlerTable Bowlers;
+  League league;
 
-  // TeamCount x BowlersPerTeam in single precision, to the nearest whole number.
-  int BowlerCount() const;
-
-  // Answers of the match setup; entries 1 and 2 are used, 0 is unused.
-  int OutputDevice = 0;
-  std::string OutputName;
-  std::array<std::string, 3> MatchTeam;
-  std::array<std::string, 3> MatchLane;
-  std::string RoundAverages = "N";
-  std::string SortByAverage = "Y";
-  std::string EjectPage = "Y";
-  int TeamFound = FALSE;
-
-  // The roster's working values.
-  std::string SheetTeam;
-  std::size_t NextBowler = 0;
-  std::string AverageText;
-  float AverageValue = 0;
-
-  // The output run.
-  int FirstTeam = 1;
-  int LastTeam = 2;
-  int DatePending = FALSE;
-  int FirstBowlerRow = FALSE;
+  // The print menu's answers, reset at every entry to it.
+  const OutputDevice* device = nullptr;  // the device chosen
+  std::string OutputName;                // what channel 1 is open on
+  MatchRequest match;
 };
 
 }  // namespace pt::sheet

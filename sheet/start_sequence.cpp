@@ -1,7 +1,7 @@
 // The start of every league: the title screen, "PRESS RETURN TO START", the
 // league name and the two reads. A league file that is not there sends the
 // operator back to "PRESS RETURN TO START"; any other failed read ends.
-#include "sheet/league_files.h"
+#include "sheet/core/league_load.h"
 #include "sheet/program_flow.h"
 #include "toolkit/error_codes.h"
 #include "toolkit/startup.h"
@@ -35,13 +35,20 @@ SheetState LeaguePrompt(SheetProgram& p) {
   if (p.LeagueName.empty()) return SheetState::RetryPoint;
 
   ShowMessage(tk, "READING LEAGUE DATA");
-  ReadLeagueFile(p);  // TrapMode 1 from here: failures are only recorded
-  if (tk.ErrorCode != 0) return AfterFailedLoad(tk);
-
-  ShowMessage(tk, "READING BOWLER DATA");
-  ReadBowlerFile(p);
+  p.league = League{};  // a failed load is never used: no need to hold two leagues
+  // Recording from here: what fails after a failed load until the next one
+  // is only recorded, as for the load's own steps.
+  tk.TrapMode = 1;
+  tk.ErrorCode = 0;
+  LoadResult loaded =
+      LoadLeague(LeagueFilesNamed(p.LeagueName), [&tk] { ShowMessage(tk, "READING BOWLER DATA"); });
+  if (!loaded.ok()) {
+    tk.ErrorCode = loaded.failure.code;
+    tk.LastFailure = loaded.failure.where;
+    return AfterFailedLoad(tk);
+  }
+  p.league = std::move(*loaded.league);
   tk.TrapMode = 4;
-  if (tk.ErrorCode != 0) return AfterFailedLoad(tk);
   return SheetState::MatchSetup;
 }
 

@@ -155,13 +155,16 @@ SURNAME, GIVEN_NAME, TEAM, AVERAGE = 0, 1, 3, 6
 
 
 def team_roster(league, team, sort_by_average):
-    """The bowler rows of team, in the order they stand on its sheet."""
+    """The bowler rows of team, in the order they stand on its sheet: each
+    row the free bowler of the team with the lowest average, a later row
+    winning on equal values. The search starts above every value, so a
+    mistyped average such as 1500 is printed last."""
     rows = league.bowlers
     taken = [False] * len(rows)
     order = []
     while True:
         chosen = 0
-        chosen_value = text_number("999")
+        chosen_value = math.inf
         for r in range(1, len(rows)):
             if taken[r]:
                 continue

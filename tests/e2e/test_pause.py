@@ -1,9 +1,8 @@
 """F1 holds sheet output on the screen, F2 lets it go on.
 
 The demo league's sheets scroll past in a blink, so this test writes a big
-league of its own: one team of several thousand bowlers. Picking each bowler
-rescans the whole table, so its sheet takes a second or more to write, and F1
-lands well inside it.
+league of its own: one team of so many bowlers that its sheet takes a second
+or more to scroll past, and F1 lands well inside it.
 """
 
 import os
@@ -12,7 +11,7 @@ import unittest
 
 from e2e_support import E2ETestCase, answer, walk_to_print_menu
 
-BOWLERS = 6000
+BOWLERS = 300000
 
 
 def write_big_league(folder):

@@ -1,35 +1,35 @@
 // Loads a whole league from the fuzzer's bytes: the part before the marker is
 // the league file, the rest the bowler file (no marker: the two halves).
-// Whatever the counts say, the load must end (loaded or failed with a code)
-// with channel 1 closed and with memory in proportion to the input: the
-// most the load ever held at once, not only what it kept, is measured by the
+// Whatever the counts say, the load must end, either with the whole league
+// (as many records as the counts ask for) or with the end-of-data code at one
+// of the reading steps, and with memory in proportion to the input: the most
+// the load ever held at once, not only what it kept, is measured by the
 // allocator's hooks, so a loader that reserves for a count and gives the
 // memory back before it returns is caught too.
-#include <fcntl.h>
 #include <sanitizer/allocator_interface.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <string_view>
 
-#include "sheet/league_files.h"
-#include "toolkit/error_trap.h"
-#include "toolkit/headless_backend.h"
+#include "sheet/core/league_load.h"
+#include "toolkit/numbers.h"
 
 namespace {
 
+using pt::Loc;
+
 constexpr std::string_view kMarker = "\xFF\xFE--BDA--\xFE\xFF";
 // Per byte of input the load may hold this much, plus a fixed allowance for
-// the reader's 64 KiB buffer and the objects of the run. The densest input,
-// team records of five empty items (",,,,\r"), costs about 15 bytes a byte:
-// a row object for every five bytes, and the table's growth by doubling.
-constexpr long long kBytesPerInputByte = 32;
+// the reader's 64 KiB buffer and the objects of the load. The densest input,
+// records of empty items (",,,,\r"), costs about 6 bytes a byte: the copies
+// of the input the source and the reader hold, a cell's length byte for each
+// separator, and a row start for every five bytes, grown by doubling.
+constexpr long long kBytesPerInputByte = 16;
 constexpr long long kFixedAllowance = 256 << 10;
 
 // Bytes allocated on the measuring thread since the measurement began, and
@@ -50,47 +50,25 @@ void on_free(const volatile void* ptr) {
   live -= static_cast<long long>(__sanitizer_get_allocated_size(const_cast<const void*>(ptr)));
 }
 
-class NoCommands : public pt::CommandRunner {
- public:
-  int run(const std::string&) override { return 0; }
-};
-
-void write_file(const char* name, std::string_view bytes) {
-  std::ofstream(name, std::ios::binary | std::ios::trunc)
-      .write(bytes.data(), static_cast<long>(bytes.size()));
+[[noreturn]] void Fail(const char* what) {
+  std::fprintf(stderr, "%s\n", what);
+  std::abort();
 }
 
-// The league files live in a directory of their own, which is the current
-// directory only while an input is loaded: libFuzzer's own paths (corpus,
-// artifacts) stay relative to where it was started.
-char work_dir[] = "/tmp/pt_league_fuzz_XXXXXX";
-int start_dir = -1;
+// The rows a count asks for: none for a count below one.
+std::size_t RowsFor(long long count) { return count > 0 ? static_cast<std::size_t>(count) : 0; }
 
-void remove_work_dir() {
-  const std::string dir(work_dir);
-  unlink((dir + "/F.LDA").c_str());
-  unlink((dir + "/F.BDA").c_str());
-  rmdir(work_dir);
+// The steps where a load from bytes can fail: the bytes run out while an item
+// is read (opening bytes cannot fail).
+bool IsReadStep(Loc where) {
+  return where == Loc::LeagueTitle || where == Loc::LeagueTeamCount ||
+         where == Loc::LeagueBowlersPerTeam || where == Loc::LeagueTeamItem ||
+         where == Loc::BowlerItem;
 }
-
-class InWorkDir {
- public:
-  InWorkDir() {
-    if (chdir(work_dir) != 0) std::abort();
-  }
-  ~InWorkDir() {
-    if (fchdir(start_dir) != 0) std::abort();
-  }
-  InWorkDir(const InWorkDir&) = delete;
-  InWorkDir& operator=(const InWorkDir&) = delete;
-};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  start_dir = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (start_dir < 0 || !mkdtemp(work_dir)) std::abort();
-  std::atexit(remove_work_dir);
   if (__sanitizer_install_malloc_and_free_hooks(on_malloc, on_free) == 0) std::abort();
   return 0;
 }
@@ -101,24 +79,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view league = input.substr(0, cut == std::string_view::npos ? size / 2 : cut);
   std::string_view bowlers =
       cut == std::string_view::npos ? input.substr(size / 2) : input.substr(cut + kMarker.size());
-  InWorkDir in_work_dir;
-  write_file("F.LDA", league);
-  write_file("F.BDA", bowlers);
 
-  pt::HeadlessBackend backend;
-  pt::NoPrinter printer;
-  NoCommands runner;
-  pt::Console con(backend, printer, runner);
   live = peak = 0;
   measuring = true;
   {
-    pt::sheet::SheetProgram p(con);
-    pt::ErrorTrap trap(p.tk, static_cast<int>(pt::sheet::SheetState::MatchSetup),
-                       static_cast<int>(pt::sheet::SheetState::ProgramEnd));
-    con.set_error_sink(&trap);
-    p.LeagueName = "F";
-    pt::sheet::ReadLeagueFile(p);
-    if (p.tk.ErrorCode == 0) pt::sheet::ReadBowlerFile(p);
+    const pt::sheet::LoadResult loaded =
+        pt::sheet::LoadLeague(pt::sheet::LeagueBytes(std::string(league), std::string(bowlers)));
     measuring = false;
     const long long limit = kBytesPerInputByte * static_cast<long long>(size) + kFixedAllowance;
     if (peak > limit) {
@@ -126,14 +92,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    limit);
       std::abort();
     }
-    // A failed load ends with a failure code of the table, never a stray one.
-    const int code = p.tk.ErrorCode;
-    if (code != 0 && code != 62) {
-      std::fprintf(stderr, "a load ended with code %d\n", code);
-      std::abort();
+    if (loaded.ok()) {
+      const pt::sheet::League& l = *loaded.league;
+      if (loaded.failure.code != 0) Fail("a league was loaded with a failure code");
+      if (l.teams.rows() != RowsFor(pt::to_integer(l.team_count)))
+        Fail("the team records are not the team count");
+      if (l.bowlers.rows() != RowsFor(l.bowler_count()))
+        Fail("the bowler records are not the bowler count");
+    } else {
+      // A failed load ends with the end-of-data code, never a stray one.
+      if (loaded.failure.code != 62) {
+        std::fprintf(stderr, "a load ended with code %d\n", loaded.failure.code);
+        std::abort();
+      }
+      if (!IsReadStep(loaded.failure.where)) Fail("a load failed outside its reading steps");
     }
-    if (con.channel_open(1)) std::abort();  // the readers close on every way out
-    con.set_error_sink(nullptr);
   }
   return 0;
 }

@@ -137,7 +137,7 @@ TEST_F(SheetPrintingTest, JobRefusedAtTheEndOfTheRunReturnsToAFreshPrintMenu) {
       {"PRINTING ...", "DEVICE FAULT - PRESS RETURN", "SELECT OUTPUT DEVICE"}))
       << s.Dump();
   EXPECT_FALSE(s.con.channel_open(1));
-  EXPECT_EQ(s.p.RoundAverages, "N");  // the reset after a failed run
+  EXPECT_FALSE(s.p.match.round_averages);  // the reset after a failed run
   EXPECT_EQ(s.p.tk.TrapMode, 4);
   std::string pending;
   EXPECT_TRUE(sandbox_->command({"pending"}, &pending));

@@ -3,8 +3,10 @@
 // every step n the same run is started with step n failing. Whatever the
 // step, the program must show the message its trap mode calls for (in the
 // recording mode only once the caller reports it), go where the failure
-// leads (the next step's report, the print menu, the league prompt or the
-// end), and leave no channel open, no pause key on and a sane screen model.
+// leads (the next step's report, the print menu or the end), and leave no
+// channel open, no pause key on and a sane screen model. The league load
+// takes no console step: its failures, at each of its locations, are the
+// sheet core's load tests.
 #include <gtest/gtest.h>
 
 #include <exception>
@@ -17,13 +19,15 @@
 
 #include "launcher/launcher.h"
 #include "reliability/reliability_fixture.h"
-#include "sheet/match_devices.h"
+#include "sheet/output_devices.h"
 #include "sheet/program_flow.h"
 #include "toolkit/error_trap.h"
 
 namespace pt::reliability {
 namespace {
 
+using sheet::OutputDevice;
+using sheet::OutputKind;
 using sheet::SheetProgram;
 
 constexpr int kSheetBoxRow = 22;
@@ -62,7 +66,7 @@ class SheetWalk {
       : script_(std::move(script)), printer_fail_write_at_(printer_fail_write_at) {}
 
   // The clean run: each failable step's location and the output device
-  // chosen when it ran.
+  // chosen when it ran (none before the first choice).
   void Survey() {
     FaultPlan plan;
     Outcome clean = Run(plan, &devices_);
@@ -72,9 +76,11 @@ class SheetWalk {
   }
 
   const std::vector<Loc>& sites() const { return sites_; }
-  int device_at(long n) const { return devices_.at(static_cast<std::size_t>(n - 1)); }
+  const OutputDevice* device_at(long n) const {
+    return devices_.at(static_cast<std::size_t>(n - 1));
+  }
 
-  Outcome Run(FaultPlan& plan, std::vector<int>* devices = nullptr) {
+  Outcome Run(FaultPlan& plan, std::vector<const OutputDevice*>* devices = nullptr) {
     WalkBackend backend(script_, "ENTER", plan, kSheetBoxRow);
     RecordingPrinter printer;
     printer.fail_write_at = printer_fail_write_at_;
@@ -89,7 +95,7 @@ class SheetWalk {
       backend.on_step = [&plan, &p, devices] {
         const auto next = static_cast<std::size_t>(plan.count);
         if (devices->size() <= next) devices->resize(next + 1);
-        (*devices)[next] = p.OutputDevice;
+        (*devices)[next] = p.device;
       };
     }
     Outcome out;
@@ -110,21 +116,22 @@ class SheetWalk {
     out.pause_keys_on = con.trap_is_on(1) || con.trap_is_on(2);
     out.grid_sane = GridIsSane(con.grid());
     out.screen = dump_screen(con.grid());
-    last_round_averages_ = p.RoundAverages;
-    last_team_ = p.MatchTeam[1];
+    last_round_averages_ = p.match.round_averages;
+    last_team_ = p.match.team1;
     last_trap_mode_ = p.tk.TrapMode;
     last_error_code_ = p.tk.ErrorCode;
     return out;
   }
 
-  std::string last_round_averages_, last_team_;
+  bool last_round_averages_ = false;
+  std::string last_team_;
   int last_trap_mode_ = 0, last_error_code_ = 0;
 
  private:
   std::string script_;
   int printer_fail_write_at_;
   std::vector<Loc> sites_;
-  std::vector<int> devices_;
+  std::vector<const OutputDevice*> devices_;
 };
 
 // What a failure at a PTSHEET step must lead to.
@@ -137,21 +144,31 @@ struct SheetExpectation {
 
 const SheetExpectation kEnds{true, "", false, 4};
 
-SheetExpectation ExpectedAfter(Loc loc, int code, int device) {
+// The locations of the league load.
+bool InTheLoad(Loc loc) {
   const int n = location_number(loc);
-  if (n >= location_number(Loc::LeagueOpen) && n <= location_number(Loc::BowlerClose)) {
-    // Recorded in the reading mode; the flow reports it: a file not found
-    // goes back to the start, anything else ends. The mode is set back to 4
-    // only after the bowler file.
-    const bool league_file = n <= location_number(Loc::LeagueClose);
-    if (code == 53) return {false, "PRESS RETURN TO START", false, league_file ? 1 : 4};
-    return kEnds;
+  return n >= location_number(Loc::LeagueOpen) && n <= location_number(Loc::BowlerClose);
+}
+
+std::string DeviceName(const OutputDevice* device) {
+  if (device == nullptr) return "none";
+  switch (device->kind) {
+    case OutputKind::Printer:
+      return "printer";
+    case OutputKind::File:
+      return "disk";
+    case OutputKind::Screen:
+      return "screen";
   }
+  return "?";
+}
+
+SheetExpectation ExpectedAfter(Loc loc, const OutputDevice* device) {
   if (loc == Loc::SetupClose) return kEnds;  // the print menu's reset runs in mode 4
   if (loc == Loc::OutputOpen) {
     // Recorded, reported and recovered from by the print menu.
-    if (device == sheet::kDisk) return {false, "SHEET NAME:", true, 4};
-    if (device == sheet::kPrinter) return {false, "SELECT OUTPUT DEVICE", true, 4};
+    if (device->kind == OutputKind::File) return {false, "SHEET NAME:", true, 4};
+    if (device->kind == OutputKind::Printer) return {false, "SELECT OUTPUT DEVICE", true, 4};
     return {false, "SELECT OUTPUT DEVICE", false, 4};
   }
   // The sheet output, in mode 2: the print menu from its reset.
@@ -163,10 +180,11 @@ void WalkSheet(SheetWalk& walk, int code, Coverage& coverage, const std::set<Loc
   for (long n = 1; n <= static_cast<long>(walk.sites().size()); ++n) {
     const Loc loc = walk.sites()[static_cast<std::size_t>(n - 1)];
     if (only != nullptr && !only->count(loc)) continue;
-    const int device = walk.device_at(n);
+    const OutputDevice* device = walk.device_at(n);
     SCOPED_TRACE("step " + std::to_string(n) + " at location " +
-                 std::to_string(location_number(loc)) + ", device " + std::to_string(device) +
+                 std::to_string(location_number(loc)) + ", device " + DeviceName(device) +
                  ", code " + std::to_string(code));
+    ASSERT_FALSE(InTheLoad(loc)) << "the load took a console step";
     FaultPlan plan;
     plan.fail_at = n;
     plan.code = code;
@@ -174,7 +192,7 @@ void WalkSheet(SheetWalk& walk, int code, Coverage& coverage, const std::set<Loc
     ++coverage.cases;
     ++coverage.at[loc];
 
-    const SheetExpectation want = ExpectedAfter(loc, code, device);
+    const SheetExpectation want = ExpectedAfter(loc, device);
     EXPECT_EQ(out.error, "");
     ASSERT_GE(plan.count, n);
     // The first thing shown after the failure is its message, and the
@@ -191,7 +209,7 @@ void WalkSheet(SheetWalk& walk, int code, Coverage& coverage, const std::set<Loc
       EXPECT_EQ(out.box_at_end, want.next) << out.screen;
       EXPECT_EQ(walk.last_trap_mode_, want.trap_mode);
       if (want.next == "SELECT OUTPUT DEVICE") {
-        EXPECT_EQ(walk.last_round_averages_, want.answers_kept ? "Y" : "N");
+        EXPECT_EQ(walk.last_round_averages_, want.answers_kept);
         EXPECT_EQ(walk.last_team_, want.answers_kept ? "A" : "");
       }
     }
@@ -328,13 +346,15 @@ TEST_P(FaultWalkTest, EveryFailableStepFailsAsItsTrapModeSays) {
   EXPECT_TRUE(Unchanged("LEAGUE.BDA", bowlers));
   EXPECT_EQ(FolderNames(), (std::vector<std::string>{"LEAGUE.BDA", "LEAGUE.LDA", "OUT.CAP"}));
 
-  std::cout << "code " << code << ": " << coverage.cases << " failable steps failed, at "
-            << coverage.at.size() << " of " << std::size(kLocations) - 1 << " locations\n";
+  long walked = 0;
   for (const LocationInfo& info : kLocations) {
-    if (info.loc == Loc::None) continue;
+    if (info.loc == Loc::None || InTheLoad(info.loc)) continue;
+    ++walked;
     EXPECT_GT(coverage.at[info.loc], 0)
         << "no case fails location " << info.number << " (" << info.what << ")";
   }
+  std::cout << "code " << code << ": " << coverage.cases << " failable steps failed, at "
+            << coverage.at.size() << " of " << walked << " locations outside the load\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Walk, FaultWalkTest, ::testing::ValuesIn(kCodes),

@@ -129,7 +129,7 @@ TEST_P(HostileFileTest, GivesTheMessageAndTheNextScreen) {
 
   // What the load holds, and held at its most, follows the files, not the counts.
   const long long bound = (64 << 10) + 40 * static_cast<long long>(file_bytes);
-  EXPECT_LE(static_cast<long long>(p.Teams.bytes_held() + p.Bowlers.bytes_held()), bound);
+  EXPECT_LE(static_cast<long long>(p.league.bytes_held()), bound);
   if (HeapPeak::kMeasures) {
     EXPECT_LE(peak, (1 << 20) + 40 * static_cast<long long>(file_bytes));
   }
@@ -147,16 +147,16 @@ INSTANTIATE_TEST_SUITE_P(
                     kLoaded,
                     Next::PrintMenu,
                     [](const SheetProgram& p) {
-                      EXPECT_EQ(p.TeamCount, -5);
-                      EXPECT_EQ(p.BowlerCount(), -15);
+                      EXPECT_EQ(p.league.team_count, -5);
+                      EXPECT_EQ(p.league.bowler_count(), -15);
                     }},
         HostileCase{"CountsOfNaNText",
                     {{"LEAGUE.LDA", "T,NaN,NaN\r\nA,,,,\r\n"}, {"LEAGUE.BDA", ""}},
                     kLoaded,
                     Next::PrintMenu,
                     [](const SheetProgram& p) {
-                      EXPECT_EQ(p.TeamCount, 0);
-                      EXPECT_EQ(p.BowlersPerTeam, 0);
+                      EXPECT_EQ(p.league.team_count, 0);
+                      EXPECT_EQ(p.league.bowlers_per_team, 0);
                     }},
         // 2.5 x 5 = 12.5 records, read as 12: twelve are enough, eleven are not.
         HostileCase{
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
             {{"LEAGUE.LDA", "T,2.5,5\r\nA,,,,\r\nB,,,,\r\n"}, {"LEAGUE.BDA", Times(kRecord, 12)}},
             kLoaded,
             Next::PrintMenu,
-            [](const SheetProgram& p) { EXPECT_EQ(p.BowlerCount(), 12); }},
+            [](const SheetProgram& p) { EXPECT_EQ(p.league.bowler_count(), 12); }},
         HostileCase{
             "TeamCount2Point5OneRecordShort",
             {{"LEAGUE.LDA", "T,2.5,5\r\nA,,,,\r\nB,,,,\r\n"}, {"LEAGUE.BDA", Times(kRecord, 11)}},
@@ -184,9 +184,9 @@ INSTANTIATE_TEST_SUITE_P(
                     kLoaded,
                     Next::PrintMenu,
                     [](const SheetProgram& p) {
-                      EXPECT_EQ(p.LeagueTitle.size(), kMegabyte.size());
-                      EXPECT_EQ(p.Teams.get(1, 2).size(), kMegabyte.size());
-                      EXPECT_EQ(p.Bowlers.get(1, 10).size(), kMegabyte.size());
+                      EXPECT_EQ(p.league.title.size(), kMegabyte.size());
+                      EXPECT_EQ(p.league.teams.cell(0, 1).size(), kMegabyte.size());
+                      EXPECT_EQ(p.league.bowler(0, 10).size(), kMegabyte.size());
                     }},
         HostileCase{"BinaryBytesAndNul",
                     {{"LEAGUE.LDA", Bytes("\0T\xff\x01\x7f,1,1\r\n\"\0A\x80\",\x01,\xfe,,\r\n")},
@@ -194,9 +194,9 @@ INSTANTIATE_TEST_SUITE_P(
                     kLoaded,
                     Next::PrintMenu,
                     [](const SheetProgram& p) {
-                      EXPECT_EQ(p.LeagueTitle, Bytes("\0T\xff\x01\x7f"));
-                      EXPECT_EQ(p.Teams.name(1), Bytes("\0A\x80"));
-                      EXPECT_EQ(p.Bowlers.get(1, BowlerTable::kBowlerTeam), "A");
+                      EXPECT_EQ(p.league.title, Bytes("\0T\xff\x01\x7f"));
+                      EXPECT_EQ(p.league.team_name(0), Bytes("\0A\x80"));
+                      EXPECT_EQ(p.league.bowler(0, League::kBowlerTeam), "A");
                     }},
         HostileCase{"LoneCarriageReturns",
                     {{"LEAGUE.LDA", "T\r1\r1\rA\r\r\r\r\r"},
@@ -204,8 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
                     kLoaded,
                     Next::PrintMenu,
                     [](const SheetProgram& p) {
-                      EXPECT_EQ(p.Teams.name(1), "A");
-                      EXPECT_EQ(p.Bowlers.get(1, BowlerTable::kBowlerAverage), "100");
+                      EXPECT_EQ(p.league.team_name(0), "A");
+                      EXPECT_EQ(p.league.bowler(0, League::kBowlerAverage), "100");
                     }},
         // Line feeds alone end nothing: the title runs on to the first comma
         // and the counts are the empty items after it.
@@ -214,8 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
                     kLoaded,
                     Next::PrintMenu,
                     [](const SheetProgram& p) {
-                      EXPECT_EQ(p.LeagueTitle, "T11A");
-                      EXPECT_EQ(p.TeamCount, 0);
+                      EXPECT_EQ(p.league.title, "T11A");
+                      EXPECT_EQ(p.league.team_count, 0);
                     }},
         HostileCase{"UnterminatedQuote",
                     {{"LEAGUE.LDA", "\"TITLE,2,1\r\nA,,,,\r\n"}, {"LEAGUE.BDA", kRecord}},

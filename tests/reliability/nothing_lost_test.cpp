@@ -102,7 +102,7 @@ std::vector<long> SheetWrites(const std::string& script) {
 
 // Failing each write of the run in turn: the file holds what the steps before
 // the failing one wrote, the same bytes the printer got in the same place,
-// and nothing after them.
+// and nothing after them. Each line of the run is one write.
 TEST_F(NothingLostTest, ARunThatFailsMidwayLeavesTheLinesWrittenBeforeTheFailure) {
   const std::string disk = std::string(kLoad) + std::string(kDiskRun);
   const std::string printer = std::string(kLoad) + kPrinterNoEject;
@@ -111,7 +111,11 @@ TEST_F(NothingLostTest, ARunThatFailsMidwayLeavesTheLinesWrittenBeforeTheFailure
   const std::string whole = ReadFile("OUT.CAP");
   ASSERT_FALSE(whole.empty());
   ASSERT_EQ(disk_writes.size(), printer_writes.size());
-  ASSERT_GT(disk_writes.size(), 50u);
+  std::size_t line_ends = 0;
+  for (std::size_t at = whole.find("\r\n"); at != std::string::npos;
+       at = whole.find("\r\n", at + 2))
+    ++line_ends;
+  ASSERT_EQ(disk_writes.size(), line_ends);
 
   std::set<std::size_t> lengths;
   std::size_t previous = 0;

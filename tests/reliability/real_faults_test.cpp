@@ -62,7 +62,7 @@ TEST_F(RealFaultTest, SheetFileOnAFullDiskReportsDiskFullAndReturnsToThePrintMen
       {"SHEET NAME:", "PRINTING ...", "DISK FULL - PRESS RETURN", "SELECT OUTPUT DEVICE"}))
       << run_.Dump();
   EXPECT_EQ(run_.Box(), "SELECT OUTPUT DEVICE");
-  EXPECT_EQ(run_.p.MatchTeam[1], "");  // the print menu from its reset
+  EXPECT_EQ(run_.p.match.team1, "");  // the print menu from its reset
   EXPECT_FALSE(run_.con.channel_open(1));
   EXPECT_FALSE(run_.con.trap_is_on(1));
   EXPECT_TRUE(fs::is_symlink("OUT.CAP"));  // written through, not replaced
@@ -154,8 +154,9 @@ TEST_F(RealFaultTest, AfterTheBowlerFileCameBackTheLeagueLoads) {
   };
   EXPECT_FALSE(run_.Run(std::string(kLoad) + "ENTER " + std::string(kLoad)));
   EXPECT_EQ(run_.Box(), "SELECT OUTPUT DEVICE") << run_.Dump();
-  EXPECT_EQ(run_.p.BowlerCount(), 4);
-  EXPECT_EQ(run_.p.Bowlers.get(4, sheet::BowlerTable::kSurname), "DOYLE");
+  EXPECT_EQ(run_.p.league.bowler_count(), 4);
+  EXPECT_EQ(run_.p.league.bowlers.rows(), 4u);
+  EXPECT_EQ(run_.p.league.bowler(3, sheet::League::kSurname), "DOYLE");
 }
 
 }  // namespace

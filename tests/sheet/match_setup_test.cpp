@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "sheet/core/match_request.h"
 #include "sheet/flow_fixture.h"
+#include "sheet/output_devices.h"
 
 namespace pt::sheet::testing {
 namespace {
@@ -52,7 +54,8 @@ TEST_F(FlowTest, PrintMenuIsDrawnCellByCell) {
 struct DeviceCase {
   const char* name;
   const char* keys;
-  int device;
+  OutputKind device;
+  int bar_row;  // the row of its choice in the box
 };
 
 class DeviceChoiceTest : public FlowTest, public ::testing::WithParamInterface<DeviceCase> {};
@@ -62,23 +65,25 @@ TEST_P(DeviceChoiceTest, KeysChooseTheDevice) {
   const DeviceCase& c = GetParam();
   EXPECT_FALSE(RunScript(std::string(kToPrintMenu) + c.keys));
   EXPECT_EQ(BoxMessage(), "TEAM 1 NAME:") << Dump();
-  EXPECT_EQ(p.OutputDevice, c.device);
-  EXPECT_TRUE(RowAttr(6 + c.device, 30, 20, kBarAttr));  // stays highlighted
+  ASSERT_NE(p.device, nullptr);
+  EXPECT_EQ(p.device->kind, c.device);
+  EXPECT_TRUE(RowAttr(c.bar_row, 30, 20, kBarAttr));  // stays highlighted
   EXPECT_EQ(backend.beeps(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Setup, DeviceChoiceTest,
-                         ::testing::Values(DeviceCase{"ReturnTakesPrinter", "ENTER", 1},
-                                           DeviceCase{"EscTakesTheHighlightedDevice", "ESC", 1},
-                                           DeviceCase{"TwoAtOnceTakesDisk", "2", 2},
-                                           DeviceCase{"ThreeAtOnceTakesScreen", "3", 3},
-                                           DeviceCase{"EscAfterPlusTakesDisk", "+ ESC", 2},
-                                           DeviceCase{"DigitsIgnoredOffTheFirstItem", "+ 3 1 ENTER",
-                                                      2},
-                                           DeviceCase{"DigitsWorkBackOnTheFirstItem", "+ - 3", 3},
-                                           DeviceCase{"BarDoesNotWrap", "- + + + ENTER", 3},
-                                           DeviceCase{"NoSuchDigitOrLetter", "4 0 X F1 ENTER", 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Setup, DeviceChoiceTest,
+    ::testing::Values(DeviceCase{"ReturnTakesPrinter", "ENTER", OutputKind::Printer, 7},
+                      DeviceCase{"EscTakesTheHighlightedDevice", "ESC", OutputKind::Printer, 7},
+                      DeviceCase{"TwoAtOnceTakesDisk", "2", OutputKind::File, 8},
+                      DeviceCase{"ThreeAtOnceTakesScreen", "3", OutputKind::Screen, 9},
+                      DeviceCase{"EscAfterPlusTakesDisk", "+ ESC", OutputKind::File, 8},
+                      DeviceCase{"DigitsIgnoredOffTheFirstItem", "+ 3 1 ENTER", OutputKind::File,
+                                 8},
+                      DeviceCase{"DigitsWorkBackOnTheFirstItem", "+ - 3", OutputKind::Screen, 9},
+                      DeviceCase{"BarDoesNotWrap", "- + + + ENTER", OutputKind::Screen, 9},
+                      DeviceCase{"NoSuchDigitOrLetter", "4 0 X F1 ENTER", OutputKind::Printer, 7}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct TeamCase {
   const char* name;
@@ -123,8 +128,9 @@ TEST_F(FlowTest, NoSuchTeamIsShownInRed) {
 
 struct LaneCase {
   const char* name;
-  const char* keys;  // typed at "LANE NUMBER:"
-  std::string lane1, lane2;
+  const char* keys;          // typed at "LANE NUMBER:"
+  std::string taken;         // what the field took
+  std::string lane1, lane2;  // the lanes of the two sheets
 };
 
 class LaneTest : public FlowTest, public ::testing::WithParamInterface<LaneCase> {};
@@ -135,28 +141,29 @@ TEST_P(LaneTest, SecondTeamPlaysOnTheNextLane) {
   EXPECT_FALSE(RunScript(std::string(kToPrintMenu) + "ENTER ALLEYCATS ENTER " + c.keys +
                          " ENTER \"PIN PALS\" ENTER"));
   EXPECT_EQ(BoxMessage(), "ROUND AVERAGES (Y/N):") << Dump();
-  EXPECT_EQ(p.MatchTeam[1], "ALLEYCATS");
-  EXPECT_EQ(p.MatchTeam[2], "PIN PALS");
-  EXPECT_EQ(p.MatchLane[1], c.lane1);
-  EXPECT_EQ(p.MatchLane[2], c.lane2);
+  EXPECT_EQ(p.match.team1, "ALLEYCATS");
+  EXPECT_EQ(p.match.team2, "PIN PALS");
+  EXPECT_EQ(p.match.lane, c.taken);
+  EXPECT_EQ(FirstLane(p.match.lane), c.lane1);
+  EXPECT_EQ(SecondLane(FirstLane(p.match.lane)), c.lane2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Setup, LaneTest,
-                         ::testing::Values(LaneCase{"Seven", "7", "7", "8"},
-                                           LaneCase{"LeadingZero", "07", "07", "8"},
-                                           LaneCase{"Zero", "0", "0", "1"},
-                                           LaneCase{"NinetyNine", "99", "99", "100"},
-                                           LaneCase{"TwoDigitsAtMost", "123", "12", "13"},
-                                           LaneCase{"DigitsOnly", "A 5", "5", "6"},
-                                           LaneCase{"Empty", "", "____", "____"}),
+                         ::testing::Values(LaneCase{"Seven", "7", "7", "7", "8"},
+                                           LaneCase{"LeadingZero", "07", "07", "07", "8"},
+                                           LaneCase{"Zero", "0", "0", "0", "1"},
+                                           LaneCase{"NinetyNine", "99", "99", "99", "100"},
+                                           LaneCase{"TwoDigitsAtMost", "123", "12", "12", "13"},
+                                           LaneCase{"DigitsOnly", "A 5", "5", "5", "6"},
+                                           LaneCase{"Empty", "", "", "____", "____"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FlowTest, EmptySecondTeamMeansOneSheet) {
   WriteStandardLeague();
   EXPECT_FALSE(RunScript(std::string(kToPrintMenu) + "ENTER ALLEYCATS ENTER 7 ENTER ENTER"));
   EXPECT_EQ(BoxMessage(), "ROUND AVERAGES (Y/N):") << Dump();
-  EXPECT_EQ(p.MatchTeam[2], "*");
-  EXPECT_EQ(p.MatchLane[2], "");
+  EXPECT_EQ(p.match.team2, kNoTeam);
+  EXPECT_EQ(p.match.lane, "7");
 }
 
 TEST_F(FlowTest, UnknownSecondTeamAsksOnlyThatTeamAgain) {
@@ -168,8 +175,8 @@ TEST_F(FlowTest, UnknownSecondTeamAsksOnlyThatTeamAgain) {
       std::find(backend.messages.begin(), backend.messages.end(), "NO SUCH TEAM! - PRESS RETURN");
   ASSERT_NE(refused, backend.messages.end());
   EXPECT_EQ(std::find(refused, backend.messages.end(), "LANE NUMBER:"), backend.messages.end());
-  EXPECT_EQ(p.MatchTeam[1], "ALLEYCATS");
-  EXPECT_EQ(p.MatchLane[1], "7");
+  EXPECT_EQ(p.match.team1, "ALLEYCATS");
+  EXPECT_EQ(p.match.lane, "7");
 }
 
 TEST_F(FlowTest, SameTeamMayPlayBothSides) {
@@ -177,14 +184,14 @@ TEST_F(FlowTest, SameTeamMayPlayBothSides) {
   EXPECT_FALSE(
       RunScript(std::string(kToPrintMenu) + "ENTER ALLEYCATS ENTER 7 ENTER ALLEYCATS ENTER"));
   EXPECT_EQ(BoxMessage(), "ROUND AVERAGES (Y/N):") << Dump();
-  EXPECT_EQ(p.MatchTeam[2], "ALLEYCATS");
+  EXPECT_EQ(p.match.team2, "ALLEYCATS");
 }
 
 struct OptionCase {
   const char* name;
   const char* device;   // key at the device menu
   const char* answers;  // typed at the option questions
-  std::string round, sort, eject;
+  bool round, sort, eject;
   bool eject_asked;
 };
 
@@ -196,9 +203,9 @@ TEST_P(OptionTest, AnswersReplaceAndEmptyKeepsTheDefaults) {
   EXPECT_FALSE(RunScript(std::string(kToPrintMenu) + c.device + " ALLEYCATS ENTER 7 ENTER ENTER " +
                          c.answers));
   EXPECT_EQ(BoxMessage(), "'A' FOR ABORT, OTHER TO PRINT") << Dump();
-  EXPECT_EQ(p.RoundAverages, c.round);
-  EXPECT_EQ(p.SortByAverage, c.sort);
-  EXPECT_EQ(p.EjectPage, c.eject);
+  EXPECT_EQ(p.match.round_averages, c.round);
+  EXPECT_EQ(p.match.sort_by_average, c.sort);
+  EXPECT_EQ(p.match.eject_page, c.eject);
   EXPECT_EQ(backend.showed("EJECT PAGE (Y/N):"), c.eject_asked);
   EXPECT_TRUE(backend.showed_in_order({"ROUND AVERAGES (Y/N):", "SORT BY AVERAGE (Y/N):"}));
 }
@@ -206,12 +213,12 @@ TEST_P(OptionTest, AnswersReplaceAndEmptyKeepsTheDefaults) {
 INSTANTIATE_TEST_SUITE_P(
     Setup, OptionTest,
     ::testing::Values(
-        OptionCase{"PrinterDefaults", "1", "ENTER ENTER ENTER", "N", "Y", "Y", true},
-        OptionCase{"PrinterPlusMinus", "1", "+ ENTER - ENTER - ENTER", "Y", "N", "N", true},
-        OptionCase{"PrinterLetters", "1", "Y ENTER N ENTER Y ENTER", "Y", "N", "Y", true},
-        OptionCase{"SmallLettersRefused", "1", "y ENTER n ENTER ENTER", "N", "Y", "Y", true},
-        OptionCase{"DiskNeverEjects", "2", "ENTER ENTER", "N", "Y", "N", false},
-        OptionCase{"ScreenNeverEjects", "3", "Y ENTER Y ENTER", "Y", "Y", "N", false}),
+        OptionCase{"PrinterDefaults", "1", "ENTER ENTER ENTER", false, true, true, true},
+        OptionCase{"PrinterPlusMinus", "1", "+ ENTER - ENTER - ENTER", true, false, false, true},
+        OptionCase{"PrinterLetters", "1", "Y ENTER N ENTER Y ENTER", true, false, true, true},
+        OptionCase{"SmallLettersRefused", "1", "y ENTER n ENTER ENTER", false, true, true, true},
+        OptionCase{"DiskNeverEjects", "2", "ENTER ENTER", false, true, false, false},
+        OptionCase{"ScreenNeverEjects", "3", "Y ENTER Y ENTER", true, true, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BackOutCase {
@@ -272,13 +279,14 @@ TEST_P(EmptySheetNameTest, StartsTheSetupAfresh) {
   EXPECT_FALSE(RunScript(kToDiskConfirm + "ENTER " + GetParam().keys));
   EXPECT_EQ(BoxMessage(), "SELECT OUTPUT DEVICE") << Dump();
   EXPECT_TRUE(RowAttr(7, 30, 20, kBarAttr));
-  EXPECT_EQ(p.OutputDevice, 0);
-  EXPECT_EQ(p.MatchTeam[1], "");
-  EXPECT_EQ(p.MatchTeam[2], "");
-  EXPECT_EQ(p.MatchLane[1], "");
-  EXPECT_EQ(p.RoundAverages, "N");
-  EXPECT_EQ(p.SortByAverage, "Y");
-  EXPECT_EQ(p.EjectPage, "Y");
+  // The answers as the reset leaves them.
+  EXPECT_EQ(p.device, nullptr);
+  EXPECT_EQ(p.match.team1, "");
+  EXPECT_EQ(p.match.team2, kNoTeam);
+  EXPECT_EQ(p.match.lane, "");
+  EXPECT_FALSE(p.match.round_averages);
+  EXPECT_TRUE(p.match.sort_by_average);
+  EXPECT_TRUE(p.match.eject_page);
   EXPECT_FALSE(con.channel_open(1));
   EXPECT_FALSE(std::filesystem::exists(".CAP"));
 }
@@ -353,9 +361,9 @@ TEST_F(FlowTest, UnavailablePrinterReturnsToTheDeviceChoiceKeepingTheAnswers) {
   EXPECT_EQ(Text(7, 29, 22), "║ 1) PRINTER         ║");
   EXPECT_TRUE(RowAttr(7, 30, 20, kBarAttr));
   EXPECT_TRUE(RowAttr(8, 30, 20, kMenuAttr));
-  EXPECT_EQ(p.RoundAverages, "Y");
-  EXPECT_EQ(p.SortByAverage, "N");
-  EXPECT_EQ(p.EjectPage, "N");
+  EXPECT_TRUE(p.match.round_averages);
+  EXPECT_FALSE(p.match.sort_by_average);
+  EXPECT_FALSE(p.match.eject_page);
   EXPECT_FALSE(con.channel_open(1));
   EXPECT_EQ(p.tk.TrapMode, 4);
 }
@@ -367,9 +375,9 @@ TEST_F(FlowTest, PrinterThatComesBackPrintsWithTheKeptAnswers) {
   const std::string second_pass = "1 ALLEYCATS ENTER 9 ENTER ENTER ENTER ENTER ENTER ENTER ";
   EXPECT_FALSE(RunScript(std::string(kToPrintMenu) + first_pass + "ENTER " + second_pass));
   EXPECT_EQ(Text(1, 34, 12), "EXIT PROGRAM") << Dump();
-  EXPECT_EQ(p.RoundAverages, "Y");
-  EXPECT_EQ(p.SortByAverage, "N");
-  EXPECT_EQ(p.EjectPage, "N");
+  EXPECT_TRUE(p.match.round_averages);
+  EXPECT_FALSE(p.match.sort_by_average);
+  EXPECT_FALSE(p.match.eject_page);
   EXPECT_NE(printer.printed.find("LANE: 9"), std::string::npos) << printer.printed;
   EXPECT_EQ(printer.printed.find('\f'), std::string::npos);  // the kept "N" holds
 }
@@ -422,7 +430,7 @@ TEST_P(OpenFailureTest, IsReportedAndRecoveredFrom) {
 
   EXPECT_TRUE(backend.showed_in_order({c.message, c.next})) << Dump();
   EXPECT_EQ(BoxMessage(), c.next) << Dump();
-  EXPECT_EQ(p.RoundAverages, c.answers_kept ? "Y" : "N");
+  EXPECT_EQ(p.match.round_averages, c.answers_kept);
   EXPECT_FALSE(con.channel_open(1));
   EXPECT_FALSE(con.trap_is_on(1));
   EXPECT_EQ(p.tk.TrapMode, 4);
@@ -476,10 +484,11 @@ TEST_F(FlowTest, WriteFailureReportsAndReturnsToAFreshPrintMenu) {
   EXPECT_TRUE(backend.pauses.empty());
   EXPECT_FALSE(con.trap_is_on(1));
   EXPECT_FALSE(con.channel_open(1));
-  EXPECT_EQ(p.OutputDevice, 2);
-  EXPECT_EQ(p.MatchTeam[1], "");
-  EXPECT_EQ(p.MatchTeam[2], "");
-  EXPECT_EQ(p.RoundAverages, "N");
+  ASSERT_NE(p.device, nullptr);
+  EXPECT_EQ(p.device->kind, OutputKind::File);
+  EXPECT_EQ(p.match.team1, "");
+  EXPECT_EQ(p.match.team2, kNoTeam);
+  EXPECT_FALSE(p.match.round_averages);
   EXPECT_EQ(p.tk.TrapMode, 4);
   // What was written before the failure stays written.
   const std::string part = ReadFile("OUT.CAP");
@@ -491,7 +500,7 @@ TEST_F(FlowTest, WriteFailureReportsAndReturnsToAFreshPrintMenu) {
 TEST_F(FlowTest, LeagueWithATeamNamedStarWritesOnlyTheHeading) {
   WriteLeague("STAR", "STARS", {"*"}, {{"ODD", "ONE", "*", "100"}});
   EXPECT_FALSE(RunScript("ENTER STAR ENTER 2 * ENTER ENTER ENTER ENTER ENTER ENTER S ENTER"));
-  EXPECT_EQ(p.MatchTeam[1], "*");
+  EXPECT_EQ(p.match.team1, "*");
   EXPECT_EQ(Text(1, 34, 12), "EXIT PROGRAM") << Dump();
   ASSERT_TRUE(std::filesystem::exists("S.CAP"));
   const std::string sheet = ReadFile("S.CAP");

@@ -127,7 +127,9 @@ TEST_F(FlowTest, MissingLeagueMessageIsRedOverTheTitleScreen) {
   EXPECT_EQ(Text(22, 27, 29), kNotFound) << Dump();
   EXPECT_TRUE(RowAttr(22, 27, 29, 4));
   EXPECT_EQ(Text(8, 35, 15), "P i n T a l l y");
-  EXPECT_EQ(p.tk.TrapMode, 1);  // recording until the next load
+  // The failure as the load reported it, held while the message waits.
+  EXPECT_EQ(p.tk.ErrorCode, 53);
+  EXPECT_EQ(p.tk.LastFailure, Loc::LeagueOpen);
 }
 
 TEST_F(FlowTest, ALoadedLeagueReachesTheSetupInTrapMode4) {
@@ -267,11 +269,12 @@ INSTANTIATE_TEST_SUITE_P(
 const std::string kScreenRun =
     std::string(kToPrintMenu) + "3 ALLEYCATS ENTER 7 ENTER \"PIN PALS\" ENTER ENTER ENTER ENTER ";
 
-// The steps during which a run of the script writes sheets.
+// The steps during which a run of the script writes sheets: a step a line of
+// the run (and those of the "PRINTING ..." box), more than 40 in every run here.
 std::pair<std::uint64_t, std::uint64_t> OutputSteps(const std::string& script) {
   Session probe;
   EXPECT_FALSE(probe.RunScript(script)) << probe.Dump();
-  EXPECT_LT(probe.backend.first_output_step + 100, probe.backend.last_output_step);
+  EXPECT_LT(probe.backend.first_output_step + 40, probe.backend.last_output_step);
   return {probe.backend.first_output_step, probe.backend.last_output_step};
 }
 

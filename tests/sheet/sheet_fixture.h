@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sheet/core/core_fixture.h"
 #include "sheet/program_flow.h"
 #include "sheet/sheet_state.h"
 #include "toolkit/cp437.h"
@@ -23,54 +24,6 @@
 #include "toolkit/host_services.h"
 
 namespace pt::sheet::testing {
-
-// UTF-8 glyphs as CP437 bytes, for texts only known at run time (golden
-// output with line ends added). A glyph outside the code page becomes '?'.
-inline std::string ToCp437(std::string_view utf8) {
-  std::string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const char32_t cp = detail::decode_utf8(utf8.data(), utf8.size(), i);
-    const int b = cp < 0x80 ? static_cast<int>(cp) : unicode_to_cp437(cp);  // controls pass
-    out.push_back(b < 0 ? '?' : static_cast<char>(b));
-  }
-  return out;
-}
-
-// A fresh directory, current for the helper's lifetime (the programs read
-// and write the current directory); removed afterwards.
-class TempDir {
- public:
-  TempDir() : old_(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ptsheet-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-    std::filesystem::current_path(path_);
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::current_path(old_, ignored);
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path old_;
-  std::filesystem::path path_;
-};
-
-inline void WriteFile(const std::string& name, std::string_view bytes) {
-  std::ofstream(name, std::ios::binary) << bytes;
-}
-
-inline std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 class NoCommands : public CommandRunner {
  public:
@@ -140,28 +93,6 @@ struct SheetHarness {
   SheetProgram p;
   ErrorTrap trap;
 };
-
-// One bowler record with the columns the sheet maker reads.
-struct Bowler {
-  std::string surname;
-  std::string given_name;
-  std::string team;
-  std::string average;
-};
-
-// Puts the bowlers into rows 1 to n as if loaded, one team of n bowlers by
-// the counts (only their product matters to the roster).
-inline void PutBowlers(SheetProgram& p, const std::vector<Bowler>& bowlers) {
-  p.TeamCount = 1;
-  p.BowlersPerTeam = static_cast<float>(bowlers.size());
-  for (std::size_t r = 1; r <= bowlers.size(); ++r) {
-    const Bowler& b = bowlers[r - 1];
-    p.Bowlers.set(r, BowlerTable::kSurname, b.surname);
-    p.Bowlers.set(r, BowlerTable::kGivenName, b.given_name);
-    p.Bowlers.set(r, BowlerTable::kBowlerTeam, b.team);
-    p.Bowlers.set(r, BowlerTable::kBowlerAverage, b.average);
-  }
-}
 
 // The screen row as UTF-8 glyphs.
 inline std::string ScreenRow(const Console& con, int row) { return row_utf8(con.grid(), row); }

@@ -1,23 +1,23 @@
-#include "sheet/league_files.h"
+#include "sheet/core/league_load.h"
 
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <cerrno>
 #include <climits>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "sheet/roster.h"
-#include "sheet_fixture.h"
+#include "sheet/core/core_fixture.h"
+#include "sheet/core/roster.h"
 #include "toolkit/numbers.h"
 
 namespace pt::sheet {
 namespace {
 
 using testing::ReadFile;
-using testing::SheetHarness;
 using testing::TempDir;
 using testing::WriteFile;
 
@@ -27,24 +27,18 @@ std::string Record(const std::string& surname, const std::string& given, const s
   return surname + "," + given + ",M," + team + ",27,4113," + average + ",201,540,12,0\r\n";
 }
 
-// Team items 1 to 5 of row t, joined by "|".
-std::string TeamRow(const SheetProgram& p, std::size_t t) {
-  std::string row(p.Teams.get(t, 1));
-  for (int c = 2; c <= 5; ++c) (row += "|") += p.Teams.get(t, c);
-  return row;
-}
-
-std::vector<std::string> TeamRows(const SheetProgram& p) {
+// Team items 1 to 5 of each team, joined by "|".
+std::vector<std::string> TeamRows(const League& league) {
   std::vector<std::string> rows;
-  for (long t = 1; t <= to_integer(p.TeamCount); ++t) rows.push_back(TeamRow(p, t));
+  for (std::size_t t = 0; t < league.teams.rows(); ++t) {
+    std::string row(league.teams.cell(t, 0));
+    for (int c = 1; c < League::kTeamItems; ++c) (row += "|") += league.teams.cell(t, c);
+    rows.push_back(row);
+  }
   return rows;
 }
 
-void Load(SheetProgram& p, const std::string& name) {
-  p.LeagueName = name;
-  ReadLeagueFile(p);
-  if (p.tk.ErrorCode == 0) ReadBowlerFile(p);
-}
+LoadResult Load(const std::string& name) { return LoadLeague(LeagueFilesNamed(name)); }
 
 struct LeagueCase {
   const char* what;
@@ -55,7 +49,7 @@ struct LeagueCase {
   std::vector<std::string> teams;  // rows 1 to TeamCount, items joined by "|"
 };
 
-TEST(ReadLeagueFile, ItemsOfTheLeagueFile) {
+TEST(LoadLeague, ItemsOfTheLeagueFile) {
   const std::string long_name(300, 'Q');
   const std::vector<LeagueCase> cases = {
       {"a quoted title keeps its comma",
@@ -125,24 +119,19 @@ TEST(ReadLeagueFile, ItemsOfTheLeagueFile) {
   };
   for (const LeagueCase& c : cases) {
     SCOPED_TRACE(c.what);
-    TempDir dir;
-    WriteFile("LEAGUE.LDA", c.lda);
-    SheetHarness h;
-    h.p.LeagueName = "LEAGUE";
-    ReadLeagueFile(h.p);
-    EXPECT_EQ(h.p.tk.ErrorCode, 0);
-    EXPECT_EQ(h.p.tk.TrapMode, 1);
-    EXPECT_FALSE(h.con.channel_open(1));
-    EXPECT_EQ(h.p.LeagueTitle, c.title);
-    EXPECT_EQ(h.p.TeamCount, c.team_count);
-    EXPECT_EQ(h.p.BowlersPerTeam, c.per_team);
-    EXPECT_EQ(TeamRows(h.p), c.teams);
+    // The bowler file: enough empty items for the largest of the counts.
+    LoadResult loaded = LoadLeague(LeagueBytes(c.lda, std::string(200, ',')));
+    ASSERT_TRUE(loaded.ok()) << loaded.failure.code;
+    EXPECT_EQ(loaded.league->title, c.title);
+    EXPECT_EQ(loaded.league->team_count, c.team_count);
+    EXPECT_EQ(loaded.league->bowlers_per_team, c.per_team);
+    EXPECT_EQ(TeamRows(*loaded.league), c.teams);
   }
 }
 
 // The bowler file is read for TeamCount x BowlersPerTeam records, the product
 // taken in single precision and rounded halves to even.
-TEST(ReadBowlerFile, ReadsBowlerCountRecords) {
+TEST(LoadLeague, ReadsBowlerCountRecords) {
   struct CountCase {
     const char* header;
     int bowler_count;
@@ -158,16 +147,18 @@ TEST(ReadBowlerFile, ReadsBowlerCountRecords) {
     std::string bda;
     for (int r = 1; r <= 13; ++r) bda += Record("S" + std::to_string(r), "G", "A", "100");
     WriteFile("L.BDA", bda);
-    SheetHarness h;
-    Load(h.p, "L");
-    ASSERT_EQ(h.p.tk.ErrorCode, 0);
-    EXPECT_EQ(h.p.BowlerCount(), c.bowler_count);
-    for (int r = 1; r <= c.records; ++r) EXPECT_EQ(h.p.Bowlers.get(r, 0), "S" + std::to_string(r));
-    EXPECT_EQ(h.p.Bowlers.get(c.records + 1, 0), "") << "no record beyond the count is read";
+    LoadResult loaded = Load("L");
+    ASSERT_TRUE(loaded.ok());
+    const League& league = *loaded.league;
+    EXPECT_EQ(league.bowler_count(), c.bowler_count);
+    ASSERT_EQ(league.bowlers.rows(), static_cast<std::size_t>(c.records))
+        << "no record beyond the count is read";
+    for (int r = 0; r < c.records; ++r)
+      EXPECT_EQ(league.bowler(static_cast<std::size_t>(r), 0), "S" + std::to_string(r + 1));
   }
 }
 
-TEST(ReadBowlerFile, ItemsLandInTheirColumnsWhateverTheSpread) {
+TEST(LoadLeague, ItemsLandInTheirColumnsWhateverTheSpread) {
   const std::vector<std::string> items = {"QUILL", "ADA", "F",   "PIN PALS", "30", "4500",
                                           "150.5", "222", "600", "10",       "X"};
   std::string per_line, one_line, per_record;
@@ -182,12 +173,11 @@ TEST(ReadBowlerFile, ItemsLandInTheirColumnsWhateverTheSpread) {
     TempDir dir;
     WriteFile("L.LDA", "T,1,2\r\nPIN PALS,,,,\r\n");
     WriteFile("L.BDA", bda);
-    SheetHarness h;
-    Load(h.p, "L");
-    ASSERT_EQ(h.p.tk.ErrorCode, 0);
-    EXPECT_FALSE(h.con.channel_open(1));
-    for (int r = 1; r <= 2; ++r)
-      for (int k = 0; k < 11; ++k) EXPECT_EQ(h.p.Bowlers.get(r, k), items[k]) << r << "," << k;
+    LoadResult loaded = Load("L");
+    ASSERT_TRUE(loaded.ok());
+    for (std::size_t r = 0; r < 2; ++r)
+      for (int k = 0; k < 11; ++k)
+        EXPECT_EQ(loaded.league->bowler(r, k), items[static_cast<std::size_t>(k)]) << r << "," << k;
   }
 }
 
@@ -199,7 +189,7 @@ struct FailureCase {
   Loc where;
 };
 
-TEST(LeagueLoad, FailuresStopAtTheFailingItem) {
+TEST(LoadLeague, FailuresNameTheirCodeAndStep) {
   std::string lda_1e9 = "T,1E9,1\r\n";
   for (int line = 0; line < 9; ++line) lda_1e9 += "A,B,C,D,E\r\n";
   const std::vector<FailureCase> cases = {
@@ -233,70 +223,57 @@ TEST(LeagueLoad, FailuresStopAtTheFailingItem) {
     TempDir dir;
     if (c.lda) WriteFile("L.LDA", *c.lda);
     if (c.bda) WriteFile("L.BDA", *c.bda);
-    SheetHarness h;
-    Load(h.p, "L");
-    EXPECT_EQ(h.p.tk.ErrorCode, c.code);
-    EXPECT_EQ(h.p.tk.LastFailure, c.where);
-    EXPECT_EQ(h.p.tk.TrapMode, 1) << "recorded, not reported";
-    EXPECT_FALSE(h.con.channel_open(1)) << "closed on every way out";
-    // Rows are only made for items that were there.
-    EXPECT_LE(h.p.Teams.rows(), 11u);
-    EXPECT_LE(h.p.Bowlers.rows(), 5u);
+    LoadResult loaded = Load("L");
+    EXPECT_FALSE(loaded.ok()) << "a failed load gives no league";
+    EXPECT_EQ(loaded.failure.code, c.code);
+    EXPECT_EQ(loaded.failure.where, c.where);
   }
 }
 
-TEST(LeagueLoad, FailedHeaderItemsKeepTheirOldValues) {
-  TempDir dir;
-  WriteFile("L.LDA", "NEW TITLE\r\n");
-  SheetHarness h;
-  h.p.TeamCount = 7;
-  h.p.BowlersPerTeam = 4;
-  h.p.LeagueName = "L";
-  ReadLeagueFile(h.p);
-  EXPECT_EQ(h.p.tk.ErrorCode, 62);
-  EXPECT_EQ(h.p.LeagueTitle, "NEW TITLE");
-  EXPECT_EQ(h.p.TeamCount, 7);
-  EXPECT_EQ(h.p.BowlersPerTeam, 4);
+// A read error anywhere fails the load with the error's code at the item
+// being read then; no step after it is reached and no league comes back.
+TEST(LoadLeague, AReadErrorAtAnyByteStopsAtTheItemBeingRead) {
+  const std::string lda = "T,2,1\r\nA,B,C,D,E\r\nF,G,H,I,J\r\n";
+  const std::string bda = "S1,G,M,A,1,2,3,4,5,6,7\r\nS2,G,M,F,1,2,3,4,5,6,7\r\n";
+  // Serves the bytes one at a time and fails with EIO once `good` are read.
+  auto failing_after = [](const std::string& bytes, long good) {
+    return [bytes, good](int& code) -> std::optional<OpenedFile> {
+      code = 0;
+      auto served = std::make_shared<long>(0);
+      OpenedFile file;
+      file.items = std::make_unique<ItemReader>([bytes, good, served](char* buf, std::size_t) {
+        if (*served >= good) {
+          errno = EIO;
+          return -1L;
+        }
+        if (*served >= static_cast<long>(bytes.size())) return 0L;
+        buf[0] = bytes[static_cast<std::size_t>((*served)++)];
+        return 1L;
+      });
+      return file;
+    };
+  };
+  int last_step = 0;
+  for (long n = 0; n < static_cast<long>(lda.size() + bda.size()); ++n) {
+    SCOPED_TRACE("good bytes " + std::to_string(n));
+    const bool in_league_file = n < static_cast<long>(lda.size());
+    LeagueSource source{
+        failing_after(lda, in_league_file ? n : LONG_MAX),
+        failing_after(bda, in_league_file ? LONG_MAX : n - static_cast<long>(lda.size()))};
+    bool bowler_file_reached = false;
+    LoadResult loaded = LoadLeague(source, [&] { bowler_file_reached = true; });
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_EQ(loaded.failure.code, 57);
+    const int step = location_number(loaded.failure.where);
+    EXPECT_GE(step, last_step) << "a later error is never at an earlier step";
+    last_step = step;
+    EXPECT_EQ(bowler_file_reached, !in_league_file);
+    EXPECT_EQ(loaded.failure.where == Loc::BowlerItem, !in_league_file);
+  }
+  EXPECT_EQ(last_step, location_number(Loc::BowlerItem));
 }
 
-// A failure of any single step (open, any item, close) stops the reader
-// right there: no further item is read and the channel is closed.
-TEST(LeagueLoad, EveryStepIsTestedForFailure) {
-  TempDir dir;
-  WriteFile("L.LDA", "T,1,2\r\nA,B,C,D,E\r\n");
-  WriteFile("L.BDA", Record("S1", "G", "A", "1") + Record("S2", "G", "A", "2"));
-  std::vector<Loc> steps;
-  {
-    SheetHarness h;
-    FaultPlan none;
-    h.con.set_fault_plan(&none);
-    Load(h.p, "L");
-    ASSERT_EQ(h.p.tk.ErrorCode, 0);
-    steps = none.sites;
-  }
-  ASSERT_EQ(steps.size(), 10u + 24u);  // open, the items and the close of each file
-  for (std::size_t n = 1; n <= steps.size(); ++n) {
-    SCOPED_TRACE("failing step " + std::to_string(n));
-    SheetHarness h;
-    FaultPlan plan{static_cast<long>(n), 57, 0, {}};
-    h.con.set_fault_plan(&plan);
-    Load(h.p, "L");
-    EXPECT_EQ(h.p.tk.ErrorCode, 57);
-    EXPECT_EQ(h.p.tk.LastFailure, steps[n - 1]);
-    EXPECT_FALSE(h.con.channel_open(1));
-    // After the failing step only the close of the open file follows.
-    std::vector<Loc> want(steps.begin(), steps.begin() + static_cast<long>(n));
-    const Loc failed = steps[n - 1];
-    const bool open_failed = failed == Loc::LeagueOpen || failed == Loc::BowlerOpen;
-    const bool close_failed = failed == Loc::LeagueClose || failed == Loc::BowlerClose;
-    if (!open_failed && !close_failed) {
-      want.push_back(n <= 10 ? Loc::LeagueClose : Loc::BowlerClose);
-    }
-    EXPECT_EQ(plan.sites, want);
-  }
-}
-
-TEST(LeagueLoad, ARestartWithASmallerLeagueLeavesNoTraceOfTheLarger) {
+TEST(LoadLeague, ASecondLoadOfASmallerLeagueLeavesNoTraceOfTheLarger) {
   TempDir dir;
   WriteFile("BIG.LDA", "BIG,3,2\r\nPIN PALS,,,,\r\nSPARES,,,,\r\nOLD TIMERS,,,,\r\n");
   std::string big;
@@ -306,21 +283,18 @@ TEST(LeagueLoad, ARestartWithASmallerLeagueLeavesNoTraceOfTheLarger) {
   WriteFile("SMALL.LDA", "SMALL,1,1\r\nSPARES,,,,\r\n");
   WriteFile("SMALL.BDA", Record("NEW", "G", "SPARES", "140"));
 
-  SheetHarness h;
-  Load(h.p, "BIG");
-  ASSERT_EQ(h.p.tk.ErrorCode, 0);
-  Load(h.p, "SMALL");
-  ASSERT_EQ(h.p.tk.ErrorCode, 0);
-  EXPECT_EQ(h.p.BowlerCount(), 1);
-  EXPECT_EQ(TeamRows(h.p), std::vector<std::string>{"SPARES||||"});
+  ASSERT_TRUE(Load("BIG").ok());
+  LoadResult small = Load("SMALL");
+  ASSERT_TRUE(small.ok());
+  const League& league = *small.league;
+  EXPECT_EQ(league.bowler_count(), 1);
+  EXPECT_EQ(TeamRows(league), std::vector<std::string>{"SPARES||||"});
 
   for (const char* team : {"PIN PALS", "OLD TIMERS", "SPARES"}) {
     SCOPED_TRACE(team);
-    h.p.SheetTeam = team;
-    ClearTakenMarks(h.p);
     std::vector<std::string> chosen;
-    for (SelectNextBowler(h.p); h.p.NextBowler != 0 && chosen.size() < 10; SelectNextBowler(h.p))
-      chosen.emplace_back(h.p.Bowlers.get(h.p.NextBowler, BowlerTable::kSurname));
+    for (std::size_t row : RosterOrder(league, team, true))
+      chosen.emplace_back(league.bowler(row, League::kSurname));
     EXPECT_EQ(chosen, std::string(team) == "SPARES" ? std::vector<std::string>{"NEW"}
                                                     : std::vector<std::string>{});
   }
@@ -338,9 +312,9 @@ TEST(LeagueLoad, ARestartWithASmallerLeagueLeavesNoTraceOfTheLarger) {
 #define PT_GLIBC_HEAP 1
 #endif
 
-// The league in memory stays within a small multiple of its files' size,
-// for ordinary records and for records of nothing but separators.
-TEST(LeagueLoad, MemoryFollowsTheFileSize) {
+// The league in memory takes about its files' size: at most half as much
+// again for ordinary records, twice for records of nothing but separators.
+TEST(LoadLeague, MemoryFollowsTheFileSize) {
 #if !PT_GLIBC_HEAP
   GTEST_SKIP() << "heap use is measured with glibc's mallinfo2";
 #else
@@ -363,30 +337,30 @@ TEST(LeagueLoad, MemoryFollowsTheFileSize) {
   const struct {
     const char* what;
     std::string lda, bda;
-  } cases[] = {{"ordinary records", lda, bda},
-               {"empty items", "T,1,50000\r\nA,,,,\r\n", empty_bda}};
+    double most_per_file_byte;
+  } cases[] = {{"ordinary records", lda, bda, 1.5},
+               {"empty items", "T,1,50000\r\nA,,,,\r\n", empty_bda, 2.0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     WriteFile("BIG.LDA", c.lda);
     WriteFile("BIG.BDA", c.bda);
     const double file_bytes = static_cast<double>(c.lda.size() + c.bda.size());
-    SheetHarness h;
     malloc_trim(0);
     const double before = heap_in_use();
-    Load(h.p, "BIG");
-    ASSERT_EQ(h.p.tk.ErrorCode, 0);
+    LoadResult loaded = Load("BIG");
+    ASSERT_TRUE(loaded.ok());
     const double held = heap_in_use() - before;
     RecordProperty(std::string("bytes_per_file_byte, ") + c.what,
                    std::to_string(held / file_bytes));
-    EXPECT_LE(held, 3.0 * file_bytes)
+    EXPECT_LE(held, c.most_per_file_byte * file_bytes)
         << "held " << held << " bytes for " << file_bytes << " bytes of files";
   }
 #endif
 }
 
 // The demo league the project ships loads whole.
-TEST(LeagueLoad, TheDemoLeague) {
+TEST(LoadLeague, TheDemoLeague) {
   TempDir dir;
   for (const char* name : {"DEMO.LDA", "DEMO.BDA"}) {
     const std::string bytes = ReadFile(std::string(PT_DEMO_DIR) + "/" + name);
@@ -398,12 +372,11 @@ TEST(LeagueLoad, TheDemoLeague) {
     }
     WriteFile(name, bytes);
   }
-  SheetHarness h;
-  Load(h.p, "DEMO");
-  ASSERT_EQ(h.p.tk.ErrorCode, 0);
-  EXPECT_NE(h.p.LeagueTitle.find(','), std::string::npos) << "the title holds a comma";
-  EXPECT_EQ(to_integer(h.p.TeamCount), 8);
-  EXPECT_GT(h.p.BowlerCount(), 0);
+  LoadResult loaded = Load("DEMO");
+  ASSERT_TRUE(loaded.ok());
+  EXPECT_NE(loaded.league->title.find(','), std::string::npos) << "the title holds a comma";
+  EXPECT_EQ(loaded.league->teams.rows(), 8u);
+  EXPECT_GT(loaded.league->bowlers.rows(), 0u);
 }
 
 }  // namespace

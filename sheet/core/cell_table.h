@@ -1,0 +1,44 @@
+// Rows of text cells, filled row by row and then only read: the league's
+// team and bowler records. All cells live in one buffer, each as its length
+// (seven bits a byte, low bits first, the high bit set while more follow)
+// followed by its bytes, so a loaded league takes about as much memory as
+// its files.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pt::sheet {
+
+class CellTable {
+ public:
+  explicit CellTable(int columns) : columns_(columns) {}
+
+  int columns() const { return columns_; }
+  std::size_t rows() const { return row_starts_.size(); }
+
+  // Starts a new row; its cells follow with add_cell, column 0 first. A row
+  // that gets fewer cells than the table has columns reads "" for the rest.
+  void begin_row() { row_starts_.push_back(bytes_.size()); }
+  void add_cell(std::string_view value);
+
+  // The cell's text; "" for a column the row never got.
+  std::string_view cell(std::size_t row, int col) const;
+
+  // Room for this many bytes of cells, when the caller knows the input's size.
+  void reserve_bytes(std::size_t bytes) { bytes_.reserve(bytes); }
+  // Gives back the spare room once the table is complete.
+  void shrink();
+  // Heap bytes held, counting each buffer at its capacity.
+  std::size_t bytes_held() const;
+
+ private:
+  int columns_;
+  std::string bytes_;
+  std::vector<std::uint64_t> row_starts_;
+};
+
+}  // namespace pt::sheet

@@ -1,0 +1,157 @@
+#include "sheet/core/league_load.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "toolkit/error_codes.h"
+#include "toolkit/host_files.h"
+#include "toolkit/numbers.h"
+
+namespace pt::sheet {
+
+namespace {
+
+// Owns the descriptor for as long as the reader may refill from it.
+std::optional<OpenedFile> FromDescriptor(int fd) {
+  auto shared_fd = std::shared_ptr<int>(new int(fd), [](int* p) {
+    ::close(*p);
+    delete p;
+  });
+  struct stat st {};
+  OpenedFile file;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) file.size = static_cast<std::size_t>(st.st_size);
+  file.items = std::make_unique<ItemReader>([shared_fd](char* buf, std::size_t cap) -> long {
+    for (;;) {
+      const ssize_t n = ::read(*shared_fd, buf, cap);
+      if (n < 0 && errno == EINTR) continue;
+      return static_cast<long>(n);
+    }
+  });
+  return file;
+}
+
+std::optional<OpenedFile> OpenNamed(const std::string& name, int& code) {
+  const int fd = open_for_input(name, code);
+  if (fd < 0) return std::nullopt;
+  return FromDescriptor(fd);
+}
+
+// A path as it is; a directory is no league file.
+std::optional<OpenedFile> OpenPath(const std::string& path, int& code) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    code = code_for_errno(errno);
+    return std::nullopt;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    code = code::kPathFileAccess;
+    return std::nullopt;
+  }
+  code = 0;
+  return FromDescriptor(fd);
+}
+
+std::optional<OpenedFile> FromBytes(const std::string& bytes) {
+  OpenedFile file;
+  file.size = bytes.size();
+  file.items = std::make_unique<ItemReader>(ItemReader::from_string(bytes));
+  return file;
+}
+
+// The records of a table: count rows of table.columns() text items each.
+// Rows are added only as their items arrive, so a count the file cannot
+// back costs no memory: the read fails at the first missing item instead.
+int ReadRecords(ItemReader& items, long long count, CellTable& table) {
+  std::string item;
+  for (long long r = 1; r <= count; ++r) {
+    table.begin_row();
+    for (int c = 0; c < table.columns(); ++c) {
+      if (const int code = items.read_text(item)) return code;
+      table.add_cell(item);
+    }
+  }
+  table.shrink();
+  return 0;
+}
+
+// The cells of a file take at most its size: every cell stands for at least
+// its own bytes and one more (a separator or its quotes), which pays for its
+// length byte. Only cells of 128 bytes and more need a second length byte.
+std::size_t RoomFor(std::size_t file_size) { return file_size + file_size / 64 + 16; }
+
+LoadFailure Failed(int code, Loc where) { return LoadFailure{code, where}; }
+
+// The league file: title, the two counts, then the team records.
+std::optional<LoadFailure> ReadLeagueFile(OpenedFile& file, League& league) {
+  ItemReader& items = *file.items;
+  if (const int code = items.read_text(league.title)) return Failed(code, Loc::LeagueTitle);
+  if (const int code = items.read_number(league.team_count))
+    return Failed(code, Loc::LeagueTeamCount);
+  if (const int code = items.read_number(league.bowlers_per_team))
+    return Failed(code, Loc::LeagueBowlersPerTeam);
+  league.teams.reserve_bytes(RoomFor(file.size));
+  if (const int code = ReadRecords(items, to_integer(league.team_count), league.teams))
+    return Failed(code, Loc::LeagueTeamItem);
+  return std::nullopt;
+}
+
+}  // namespace
+
+LeagueSource LeagueFilesNamed(std::string_view league_name) {
+  const std::string name(league_name);
+  return LeagueSource{[name](int& code) { return OpenNamed(name + ".LDA", code); },
+                      [name](int& code) { return OpenNamed(name + ".BDA", code); }};
+}
+
+LeagueSource LeagueFilesAt(std::string league_path, std::string bowler_path) {
+  return LeagueSource{[league_path](int& code) { return OpenPath(league_path, code); },
+                      [bowler_path](int& code) { return OpenPath(bowler_path, code); }};
+}
+
+LeagueSource LeagueBytes(std::string league_file, std::string bowler_file) {
+  return LeagueSource{[league_file](int& code) {
+                        code = 0;
+                        return FromBytes(league_file);
+                      },
+                      [bowler_file](int& code) {
+                        code = 0;
+                        return FromBytes(bowler_file);
+                      }};
+}
+
+LoadResult LoadLeague(const LeagueSource& source, const std::function<void()>& between_files) {
+  LoadResult result;
+  League league;
+  int code = 0;
+  std::optional<OpenedFile> file = source.open_league(code);
+  if (!file) {
+    result.failure = Failed(code != 0 ? code : code::kFileNotFound, Loc::LeagueOpen);
+    return result;
+  }
+  if (auto failure = ReadLeagueFile(*file, league)) {
+    result.failure = *failure;
+    return result;
+  }
+  file.reset();  // one file open at a time
+  if (between_files) between_files();
+
+  file = source.open_bowlers(code);
+  if (!file) {
+    result.failure = Failed(code != 0 ? code : code::kFileNotFound, Loc::BowlerOpen);
+    return result;
+  }
+  league.bowlers.reserve_bytes(RoomFor(file->size));
+  if (const int read = ReadRecords(*file->items, league.bowler_count(), league.bowlers)) {
+    result.failure = Failed(read, Loc::BowlerItem);
+    return result;
+  }
+  result.league = std::move(league);
+  return result;
+}
+
+}  // namespace pt::sheet

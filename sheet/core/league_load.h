@@ -1,0 +1,57 @@
+// Making a League from its two files: the league file (name + ".LDA"), then
+// the bowler file (name + ".BDA"), item by item. A load either gives the
+// whole league or the failure code and the step where it happened.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "sheet/core/league.h"
+#include "toolkit/item_reader.h"
+#include "toolkit/locations.h"
+
+namespace pt::sheet {
+
+struct LoadFailure {
+  int code = 0;
+  Loc where = Loc::None;
+};
+
+struct LoadResult {
+  std::optional<League> league;  // set when the load succeeded
+  LoadFailure failure;           // code 0 when it succeeded
+  bool ok() const { return league.has_value(); }
+};
+
+// One of the two files, opened: the reader of its items and, when known, its
+// size in bytes (the load reserves room for it; 0: unknown).
+struct OpenedFile {
+  std::unique_ptr<ItemReader> items;
+  std::size_t size = 0;
+};
+
+// Where the two files come from. Each opener gives the file or a failure code
+// (53 when it is not there). The bowler file is opened only once the league
+// file has been read.
+struct LeagueSource {
+  std::function<std::optional<OpenedFile>(int& code)> open_league;
+  std::function<std::optional<OpenedFile>(int& code)> open_bowlers;
+};
+
+// NAME.LDA and NAME.BDA of the current directory, found as the programs find
+// their files (case-insensitive lookup).
+LeagueSource LeagueFilesNamed(std::string_view league_name);
+// Two files by their paths.
+LeagueSource LeagueFilesAt(std::string league_path, std::string bowler_path);
+// The files' bytes, as they would be read from disk.
+LeagueSource LeagueBytes(std::string league_file, std::string bowler_file);
+
+// between_files runs once the league file has been read, before the bowler
+// file is opened (the program shows its progress there).
+LoadResult LoadLeague(const LeagueSource& source,
+                      const std::function<void()>& between_files = nullptr);
+
+}  // namespace pt::sheet

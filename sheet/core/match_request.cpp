@@ -1,0 +1,16 @@
+#include "sheet/core/match_request.h"
+
+#include "toolkit/numbers.h"
+
+namespace pt::sheet {
+
+std::string FirstLane(std::string_view lane) {
+  return lane.empty() ? std::string(kNoLane) : std::string(lane);
+}
+
+std::string SecondLane(std::string_view first_lane) {
+  if (first_lane == kNoLane) return std::string(kNoLane);
+  return number_text(text_number(first_lane) + 1).substr(1);
+}
+
+}  // namespace pt::sheet

@@ -1,0 +1,30 @@
+// What one match's sheets are made from: the two teams, the lane and the
+// three options of the print menu.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pt::sheet {
+
+// A team entry that gets no sheet (the second team left empty).
+inline constexpr std::string_view kNoTeam = "*";
+// The lane text of a sheet when no lane was given.
+inline constexpr std::string_view kNoLane = "____";
+
+struct MatchRequest {
+  std::string team1;
+  std::string team2{kNoTeam};
+  std::string lane;  // as typed; empty: no lane
+  bool round_averages = false;
+  bool sort_by_average = true;
+  bool eject_page = false;  // only a printer ever ejects
+};
+
+// The lane text of the first sheet: the lane as given, or "____".
+std::string FirstLane(std::string_view lane);
+// The second team plays on the next lane: "7" and "07" give "8", "99" gives
+// "100"; no lane stays no lane.
+std::string SecondLane(std::string_view first_lane);
+
+}  // namespace pt::sheet

@@ -1,0 +1,37 @@
+// Which bowlers stand on a team's sheet, in which order, and the text of
+// their averages in the "AVG" column.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sheet/core/league.h"
+
+namespace pt::sheet {
+
+struct RosterRow {
+  std::size_t row;      // the bowler record
+  std::string average;  // the "AVG" cell
+};
+
+// The team's bowler rows in the order of its sheet. Sorted: lowest average
+// first by the value of the full average text (empty or not a number is 0);
+// of equal values the later row first. Not sorted: file order. A bowler
+// belongs to the team whose name equals its team item exactly.
+std::vector<std::size_t> RosterOrder(const League& league, std::string_view team,
+                                     bool sort_by_average);
+
+// The rows of RosterOrder with their average cells.
+std::vector<RosterRow> TeamRoster(const League& league, std::string_view team, bool sort_by_average,
+                                  bool round_averages);
+
+// The average cut (not rounded) to one decimal.
+float CutAverage(std::string_view average_text);
+
+// The "AVG" cell: the cut average, or with round_averages that value rounded
+// to a whole number; at most 5 characters, ending in column 39 from column 35.
+std::string FormatAverage(std::string_view average_text, bool round_averages);
+
+}  // namespace pt::sheet

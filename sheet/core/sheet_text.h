@@ -1,0 +1,46 @@
+// The text of one output run: the heading and the captain sheets of the
+// match's teams, line by line, in code page 437. A sink takes the lines; it
+// adds the line ends (CR LF in files and on the printer).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "sheet/core/league.h"
+#include "sheet/core/match_request.h"
+
+namespace pt::sheet {
+
+// Which part of the run a line belongs to.
+enum class SheetPart {
+  Heading,   // the league title and the empty line under it
+  LaneLine,  // "LANE: " and, on the first sheet, the date field
+  TopBorder,
+  TeamRow,
+  ColumnHeads,  // the rule under the team row, the column heads, the double rule
+  BowlerRule,   // the rule between two bowler rows
+  BowlerRow,
+  Foot,       // the total rows and the bottom border
+  Signature,  // the games box, the signature line and the empty lines around them
+};
+
+class SheetSink {
+ public:
+  virtual ~SheetSink() = default;
+  // One line without its line end; "" is an empty line.
+  virtual void line(SheetPart part, std::string_view text) = 0;
+};
+
+// The heading, then a sheet for each team that is not "*": team 1 on the
+// request's lane, team 2 on the next one. Only the first sheet carries the
+// date field.
+void WriteMatchSheets(const League& league, const MatchRequest& match, SheetSink& sink);
+
+// One team's sheet. with_date: the lane line carries the date field.
+void WriteCaptainSheet(const League& league, const MatchRequest& match, std::string_view team,
+                       std::string_view lane, bool with_date, SheetSink& sink);
+
+// The whole run as bytes: CR LF after every line, no form feed.
+std::string SheetRunText(const League& league, const MatchRequest& match);
+
+}  // namespace pt::sheet

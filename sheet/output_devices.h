@@ -1,0 +1,46 @@
+// The outputs the print menu offers, as a table: the menu row, what channel 1
+// is opened on, and what the device does around a run. A new output is a new
+// entry here plus, where it needs one, its channel device in the console.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace pt::sheet {
+
+enum class OutputKind {
+  Printer,  // "LPT1:"
+  File,     // a .CAP file of the current directory, named at "SHEET NAME:"
+  Screen,   // "SCRN:"
+};
+
+// What the print menu does when the open fails.
+enum class AfterFailedOpen {
+  DeviceAgain,   // back to the device choice, the answers kept as defaults
+  AskNameAgain,  // "SHEET NAME:" again
+  SetupAgain,    // the whole print menu again
+};
+
+struct OutputDevice {
+  OutputKind kind;
+  std::string_view menu_row;      // 20 columns in the device box
+  std::string_view channel_name;  // "" for a file: the sheet name + ".CAP"
+  bool asks_eject;                // "EJECT PAGE (Y/N):" is asked; else no form feed
+  bool shows_printing;            // "PRINTING ..." while the run lasts
+  bool clears_screen;             // the screen is cleared before the open and after the run
+  AfterFailedOpen after_failed_open;
+};
+
+// In menu order: the highlight menu's choice is the index.
+inline constexpr OutputDevice kOutputDevices[] = {
+    {OutputKind::Printer, " 1) PRINTER         ", "LPT1:", true, true, false,
+     AfterFailedOpen::DeviceAgain},
+    {OutputKind::File, " 2) DISK DRIVE      ", "", false, true, false,
+     AfterFailedOpen::AskNameAgain},
+    {OutputKind::Screen, " 3) SCREEN          ", "SCRN:", false, false, true,
+     AfterFailedOpen::SetupAgain},
+};
+
+inline std::span<const OutputDevice> OutputDevices() { return kOutputDevices; }
+
+}  // namespace pt::sheet

@@ -1,0 +1,173 @@
+#include "sheet/core/roster.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "sheet/core/core_fixture.h"
+#include "toolkit/numbers.h"
+
+namespace pt::sheet {
+namespace {
+
+using testing::Bowler;
+using testing::MakeLeague;
+
+struct AverageCase {
+  const char* average;
+  const char* cut;      // not rounded
+  const char* rounded;  // round_averages
+  float value;          // CutAverage: the cut value either way
+};
+
+TEST(FormatAverage, CutsToOneDecimalAndRoundsOnlyWhenAsked) {
+  const AverageCase cases[] = {
+      {"142.66", "142.6", "143", 142.6f},
+      {"150.7", "150.7", "151", 150.7f},
+      {"98.5", " 98.5", " 99", 98.5f},
+      {"99.94", " 99.9", " 100", 99.9f},
+      {"99.5", " 99.5", " 100", 99.5f},
+      {"100", "100", "100", 100.0f},
+      {"9.55", " 9.5", " 10", 9.5f},
+      {"", " 0", " 0", 0.0f},
+      {"N/A", " 0", " 0", 0.0f},
+      {"150", "150", "150", 150.0f},
+      // Single precision: 142.7 is 142.69999..., times 10 rounds to 1427.
+      {"142.7", "142.7", "143", 142.7f},
+      {"0.7", " .7", " 1", 0.7f},
+      {"1234.56", "1234.", "1235", 1234.5f},
+      {"-5.25", "-5.3", "-5", -5.3f},
+  };
+  for (const AverageCase& c : cases) {
+    for (const bool round : {false, true}) {
+      SCOPED_TRACE(std::string("average '") + c.average + "', round " + (round ? "on" : "off"));
+      EXPECT_EQ(FormatAverage(c.average, round), round ? c.rounded : c.cut);
+      EXPECT_EQ(CutAverage(c.average), c.value);
+    }
+  }
+}
+
+// The selection the sheet order is defined by: each row of the sheet is the
+// free bowler of the team with the lowest average, a later row winning on
+// equal values, found by a scan of the whole table from the top. Sorting
+// off: the first free bowler of the team. The scan starts from a value no
+// average reaches, so every bowler is printed.
+std::vector<std::size_t> SelectionOrder(const League& league, const std::string& team, bool sort) {
+  const std::size_t rows = league.bowlers.rows();
+  std::vector<bool> taken(rows, false);
+  std::vector<std::size_t> order;
+  for (;;) {
+    std::size_t next = rows;  // none
+    float lowest = std::numeric_limits<float>::infinity();
+    for (std::size_t r = 0; r < rows; ++r) {
+      if (taken[r]) continue;
+      if (league.bowler(r, League::kBowlerTeam) != team) {
+        taken[r] = true;
+        continue;
+      }
+      if (!sort) {
+        next = r;
+        break;
+      }
+      const float average = text_number(league.bowler(r, League::kBowlerAverage));
+      if (average <= lowest) {
+        next = r;
+        lowest = average;
+      }
+    }
+    if (next == rows) return order;
+    taken[next] = true;
+    order.push_back(next);
+  }
+}
+
+// Rows 0-11; the sheets below are for team "X".
+const std::vector<Bowler> kLeague = {
+    {"A", "", "X", "150"},     // 0
+    {"B", "", "Y", "100"},     // 1  another team
+    {"C", "", "X", "120"},     // 2
+    {"D", "", "X", "135"},     // 3  ties with row 8
+    {"E", "", "X", ""},        // 4  no average: valued 0
+    {"F", "", "Y", "90"},      // 5
+    {"G", "", "X", "1000.5"},  // 6  a mistyped average: printed last
+    {"H", "", "x", "50"},      // 7  differs only in case
+    {"I", "", "X", "135.0"},   // 8
+    {"J", "", "X ", "60"},     // 9  differs by a blank
+    {"K", "", "X", "128.99"},  // 10
+    {"L", "", "X", "128.9"},   // 11 shows as 128.9 like row 10, but is lower
+};
+
+std::vector<std::string> Surnames(const League& league, const std::vector<std::size_t>& rows) {
+  std::vector<std::string> names;
+  for (std::size_t r : rows) names.emplace_back(league.bowler(r, League::kSurname));
+  return names;
+}
+
+TEST(RosterOrder, OrderOfTheSheet) {
+  const League league = MakeLeague("", {"X", "Y"}, kLeague);
+  const struct {
+    const char* team;
+    bool sort;
+    std::vector<std::string> order;
+  } cases[] = {
+      {"X", true, {"E", "C", "L", "K", "I", "D", "A", "G"}},
+      {"X", false, {"A", "C", "D", "E", "G", "I", "K", "L"}},
+      {"Y", true, {"F", "B"}},
+      {"Y", false, {"B", "F"}},
+      {"x", true, {"H"}},
+      {"Z", true, {}},
+      {"Z", false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("team '") + c.team + "', sort " + (c.sort ? "on" : "off"));
+    EXPECT_EQ(Surnames(league, RosterOrder(league, c.team, c.sort)), c.order);
+  }
+}
+
+TEST(TeamRoster, EachRowCarriesItsAverageCell) {
+  const League league = MakeLeague("", {"X"}, kLeague);
+  const std::vector<RosterRow> roster = TeamRoster(league, "X", true, false);
+  ASSERT_EQ(roster.size(), 8u);
+  EXPECT_EQ(roster.front().row, 4u);
+  EXPECT_EQ(roster.front().average, " 0");
+  EXPECT_EQ(roster[2].average, "128.9");
+  EXPECT_EQ(roster.back().average, "1000.");
+  EXPECT_EQ(TeamRoster(league, "X", true, true)[2].average, "129");
+}
+
+// The sorted order is the selection's for any table: random teams,
+// averages written in many ways (equal values in other forms, empty, not a
+// number, above 999, negative), rows of other teams in between.
+TEST(RosterOrder, IsTheSelectionOrderOnRandomTables) {
+  const std::vector<std::string> averages = {
+      "150",  "150.0", "150.00", " 150",   "149.99", "",     "N/A", "abc",  "0",       "-3",
+      "1500", "999",   "999.0",  "999.01", "1E3",    "1e39", ".5",  "0.50", "100.049", "100.05"};
+  const std::vector<std::string> teams = {"A", "B", "C", "A "};
+  std::mt19937 random(20261224);
+  for (int table = 0; table < 400; ++table) {
+    std::vector<Bowler> bowlers;
+    const int rows = static_cast<int>(random() % 60);
+    for (int r = 0; r < rows; ++r) {
+      std::string average;
+      if (random() % 3 == 0) {
+        average = averages[random() % averages.size()];
+      } else {
+        average = std::to_string(50 + random() % 200) + "." + std::to_string(random() % 100);
+      }
+      bowlers.push_back({"S" + std::to_string(r), "", teams[random() % teams.size()], average});
+    }
+    const League league = MakeLeague("", teams, bowlers);
+    for (const std::string& team : teams) {
+      for (const bool sort : {true, false}) {
+        SCOPED_TRACE("table " + std::to_string(table) + ", team '" + team + "'");
+        ASSERT_EQ(RosterOrder(league, team, sort), SelectionOrder(league, team, sort));
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pt::sheet

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "toolkit/error_trap.h"
 #include "toolkit/numbers.h"
 
 namespace pt::sheet {
@@ -62,7 +63,7 @@ void ReadBowlerItems(SheetProgram& p) {
 // ErrorCode. Channel 1 is closed on every way out (a no-op when the open
 // failed).
 void ReadLeagueFile(SheetProgram& p) {
-  p.tk.TrapMode = 1;
+  const TrapModeScope recording(p.tk, TrapMode::Record);
   p.tk.ErrorCode = 0;
   p.tk.con.open_channel(p.LeagueName + ".LDA", kChannel, ChannelMode::Input, Loc::LeagueOpen);
   if (!Failed(p)) ReadLeagueItems(p);
@@ -70,7 +71,7 @@ void ReadLeagueFile(SheetProgram& p) {
 }
 
 void ReadBowlerFile(SheetProgram& p) {
-  p.tk.TrapMode = 1;
+  const TrapModeScope recording(p.tk, TrapMode::Record);
   p.tk.ErrorCode = 0;
   p.tk.con.open_channel(p.LeagueName + ".BDA", kChannel, ChannelMode::Input, Loc::BowlerOpen);
   if (!Failed(p)) ReadBowlerItems(p);

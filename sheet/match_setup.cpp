@@ -1,14 +1,19 @@
 // The print menu: the output device, the two teams and the lane, the three
 // options and the last word before printing. Every entry starts from the
 // reset; nothing is kept from one match to the next.
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "sheet/match_devices.h"
 #include "sheet/menu_screen.h"
 #include "sheet/output_open.h"
 #include "sheet/program_flow.h"
+#include "toolkit/colors.h"
 #include "toolkit/keys.h"
 #include "toolkit/numbers.h"
+#include "toolkit/prompt_box.h"
 
 namespace pt::sheet {
 
@@ -23,7 +28,6 @@ void Reset(SheetProgram& p) {
   p.MatchLane[1] = p.MatchLane[2] = "";
   p.MatchTeam[1] = p.MatchTeam[2] = "";
   p.EjectPage = "Y";
-  p.tk.TrapMode = 4;
   // After an output failure the half-written channel is still open and F1 on.
   p.tk.con.close_channel(1, Loc::SetupClose);
   p.tk.con.key_trap_off(kPauseKey);
@@ -50,34 +54,37 @@ void DrawDeviceBox(Toolkit& tk) {
 // ESC takes the highlighted device, like ENTER.
 void ChooseDevice(SheetProgram& p) {
   ShowMessage(p.tk, "SELECT OUTPUT DEVICE");
-  RunChoiceMenu(p.tk);
-  p.OutputDevice = p.tk.MenuChoice + 1;
+  p.OutputDevice = RunChoiceMenu(p.tk) + 1;
 }
 
-// A question of the dialog; false when ESC backed out of it (the editor
-// leaves the cursor showing then, so it is hidden here).
-bool Ask(Toolkit& tk, const std::string& text, int field_length, int input_mode) {
-  AskQuestion(tk, text, field_length, input_mode);
-  if (tk.FieldEscaped == FALSE) return true;
+// A question of the dialog: the answer, or nothing when ESC backed out of it
+// (the editor leaves the cursor showing then, so it is hidden here).
+std::optional<std::string> Ask(Toolkit& tk, std::string_view text, int field_length,
+                               InputMode mode) {
+  FieldAnswer answer = AskQuestion(tk, text, field_length, mode);
+  if (!answer.FieldEscaped) return std::move(answer.FieldText);
   tk.con.move_cursor(std::nullopt, std::nullopt, 0);
-  return false;
+  return std::nullopt;
 }
 
 bool AskFirstTeam(SheetProgram& p) {
+  std::optional<std::string> team;
   for (;;) {
-    if (!Ask(p.tk, "TEAM 1 NAME:", 14, FreeText)) return false;
-    if (p.tk.FieldText.empty()) continue;
-    FindTeam(p);
-    if (p.TeamFound != FALSE) break;
+    team = Ask(p.tk, "TEAM 1 NAME:", 14, InputMode::FreeText);
+    if (!team) return false;
+    if (team->empty()) continue;
+    FindTeam(p, *team);
+    if (p.TeamFound) break;
     ShowNoSuchTeam(p);
   }
-  p.MatchTeam[1] = p.tk.FieldText;
+  p.MatchTeam[1] = *team;
   return true;
 }
 
 bool AskLane(SheetProgram& p) {
-  if (!Ask(p.tk, "LANE NUMBER:", 2, Digits)) return false;
-  p.MatchLane[1] = p.tk.FieldText.empty() ? kNoLane : p.tk.FieldText;
+  const std::optional<std::string> lane = Ask(p.tk, "LANE NUMBER:", 2, InputMode::Digits);
+  if (!lane) return false;
+  p.MatchLane[1] = lane->empty() ? kNoLane : *lane;
   return true;
 }
 
@@ -89,26 +96,29 @@ std::string NextLane(const std::string& lane) {
 
 // An empty answer means a single sheet: entry 2 is "*" and gets none.
 bool AskSecondTeam(SheetProgram& p) {
+  std::optional<std::string> team;
   for (;;) {
-    if (!Ask(p.tk, "TEAM 2 NAME:", 14, FreeText)) return false;
-    if (p.tk.FieldText.empty()) {
+    team = Ask(p.tk, "TEAM 2 NAME:", 14, InputMode::FreeText);
+    if (!team) return false;
+    if (team->empty()) {
       p.MatchTeam[2] = "*";
       p.MatchLane[2] = "";
       return true;
     }
-    FindTeam(p);
-    if (p.TeamFound != FALSE) break;
+    FindTeam(p, *team);
+    if (p.TeamFound) break;
     ShowNoSuchTeam(p);
   }
-  p.MatchTeam[2] = p.tk.FieldText;
+  p.MatchTeam[2] = *team;
   p.MatchLane[2] = NextLane(p.MatchLane[1]);
   return true;
 }
 
 // An empty answer keeps the option's value.
-bool AskOption(Toolkit& tk, const std::string& text, std::string& option) {
-  if (!Ask(tk, text, 1, YesNo)) return false;
-  if (!tk.FieldText.empty()) option = tk.FieldText;
+bool AskOption(Toolkit& tk, std::string_view text, std::string& option) {
+  const std::optional<std::string> answer = Ask(tk, text, 1, InputMode::YesNo);
+  if (!answer) return false;
+  if (!answer->empty()) option = *answer;
   return true;
 }
 
@@ -125,10 +135,11 @@ bool AskOptions(SheetProgram& p) {
 // Only RETURN prints and only a capital "A" aborts; every other key is dropped.
 bool ConfirmPrint(Toolkit& tk) {
   ShowMessage(tk, "'A' FOR ABORT, OTHER TO PRINT");
+  std::string key;
   do {
-    tk.KeyPressed = tk.con.poll_key();
-  } while (tk.KeyPressed != keys::kEnter && tk.KeyPressed != "A");
-  return tk.KeyPressed == keys::kEnter;
+    key = tk.con.poll_key();
+  } while (key != keys::kEnter && key != "A");
+  return key == keys::kEnter;
 }
 }  // namespace
 
@@ -153,20 +164,19 @@ SheetState MatchSetup(SheetProgram& p) {
   }
 }
 
-void FindTeam(SheetProgram& p) {
-  p.TeamFound = FALSE;
+void FindTeam(SheetProgram& p, std::string_view name) {
+  p.TeamFound = false;
   const int count = to_integer(p.TeamCount);
   for (int k = 1; k <= count; ++k) {
-    if (p.Teams.name(static_cast<std::size_t>(k)) == p.tk.FieldText) {
-      p.TeamFound = TRUE;
+    if (p.Teams.name(static_cast<std::size_t>(k)) == name) {
+      p.TeamFound = true;
       return;
     }
   }
 }
 
 void ShowNoSuchTeam(SheetProgram& p) {
-  p.tk.PromptIsError = TRUE;
-  ShowMessage(p.tk, "NO SUCH TEAM! - PRESS RETURN");
+  ShowErrorMessage(p.tk, "NO SUCH TEAM! - PRESS RETURN");
   WaitForReturn(p.tk);
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "toolkit/box_chars.h"
+#include "toolkit/colors.h"
+#include "toolkit/highlight_menu.h"
 
 namespace pt::sheet {
 
@@ -50,13 +52,13 @@ void DrawMenuBox(Toolkit& tk, const std::array<std::string_view, 3>& choices) {
   }
 }
 
-void RunChoiceMenu(Toolkit& tk) {
+int RunChoiceMenu(Toolkit& tk) {
   tk.con.move_cursor(kMenuFirstChoiceRow, kMenuBarColumn);
-  tk.MenuWidth = 20;
-  tk.MenuNumbered = 1;
-  tk.MenuChoice = 0;
-  tk.MenuLastChoice = 2;
-  HighlightMenu(tk);
+  return HighlightMenu(tk, {.MenuWidth = kBoxInnerWidth,
+                            .MenuNumbered = true,
+                            .MenuChoice = 0,
+                            .MenuLastChoice = 2})
+      .MenuChoice;
 }
 
 }  // namespace pt::sheet

@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-#include "toolkit/dialogs.h"
+#include "toolkit/toolkit.h"
 
 namespace pt::sheet {
 
@@ -21,7 +21,8 @@ void DrawMenuBox(Toolkit& tk, const std::array<std::string_view, 3>& choices);
 inline constexpr int kMenuFirstChoiceRow = 7;
 inline constexpr int kMenuBarColumn = 30;
 
-// HighlightMenu on the three choices; the index chosen is in MenuChoice.
-void RunChoiceMenu(Toolkit& tk);
+// HighlightMenu on the three choices, the bar on the first: the index chosen.
+// ESC takes the highlighted choice like ENTER.
+int RunChoiceMenu(Toolkit& tk);
 
 }  // namespace pt::sheet

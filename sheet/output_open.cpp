@@ -1,10 +1,12 @@
-// The open runs in the recording mode (TrapMode 1), so that a failure comes
-// back here to be reported and recovered from instead of ending the program:
-// a sheet name that cannot be created is asked for again, a printer that
-// cannot be opened sends the operator back to the device choice.
+// The open runs in the recording mode, so that a failure comes back here to
+// be reported and recovered from instead of ending the program: a sheet name
+// that cannot be created is asked for again, a printer that cannot be opened
+// sends the operator back to the device choice.
 #include "sheet/output_open.h"
 
 #include "sheet/match_devices.h"
+#include "toolkit/error_trap.h"
+#include "toolkit/prompt_box.h"
 
 namespace pt::sheet {
 
@@ -15,9 +17,8 @@ constexpr int kPauseKey = 1;
 int TryOpen(SheetProgram& p) {
   Toolkit& tk = p.tk;
   tk.ErrorCode = 0;
-  tk.TrapMode = 1;
+  const TrapModeScope recording(tk, TrapMode::Record);
   tk.con.open_channel(p.OutputName, 1, ChannelMode::Output, Loc::OutputOpen);
-  tk.TrapMode = 4;
   return tk.ErrorCode;
 }
 
@@ -31,8 +32,7 @@ void ReportFailedOpen(Toolkit& tk) {
 bool OpenSheetFile(SheetProgram& p) {
   Toolkit& tk = p.tk;
   for (;;) {
-    AskQuestion(tk, "SHEET NAME:", 8, FreeText);
-    p.OutputName = tk.FieldText;
+    p.OutputName = AskQuestion(tk, "SHEET NAME:", 8, InputMode::FreeText).FieldText;
     if (p.OutputName.empty()) return false;
     p.OutputName += ".CAP";
     if (TryOpen(p) == 0) return true;
@@ -64,7 +64,6 @@ Opening OpenOutput(SheetProgram& p) {
       break;
   }
   tk.ErrorCode = 0;
-  tk.TrapMode = 2;
   tk.con.key_trap_on(kPauseKey);
   if (p.OutputDevice != kScreen) ShowMessage(tk, "PRINTING ...");
   return Opening::Opened;

@@ -1,6 +1,8 @@
 // PTSHEET's screens and the loop that runs them.
 #pragma once
 
+#include <string_view>
+
 #include "sheet/sheet_state.h"
 
 namespace pt::sheet {
@@ -11,8 +13,12 @@ namespace pt::sheet {
 // The same on a program whose variables the caller keeps (the tests read them).
 [[noreturn]] void RunSheetProgram(SheetProgram& p);
 
-// One screen: runs it and returns the screen it enters.
+// One screen: runs it in its trap mode and returns the screen it enters.
 SheetState RunScreen(SheetProgram& p, SheetState state);
+// The trap mode a screen runs in: the output run goes back to the print
+// menu after a failure, every other screen ends. The league reads and the
+// output open record their failures in a scope of their own inside it.
+TrapMode TrapModeOf(SheetState state);
 
 void StartupSettings(SheetProgram& p);
 // The restart point: colours, clear screen, title screen.
@@ -25,7 +31,8 @@ void ContinueHandler(SheetProgram& p);
 SheetState MatchSetup(SheetProgram& p);
 SheetState ExitMenu(SheetProgram& p);
 [[noreturn]] void ProgramEnd(SheetProgram& p);
-void FindTeam(SheetProgram& p);
+// TeamFound: whether a team of the loaded league has the name.
+void FindTeam(SheetProgram& p, std::string_view name);
 void ShowNoSuchTeam(SheetProgram& p);
 
 }  // namespace pt::sheet

@@ -1,4 +1,4 @@
-// Everything PTSHEET keeps while it runs: the toolkit's dialog variables, the
+// Everything PTSHEET keeps while it runs: the toolkit context, the
 // loaded league, the answers of the match setup, the roster's working values
 // and the pause flag. One object per program run; the screens read and set it.
 #pragma once
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "sheet/league_tables.h"
-#include "toolkit/dialogs.h"
+#include "toolkit/toolkit.h"
 
 namespace pt::sheet {
 
@@ -29,7 +29,7 @@ struct SheetProgram {
   explicit SheetProgram(Console& console) : tk(console, kPromptTopRow, false) {}
 
   Toolkit tk;
-  int PauseReleased = FALSE;
+  bool PauseReleased = false;
 
   // The loaded league. The tables grow with what the files hold; rows beyond
   // the current counts may hold an earlier league's cells and are never read.
@@ -51,7 +51,7 @@ struct SheetProgram {
   std::string RoundAverages = "N";
   std::string SortByAverage = "Y";
   std::string EjectPage = "Y";
-  int TeamFound = FALSE;
+  bool TeamFound = false;
 
   // The roster's working values.
   std::string SheetTeam;

@@ -4,6 +4,7 @@
 #include "sheet/league_files.h"
 #include "sheet/program_flow.h"
 #include "toolkit/error_codes.h"
+#include "toolkit/prompt_box.h"
 #include "toolkit/startup.h"
 
 namespace pt::sheet {
@@ -29,18 +30,17 @@ SheetState LeaguePrompt(SheetProgram& p) {
   Toolkit& tk = p.tk;
   PressReturnToStart(tk);
 
-  AskQuestion(tk, "FILENAME:", 8, FreeText);
-  if (tk.FieldEscaped != FALSE) return SheetState::ProgramEnd;
-  p.LeagueName = tk.FieldText;
+  const FieldAnswer name = AskQuestion(tk, "FILENAME:", 8, InputMode::FreeText);
+  if (name.FieldEscaped) return SheetState::ProgramEnd;
+  p.LeagueName = name.FieldText;
   if (p.LeagueName.empty()) return SheetState::RetryPoint;
 
   ShowMessage(tk, "READING LEAGUE DATA");
-  ReadLeagueFile(p);  // TrapMode 1 from here: failures are only recorded
+  ReadLeagueFile(p);  // the reads only record their failures
   if (tk.ErrorCode != 0) return AfterFailedLoad(tk);
 
   ShowMessage(tk, "READING BOWLER DATA");
   ReadBowlerFile(p);
-  tk.TrapMode = 4;
   if (tk.ErrorCode != 0) return AfterFailedLoad(tk);
   return SheetState::MatchSetup;
 }

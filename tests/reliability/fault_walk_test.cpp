@@ -83,15 +83,16 @@ class SheetWalk {
     Console con(backend, printer, commands);
     con.set_fault_plan(&plan);
     SheetProgram p(con);
-    if (devices != nullptr) {
-      // The device of each failable step: its own step is the last one
-      // before the count moves on.
-      backend.on_step = [&plan, &p, devices] {
-        const auto next = static_cast<std::size_t>(plan.count);
-        if (devices->size() <= next) devices->resize(next + 1);
-        (*devices)[next] = p.OutputDevice;
-      };
-    }
+    // The trap mode in force at the last step, where the program waited for
+    // a key the script did not have; and the device of each failable step:
+    // its own step is the last one before the count moves on.
+    backend.on_step = [this, &plan, &p, devices] {
+      last_trap_mode_ = p.tk.TrapMode;
+      if (devices == nullptr) return;
+      const auto next = static_cast<std::size_t>(plan.count);
+      if (devices->size() <= next) devices->resize(next + 1);
+      (*devices)[next] = p.OutputDevice;
+    };
     Outcome out;
     try {
       sheet::RunSheetProgram(p);
@@ -112,13 +113,13 @@ class SheetWalk {
     out.screen = dump_screen(con.grid());
     last_round_averages_ = p.RoundAverages;
     last_team_ = p.MatchTeam[1];
-    last_trap_mode_ = p.tk.TrapMode;
     last_error_code_ = p.tk.ErrorCode;
     return out;
   }
 
   std::string last_round_averages_, last_team_;
-  int last_trap_mode_ = 0, last_error_code_ = 0;
+  TrapMode last_trap_mode_ = TrapMode::Record;
+  int last_error_code_ = 0;
 
  private:
   std::string script_;
@@ -130,32 +131,31 @@ class SheetWalk {
 // What a failure at a PTSHEET step must lead to.
 struct SheetExpectation {
   bool ended = false;
-  std::string next;           // the prompt box when the program waits again
-  bool answers_kept = false;  // at the print menu: the answers serve as defaults
-  int trap_mode = 4;
+  std::string next;                             // the prompt box when the program waits again
+  bool answers_kept = false;                    // at the print menu: the answers serve as defaults
+  TrapMode trap_mode = TrapMode::ReportAndEnd;  // where the program waits again
 };
 
-const SheetExpectation kEnds{true, "", false, 4};
+const SheetExpectation kEnds{true, "", false, TrapMode::ReportAndEnd};
 
 SheetExpectation ExpectedAfter(Loc loc, int code, int device) {
   const int n = location_number(loc);
   if (n >= location_number(Loc::LeagueOpen) && n <= location_number(Loc::BowlerClose)) {
-    // Recorded in the reading mode; the flow reports it: a file not found
-    // goes back to the start, anything else ends. The mode is set back to 4
-    // only after the bowler file.
-    const bool league_file = n <= location_number(Loc::LeagueClose);
-    if (code == 53) return {false, "PRESS RETURN TO START", false, league_file ? 1 : 4};
+    // Recorded in the reading mode, which ends with each read; the flow
+    // reports it: a file not found goes back to the start, anything else ends.
+    if (code == 53) return {false, "PRESS RETURN TO START", false, TrapMode::ReportAndEnd};
     return kEnds;
   }
-  if (loc == Loc::SetupClose) return kEnds;  // the print menu's reset runs in mode 4
+  if (loc == Loc::SetupClose) return kEnds;  // the print menu's reset reports and ends
   if (loc == Loc::OutputOpen) {
     // Recorded, reported and recovered from by the print menu.
-    if (device == sheet::kDisk) return {false, "SHEET NAME:", true, 4};
-    if (device == sheet::kPrinter) return {false, "SELECT OUTPUT DEVICE", true, 4};
-    return {false, "SELECT OUTPUT DEVICE", false, 4};
+    if (device == sheet::kDisk) return {false, "SHEET NAME:", true, TrapMode::ReportAndEnd};
+    if (device == sheet::kPrinter)
+      return {false, "SELECT OUTPUT DEVICE", true, TrapMode::ReportAndEnd};
+    return {false, "SELECT OUTPUT DEVICE", false, TrapMode::ReportAndEnd};
   }
-  // The sheet output, in mode 2: the print menu from its reset.
-  return {false, "SELECT OUTPUT DEVICE", false, 4};
+  // The sheet output, reported and gone back from: the print menu from its reset.
+  return {false, "SELECT OUTPUT DEVICE", false, TrapMode::ReportAndEnd};
 }
 
 // Fails every step of the walk with the code; returns the cases run.
@@ -265,13 +265,13 @@ void WalkLauncher(const std::string& script, int code, Coverage& coverage) {
     EXPECT_EQ(out.error, "");
     ASSERT_FALSE(out.messages_after.empty()) << out.screen;
     if (loc == Loc::ProgramRun) {
-      // Mode 4: the trap's message, then the launcher's end.
+      // Reported and ended: the trap's message, then the launcher's end.
       EXPECT_EQ(out.messages_after.front(), Message(code, loc)) << out.screen;
       EXPECT_EQ(out.first_wait, Message(code, loc));
       EXPECT_TRUE(out.ended) << out.screen;
       EXPECT_NE(out.screen.find(launcher::kEndNotice), std::string::npos) << out.screen;
     } else {
-      // The check runs in mode 1: whatever the code, the file counts as absent.
+      // The check records its failures: whatever the code, the file counts as absent.
       EXPECT_EQ(out.messages_after.front(), "UNABLE TO FIND PINTALLY.EXE - PRESS RETURN")
           << out.screen;
       EXPECT_EQ(out.first_wait, "UNABLE TO FIND PINTALLY.EXE - PRESS RETURN");

@@ -131,7 +131,7 @@ TEST(ReadLeagueFile, ItemsOfTheLeagueFile) {
     h.p.LeagueName = "LEAGUE";
     ReadLeagueFile(h.p);
     EXPECT_EQ(h.p.tk.ErrorCode, 0);
-    EXPECT_EQ(h.p.tk.TrapMode, 1);
+    EXPECT_EQ(h.p.tk.TrapMode, TrapMode::ReportAndEnd) << "the reading mode ends with the read";
     EXPECT_FALSE(h.con.channel_open(1));
     EXPECT_EQ(h.p.LeagueTitle, c.title);
     EXPECT_EQ(h.p.TeamCount, c.team_count);
@@ -237,7 +237,9 @@ TEST(LeagueLoad, FailuresStopAtTheFailingItem) {
     Load(h.p, "L");
     EXPECT_EQ(h.p.tk.ErrorCode, c.code);
     EXPECT_EQ(h.p.tk.LastFailure, c.where);
-    EXPECT_EQ(h.p.tk.TrapMode, 1) << "recorded, not reported";
+    // Recorded, not reported: a report would have waited for a RETURN the
+    // harness has none of.
+    EXPECT_EQ(h.p.tk.TrapMode, TrapMode::ReportAndEnd) << "the reading mode ends with the read";
     EXPECT_FALSE(h.con.channel_open(1)) << "closed on every way out";
     // Rows are only made for items that were there.
     EXPECT_LE(h.p.Teams.rows(), 11u);

@@ -45,7 +45,7 @@ TEST_F(FlowTest, PrintMenuIsDrawnCellByCell) {
   EXPECT_TRUE(RowAttr(22, 32, 20, 15));
   EXPECT_TRUE(RowAttr(22, 30, 1, 8));
   EXPECT_EQ(con.grid().border(), 3);
-  EXPECT_EQ(p.tk.TrapMode, 4);
+  EXPECT_EQ(backend.trap_mode_at_last_read, TrapMode::ReportAndEnd);
   EXPECT_FALSE(con.trap_is_on(1));
 }
 
@@ -334,7 +334,7 @@ TEST_F(FlowTest, FailedSheetFileMessageWaitsForReturn) {
   EXPECT_EQ(BoxMessage(), "PATH/FILE ACCESS ERROR - PRESS RETURN") << Dump();
   EXPECT_FALSE(con.channel_open(1));
   EXPECT_FALSE(con.trap_is_on(1));
-  EXPECT_EQ(p.tk.TrapMode, 4);
+  EXPECT_EQ(backend.trap_mode_at_last_read, TrapMode::ReportAndEnd);
 }
 
 // The printer of this host is unavailable: its message, then the device
@@ -357,7 +357,7 @@ TEST_F(FlowTest, UnavailablePrinterReturnsToTheDeviceChoiceKeepingTheAnswers) {
   EXPECT_EQ(p.SortByAverage, "N");
   EXPECT_EQ(p.EjectPage, "N");
   EXPECT_FALSE(con.channel_open(1));
-  EXPECT_EQ(p.tk.TrapMode, 4);
+  EXPECT_EQ(backend.trap_mode_at_last_read, TrapMode::ReportAndEnd);
 }
 
 TEST_F(FlowTest, PrinterThatComesBackPrintsWithTheKeptAnswers) {
@@ -425,7 +425,7 @@ TEST_P(OpenFailureTest, IsReportedAndRecoveredFrom) {
   EXPECT_EQ(p.RoundAverages, c.answers_kept ? "Y" : "N");
   EXPECT_FALSE(con.channel_open(1));
   EXPECT_FALSE(con.trap_is_on(1));
-  EXPECT_EQ(p.tk.TrapMode, 4);
+  EXPECT_EQ(backend.trap_mode_at_last_read, TrapMode::ReportAndEnd);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -480,7 +480,7 @@ TEST_F(FlowTest, WriteFailureReportsAndReturnsToAFreshPrintMenu) {
   EXPECT_EQ(p.MatchTeam[1], "");
   EXPECT_EQ(p.MatchTeam[2], "");
   EXPECT_EQ(p.RoundAverages, "N");
-  EXPECT_EQ(p.tk.TrapMode, 4);
+  EXPECT_EQ(backend.trap_mode_at_last_read, TrapMode::ReportAndEnd);
   // What was written before the failure stays written.
   const std::string part = ReadFile("OUT.CAP");
   EXPECT_FALSE(part.empty());

@@ -30,6 +30,7 @@
 #include "sheet/sheet_output.h"
 #include "sheet/sheet_state.h"
 #include "toolkit/console.h"
+#include "toolkit/error_trap.h"
 #include "toolkit/headless_backend.h"
 #include "toolkit/host_services.h"
 
@@ -95,7 +96,7 @@ class FailSink : public pt::ErrorSink {
  public:
   explicit FailSink(pt::Toolkit& tk) : tk_(tk) {}
   void fail(int code, pt::Loc) override {
-    if (tk_.TrapMode == 1) {
+    if (tk_.TrapMode == pt::TrapMode::Record) {
       tk_.ErrorCode = code;
       return;
     }
@@ -147,10 +148,9 @@ Timings LoadAndRun(bool run) {
   p.RoundAverages = "N";
   p.SortByAverage = "Y";
   p.EjectPage = "N";
-  p.tk.TrapMode = 4;
   const auto begin = Clock::now();
   con.open_channel(p.OutputName, 1, pt::ChannelMode::Output, pt::Loc::OutputOpen);
-  p.tk.TrapMode = 2;
+  const pt::TrapModeScope output_run(p.tk, pt::TrapMode::ReportAndGoBack);
   pt::sheet::WriteMatchSheets(p);
   t.output = Seconds(begin, Clock::now());
   t.steps = static_cast<long>(con.operations());

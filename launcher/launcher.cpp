@@ -2,7 +2,10 @@
 
 #include "launcher/master_menu.h"
 #include "launcher/program_table.h"
+#include "toolkit/colors.h"
 #include "toolkit/error_trap.h"
+#include "toolkit/highlight_menu.h"
+#include "toolkit/prompt_box.h"
 #include "toolkit/startup.h"
 #include "toolkit/state_loop.h"
 
@@ -22,24 +25,26 @@ LauncherState MasterMenu(LauncherProgram& p) {
   DrawMasterMenu(tk);
   ShowMenuHelp(tk);
   tk.con.move_cursor(kMenuTopRow, kMenuBarColumn);
-  tk.MenuLastChoice = static_cast<int>(kPrograms.size()) - 1;
-  tk.MenuNumbered = 0;
-  tk.MenuChoice = 0;
-  tk.MenuWidth = kMenuBarWidth;
-  HighlightMenu(tk);
-  return tk.FieldEscaped == TRUE ? LauncherState::Ended : LauncherState::Confirming;
+  const MenuAnswer answer =
+      HighlightMenu(tk, {.MenuWidth = kMenuBarWidth,
+                         .MenuNumbered = false,
+                         .MenuChoice = 0,
+                         .MenuLastChoice = static_cast<int>(kPrograms.size()) - 1});
+  if (answer.MenuEscaped) return LauncherState::Ended;
+  p.MenuChoice = answer.MenuChoice;
+  return LauncherState::Confirming;
 }
 
 LauncherState Confirm(LauncherProgram& p) {
   Toolkit& tk = p.tk;
-  const ProgramEntry& entry = kPrograms.at(static_cast<std::size_t>(tk.MenuChoice));
+  const ProgramEntry& entry = kPrograms.at(static_cast<std::size_t>(p.MenuChoice));
   p.ProgramName = entry.name;
   p.Question = entry.question;
-  AskQuestion(tk, p.Question, 1, YesNo);
+  const FieldAnswer answer = AskQuestion(tk, p.Question, 1, InputMode::YesNo);
   // The field's text decides, whether ENTER or ESC ended it; ESC leaves the
   // cursor showing, and nothing here wants it.
-  if (tk.FieldEscaped != FALSE) tk.con.move_cursor(std::nullopt, std::nullopt, 0);
-  return tk.FieldText == "Y" ? LauncherState::Checking : LauncherState::Menu;
+  if (answer.FieldEscaped) tk.con.move_cursor(std::nullopt, std::nullopt, 0);
+  return answer.FieldText == "Y" ? LauncherState::Checking : LauncherState::Menu;
 }
 
 LauncherState Check(LauncherProgram& p) {
@@ -69,7 +74,7 @@ void CheckProgramFile(LauncherProgram& p) {
   Toolkit& tk = p.tk;
   Console& con = tk.con;
   tk.ErrorCode = 0;
-  tk.TrapMode = 1;
+  const TrapModeScope recording(tk, TrapMode::Record);
   // Found on the host: open that file. Not found: the name as the programs
   // form it, which fails as a missing file does.
   if (auto file = p.files.locate(p.ProgramName)) {
@@ -78,12 +83,11 @@ void CheckProgramFile(LauncherProgram& p) {
     con.open_channel(p.ProgramName + ".EXE", 1, ChannelMode::Input, Loc::ProgramCheckOpen);
   }
   con.close_channel(1, Loc::ProgramCheckClose);
-  tk.TrapMode = 4;
 }
 
 void LauncherEnd(LauncherProgram& p) {
   Console& con = p.tk.con;
-  con.set_colors(7, 0);
+  con.set_colors(color::kWhite, color::kBlack);
   con.clear_screen();
   con.write_line(kEndNotice);
   con.end_program();

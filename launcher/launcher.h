@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "launcher/program_files.h"
-#include "toolkit/dialogs.h"
+#include "toolkit/toolkit.h"
 
 namespace pt::launcher {
 
@@ -29,6 +29,7 @@ struct LauncherProgram {
 
   Toolkit tk;
   const ProgramFiles& files;
+  int MenuChoice = 0;  // the program chosen in the master menu, by its index
   std::string ProgramName;
   std::string Question;
 };
@@ -41,8 +42,8 @@ struct LauncherProgram {
 LauncherState RunScreen(LauncherProgram& p, LauncherState state);
 
 void StartupSettings(LauncherProgram& p);
-// Opens and closes the program's file on channel 1 in TrapMode 1; a failure
-// is left in ErrorCode.
+// Opens and closes the program's file on channel 1 in TrapMode::Record; a
+// failure is left in ErrorCode.
 void CheckProgramFile(LauncherProgram& p);
 [[noreturn]] void LauncherEnd(LauncherProgram& p);
 

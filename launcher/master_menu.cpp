@@ -3,6 +3,7 @@
 #include <string>
 
 #include "launcher/program_table.h"
+#include "toolkit/colors.h"
 #include "toolkit/cp437.h"
 
 namespace pt::launcher {
@@ -18,14 +19,14 @@ constexpr auto kVersionRight = "          ║"_cp;
 
 void DrawMasterMenu(Toolkit& tk) {
   Console& con = tk.con;
-  con.set_colors(7, 0, 3);
+  con.set_colors(color::kWhite, color::kBlack, color::kCyan);
   con.clear_screen();
 
-  con.set_colors(4, 3);
+  con.set_colors(color::kRed, color::kCyan);
   con.write_text(std::string(35, ' ') + "MAIN MENU");
   con.write_line(std::string(36, ' '));
 
-  con.set_colors(7, 1);
+  con.set_colors(color::kWhite, color::kBlue);
   con.move_cursor(3, 35);
   const std::string version_row = kVersionLeft.str() + tk.VersionText + kVersionRight.str();
   const std::string_view rows[] = {
@@ -48,13 +49,13 @@ void DrawMasterMenu(Toolkit& tk) {
 void ShowMenuHelp(Toolkit& tk) {
   Console& con = tk.con;
   con.move_cursor(22, 1);
-  con.set_colors(7, 0);
+  con.set_colors(color::kWhite, color::kBlack);
   // No line ends: the blanks wrap into the next rows and row 24 never scrolls.
   const std::string blanks(78, ' ');
   for (int i = 0; i < 3; ++i) con.write_text(blanks);
 
   con.move_cursor(23, 25);
-  con.set_colors(15, 0);
+  con.set_colors(color::kBrightWhite, color::kBlack);
   con.write_line("USE   +/-   KEYS TO MOVE CURSOR");
   con.tab_to(22);
   con.write_text("PRESS 'ENTER' TO SELECT, 'ESC' TO EXIT");

@@ -2,7 +2,7 @@
 // programs, and the two key help lines under it.
 #pragma once
 
-#include "toolkit/dialogs.h"
+#include "toolkit/toolkit.h"
 
 namespace pt::launcher {
 

@@ -4,6 +4,8 @@
 
 #include "sheet/menu_screen.h"
 #include "sheet/program_flow.h"
+#include "toolkit/colors.h"
+#include "toolkit/prompt_box.h"
 
 namespace pt::sheet {
 
@@ -15,9 +17,8 @@ constexpr std::string_view kChoices[] = {" 1)    RESUME       ", " 2)    RESTART
 // Anything but "Y" in the field, whether ENTER or ESC ended it, keeps the
 // program running; the box is blanked and the menu drawn afresh.
 SheetState ConfirmExit(Toolkit& tk) {
-  tk.PromptIsError = TRUE;
-  AskQuestion(tk, "ARE YOU SURE ? (Y/N):", 1, YesNo);
-  if (tk.FieldText == "Y") return SheetState::ProgramEnd;
+  if (AskErrorQuestion(tk, "ARE YOU SURE ? (Y/N):", 1, InputMode::YesNo).FieldText == "Y")
+    return SheetState::ProgramEnd;
   ShowMessage(tk, "");
   return SheetState::ExitMenu;
 }
@@ -26,7 +27,6 @@ SheetState ConfirmExit(Toolkit& tk) {
 SheetState ExitMenu(SheetProgram& p) {
   Toolkit& tk = p.tk;
   Console& con = tk.con;
-  tk.TrapMode = 4;
   con.clear_screen();
   DrawTitleBar(con, 33, "EXIT PROGRAM", 35);
 
@@ -37,9 +37,7 @@ SheetState ExitMenu(SheetProgram& p) {
   const std::string blank_row(78, ' ');
   for (int row = 11; row <= 16; ++row) con.write_line(blank_row);
 
-  // ESC is not looked at: it takes the highlighted choice like ENTER.
-  RunChoiceMenu(tk, static_cast<int>(std::size(kChoices)));
-  switch (tk.MenuChoice) {
+  switch (RunChoiceMenu(tk, static_cast<int>(std::size(kChoices)))) {
     case kResume:
       return SheetState::MatchSetup;
     case kRestart:

@@ -1,15 +1,19 @@
 // The print menu: the output device, the two teams and the lane, the three
 // options and the last word before printing. Every entry starts from the
 // reset; nothing is kept from one match to the next.
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "sheet/core/league.h"
 #include "sheet/menu_screen.h"
 #include "sheet/output_open.h"
 #include "sheet/program_flow.h"
+#include "toolkit/colors.h"
 #include "toolkit/keys.h"
+#include "toolkit/prompt_box.h"
 
 namespace pt::sheet {
 
@@ -20,7 +24,6 @@ void Reset(SheetProgram& p) {
   p.device = nullptr;
   p.match = MatchRequest{};
   p.match.eject_page = true;
-  p.tk.TrapMode = 4;
   // After an output failure the half-written channel is still open and F1 on.
   p.tk.con.close_channel(1, Loc::SetupClose);
   p.tk.con.key_trap_off(kPauseKey);
@@ -49,55 +52,62 @@ void DrawDeviceBox(Toolkit& tk) {
 // ESC takes the highlighted device, like ENTER.
 void ChooseDevice(SheetProgram& p) {
   ShowMessage(p.tk, "SELECT OUTPUT DEVICE");
-  RunChoiceMenu(p.tk, static_cast<int>(OutputDevices().size()));
-  p.device = &OutputDevices()[static_cast<std::size_t>(p.tk.MenuChoice)];
+  const int choice = RunChoiceMenu(p.tk, static_cast<int>(OutputDevices().size()));
+  p.device = &OutputDevices()[static_cast<std::size_t>(choice)];
 }
 
-// A question of the dialog; false when ESC backed out of it (the editor
-// leaves the cursor showing then, so it is hidden here).
-bool Ask(Toolkit& tk, const std::string& text, int field_length, int input_mode) {
-  AskQuestion(tk, text, field_length, input_mode);
-  if (tk.FieldEscaped == FALSE) return true;
+// A question of the dialog: the answer, or nothing when ESC backed out of it
+// (the editor leaves the cursor showing then, so it is hidden here).
+std::optional<std::string> Ask(Toolkit& tk, std::string_view text, int field_length,
+                               InputMode mode) {
+  FieldAnswer answer = AskQuestion(tk, text, field_length, mode);
+  if (!answer.FieldEscaped) return std::move(answer.FieldText);
   tk.con.move_cursor(std::nullopt, std::nullopt, 0);
-  return false;
+  return std::nullopt;
 }
 
 bool AskFirstTeam(SheetProgram& p) {
+  std::optional<std::string> team;
   for (;;) {
-    if (!Ask(p.tk, "TEAM 1 NAME:", 14, FreeText)) return false;
-    if (p.tk.FieldText.empty()) continue;
-    if (FindTeam(p.league, p.tk.FieldText)) break;
+    team = Ask(p.tk, "TEAM 1 NAME:", 14, InputMode::FreeText);
+    if (!team) return false;
+    if (team->empty()) continue;
+    if (FindTeam(p.league, *team)) break;
     ShowNoSuchTeam(p);
   }
-  p.match.team1 = p.tk.FieldText;
+  p.match.team1 = *team;
   return true;
 }
 
 bool AskLane(SheetProgram& p) {
-  if (!Ask(p.tk, "LANE NUMBER:", 2, Digits)) return false;
-  p.match.lane = p.tk.FieldText;
+  const std::optional<std::string> lane = Ask(p.tk, "LANE NUMBER:", 2, InputMode::Digits);
+  if (!lane) return false;
+  p.match.lane = *lane;
   return true;
 }
 
 // An empty answer means a single sheet: entry 2 is "*" and gets none.
 bool AskSecondTeam(SheetProgram& p) {
+  std::optional<std::string> team;
   for (;;) {
-    if (!Ask(p.tk, "TEAM 2 NAME:", 14, FreeText)) return false;
-    if (p.tk.FieldText.empty()) {
+    team = Ask(p.tk, "TEAM 2 NAME:", 14, InputMode::FreeText);
+    if (!team) return false;
+    if (team->empty()) {
       p.match.team2 = kNoTeam;
       return true;
     }
-    if (FindTeam(p.league, p.tk.FieldText)) break;
+    if (FindTeam(p.league, *team)) break;
     ShowNoSuchTeam(p);
   }
-  p.match.team2 = p.tk.FieldText;
+  p.match.team2 = *team;
   return true;
 }
 
 // An empty answer keeps the option's value; the field takes only Y and N.
-bool AskOption(Toolkit& tk, const std::string& text, bool& option) {
-  if (!Ask(tk, text, 1, YesNo)) return false;
-  if (!tk.FieldText.empty()) option = tk.FieldText == "Y";
+bool AskOption(Toolkit& tk, std::string_view text, bool& option) {
+  const std::optional<std::string> answer = Ask(tk, text, 1, InputMode::YesNo);
+  if (!answer) return false;
+  if (!answer->empty()) option = *answer == "Y";
   return true;
 }
 
@@ -114,10 +124,11 @@ bool AskOptions(SheetProgram& p) {
 // Only RETURN prints and only a capital "A" aborts; every other key is dropped.
 bool ConfirmPrint(Toolkit& tk) {
   ShowMessage(tk, "'A' FOR ABORT, OTHER TO PRINT");
+  std::string key;
   do {
-    tk.KeyPressed = tk.con.poll_key();
-  } while (tk.KeyPressed != keys::kEnter && tk.KeyPressed != "A");
-  return tk.KeyPressed == keys::kEnter;
+    key = tk.con.poll_key();
+  } while (key != keys::kEnter && key != "A");
+  return key == keys::kEnter;
 }
 }  // namespace
 
@@ -143,8 +154,7 @@ SheetState MatchSetup(SheetProgram& p) {
 }
 
 void ShowNoSuchTeam(SheetProgram& p) {
-  p.tk.PromptIsError = TRUE;
-  ShowMessage(p.tk, "NO SUCH TEAM! - PRESS RETURN");
+  ShowErrorMessage(p.tk, "NO SUCH TEAM! - PRESS RETURN");
   WaitForReturn(p.tk);
 }
 

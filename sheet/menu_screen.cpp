@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "toolkit/box_chars.h"
+#include "toolkit/colors.h"
+#include "toolkit/highlight_menu.h"
 
 namespace pt::sheet {
 
@@ -49,13 +51,13 @@ void DrawMenuBox(Toolkit& tk, std::span<const std::string_view> choices) {
   }
 }
 
-void RunChoiceMenu(Toolkit& tk, int choices) {
+int RunChoiceMenu(Toolkit& tk, int choices) {
   tk.con.move_cursor(kMenuFirstChoiceRow, kMenuBarColumn);
-  tk.MenuWidth = 20;
-  tk.MenuNumbered = 1;
-  tk.MenuChoice = 0;
-  tk.MenuLastChoice = choices - 1;
-  HighlightMenu(tk);
+  return HighlightMenu(tk, {.MenuWidth = kBoxInnerWidth,
+                            .MenuNumbered = true,
+                            .MenuChoice = 0,
+                            .MenuLastChoice = choices - 1})
+      .MenuChoice;
 }
 
 }  // namespace pt::sheet

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "toolkit/dialogs.h"
+#include "toolkit/toolkit.h"
 
 namespace pt::sheet {
 
@@ -22,7 +22,8 @@ void DrawMenuBox(Toolkit& tk, std::span<const std::string_view> choices);
 inline constexpr int kMenuFirstChoiceRow = 7;
 inline constexpr int kMenuBarColumn = 30;
 
-// HighlightMenu on the choices; the index chosen is in MenuChoice.
-void RunChoiceMenu(Toolkit& tk, int choices);
+// HighlightMenu on the choices, the bar on the first: the index chosen.
+// ESC takes the highlighted choice like ENTER.
+int RunChoiceMenu(Toolkit& tk, int choices);
 
 }  // namespace pt::sheet

@@ -1,8 +1,11 @@
-// The open runs in the recording mode (TrapMode 1), so that a failure comes
-// back here to be reported and recovered from instead of ending the program:
-// a sheet name that cannot be created is asked for again, a printer that
-// cannot be opened sends the operator back to the device choice.
+// The open runs in the recording mode, so that a failure comes back here to
+// be reported and recovered from instead of ending the program: a sheet name
+// that cannot be created is asked for again, a printer that cannot be opened
+// sends the operator back to the device choice.
 #include "sheet/output_open.h"
+
+#include "toolkit/error_trap.h"
+#include "toolkit/prompt_box.h"
 
 namespace pt::sheet {
 
@@ -13,9 +16,8 @@ constexpr int kPauseKey = 1;
 int TryOpen(SheetProgram& p) {
   Toolkit& tk = p.tk;
   tk.ErrorCode = 0;
-  tk.TrapMode = 1;
+  const TrapModeScope recording(tk, TrapMode::Record);
   tk.con.open_channel(p.OutputName, 1, ChannelMode::Output, Loc::OutputOpen);
-  tk.TrapMode = 4;
   return tk.ErrorCode;
 }
 
@@ -29,8 +31,7 @@ void ReportFailedOpen(Toolkit& tk) {
 bool OpenSheetFile(SheetProgram& p) {
   Toolkit& tk = p.tk;
   for (;;) {
-    AskQuestion(tk, "SHEET NAME:", 8, FreeText);
-    p.OutputName = tk.FieldText;
+    p.OutputName = AskQuestion(tk, "SHEET NAME:", 8, InputMode::FreeText).FieldText;
     if (p.OutputName.empty()) return false;
     p.OutputName += ".CAP";
     if (TryOpen(p) == 0) return true;
@@ -50,11 +51,10 @@ Opening OpenOutput(SheetProgram& p) {
     if (TryOpen(p) != 0) {
       ReportFailedOpen(tk);
       return device.after_failed_open == AfterFailedOpen::DeviceAgain ? Opening::DeviceAgain
-                                                                      : Opening::Reset;
+                                                                       : Opening::Reset;
     }
   }
   tk.ErrorCode = 0;
-  tk.TrapMode = 2;
   tk.con.key_trap_on(kPauseKey);
   if (device.shows_printing) ShowMessage(tk, "PRINTING ...");
   return Opening::Opened;

@@ -7,7 +7,7 @@
 namespace pt::sheet {
 
 enum class Opening {
-  Opened,       // channel 1 open, TrapMode 2, F1 on: the sheets can be written
+  Opened,       // channel 1 open, F1 on: the output run (WriteSheets) can start
   DeviceAgain,  // the printer could not be opened: the device choice again, answers kept
   Reset,        // an empty sheet name or a failed screen open: the whole setup again
 };

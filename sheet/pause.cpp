@@ -14,16 +14,16 @@ void PauseHandler(SheetProgram& p) {
   Console& con = p.tk.con;
   con.key_trap_off(kPauseKey);
   con.key_trap_on(kContinueKey);
-  p.PauseReleased = FALSE;
+  p.PauseReleased = false;
   // Only F2 ends the wait: check_traps dispatches it and reads no other key.
-  while (p.PauseReleased != TRUE) con.check_traps();
+  while (!p.PauseReleased) con.check_traps();
 }
 
 void ContinueHandler(SheetProgram& p) {
   Console& con = p.tk.con;
   con.key_trap_on(kPauseKey);
   con.key_trap_off(kContinueKey);
-  p.PauseReleased = TRUE;
+  p.PauseReleased = true;
 }
 
 }  // namespace pt::sheet

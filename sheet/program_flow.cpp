@@ -24,6 +24,12 @@ class InstalledTrap {
 };
 }  // namespace
 
+TrapMode TrapModeOf(SheetState state) {
+  // A failure anywhere in the output run, its close included, leaves the
+  // half-written channel to the print menu's reset.
+  return state == SheetState::WriteSheets ? TrapMode::ReportAndGoBack : TrapMode::ReportAndEnd;
+}
+
 void RunSheetProgram(Console& con) {
   SheetProgram p(con);
   RunSheetProgram(p);
@@ -39,6 +45,7 @@ void RunSheetProgram(SheetProgram& p) {
 }
 
 SheetState RunScreen(SheetProgram& p, SheetState state) {
+  const TrapModeScope mode(p.tk, TrapModeOf(state));
   switch (state) {
     case SheetState::Restart:
       return TitleStart(p);
@@ -62,8 +69,7 @@ void StartupSettings(SheetProgram& p) {
   con.arm_key_trap(1, [&p] { PauseHandler(p); });
   con.arm_key_trap(2, [&p] { ContinueHandler(p); });
   ClearFunctionKeys(con);  // every trap, F1 and F2 included, is off afterwards
-  p.tk.PromptWantsInput = 1;
-  p.PauseReleased = FALSE;
+  p.PauseReleased = false;
   p.tk.VersionText = "Version 1.1";
 }
 

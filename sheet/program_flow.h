@@ -11,8 +11,12 @@ namespace pt::sheet {
 // The same on a program whose variables the caller keeps (the tests read them).
 [[noreturn]] void RunSheetProgram(SheetProgram& p);
 
-// One screen: runs it and returns the screen it enters.
+// One screen: runs it in its trap mode and returns the screen it enters.
 SheetState RunScreen(SheetProgram& p, SheetState state);
+// The trap mode a screen runs in: the output run goes back to the print
+// menu after a failure, every other screen ends. The output open records
+// its failures in a scope of its own inside it.
+TrapMode TrapModeOf(SheetState state);
 
 void StartupSettings(SheetProgram& p);
 // The restart point: colours, clear screen, title screen.

@@ -8,7 +8,7 @@
 #include "sheet/core/league.h"
 #include "sheet/core/match_request.h"
 #include "sheet/output_devices.h"
-#include "toolkit/dialogs.h"
+#include "toolkit/toolkit.h"
 
 namespace pt::sheet {
 
@@ -28,7 +28,7 @@ struct SheetProgram {
   explicit SheetProgram(Console& console) : tk(console, kPromptTopRow, false) {}
 
   Toolkit tk;
-  int PauseReleased = FALSE;
+  bool PauseReleased = false;
 
   // The league of the last successful load; replaced whole by the next one.
   std::string LeagueName;

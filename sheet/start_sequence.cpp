@@ -4,6 +4,7 @@
 #include "sheet/core/league_load.h"
 #include "sheet/program_flow.h"
 #include "toolkit/error_codes.h"
+#include "toolkit/prompt_box.h"
 #include "toolkit/startup.h"
 
 namespace pt::sheet {
@@ -29,26 +30,21 @@ SheetState LeaguePrompt(SheetProgram& p) {
   Toolkit& tk = p.tk;
   PressReturnToStart(tk);
 
-  AskQuestion(tk, "FILENAME:", 8, FreeText);
-  if (tk.FieldEscaped != FALSE) return SheetState::ProgramEnd;
-  p.LeagueName = tk.FieldText;
+  const FieldAnswer name = AskQuestion(tk, "FILENAME:", 8, InputMode::FreeText);
+  if (name.FieldEscaped) return SheetState::ProgramEnd;
+  p.LeagueName = name.FieldText;
   if (p.LeagueName.empty()) return SheetState::RetryPoint;
 
   ShowMessage(tk, "READING LEAGUE DATA");
   p.league = League{};  // a failed load is never used: no need to hold two leagues
-  // Recording from here: what fails after a failed load until the next one
-  // is only recorded, as for the load's own steps.
-  tk.TrapMode = 1;
-  tk.ErrorCode = 0;
-  LoadResult loaded =
-      LoadLeague(LeagueFilesNamed(p.LeagueName), [&tk] { ShowMessage(tk, "READING BOWLER DATA"); });
+  LoadResult loaded = LoadLeague(LeagueFilesNamed(p.LeagueName),
+                                 [&tk] { ShowMessage(tk, "READING BOWLER DATA"); });
   if (!loaded.ok()) {
     tk.ErrorCode = loaded.failure.code;
     tk.LastFailure = loaded.failure.where;
     return AfterFailedLoad(tk);
   }
   p.league = std::move(*loaded.league);
-  tk.TrapMode = 4;
   return SheetState::MatchSetup;
 }
 

@@ -1,7 +1,9 @@
 #include "error_trap.h"
 
 #include "numbers.h"
+#include "prompt_box.h"
 #include "state_loop.h"
+#include "toolkit.h"
 
 namespace pt {
 
@@ -18,6 +20,12 @@ constexpr CodeMessage kMessages[] = {
 };
 }  // namespace
 
+TrapModeScope::TrapModeScope(Toolkit& tk, TrapMode mode) : tk_(tk), previous_(tk.TrapMode) {
+  tk_.TrapMode = mode;
+}
+
+TrapModeScope::~TrapModeScope() { tk_.TrapMode = previous_; }
+
 std::string ErrorMessageFor(int code, Loc loc) {
   for (const auto& m : kMessages)
     if (m.code == code) return m.message;
@@ -26,12 +34,7 @@ std::string ErrorMessageFor(int code, Loc loc) {
 }
 
 void ErrorPrompt(Toolkit& tk) {
-  tk.PromptText = ErrorMessageFor(tk.ErrorCode, tk.LastFailure) + " - PRESS RETURN";
-  tk.PromptWantsInput = 0;
-  tk.FieldLength = 0;
-  tk.PromptIsError = TRUE;
-  PromptBox(tk);
-  tk.PromptWantsInput = 1;
+  ShowErrorMessage(tk, ErrorMessageFor(tk.ErrorCode, tk.LastFailure) + " - PRESS RETURN");
   WaitForReturn(tk);  // key traps that are on keep being dispatched meanwhile
   tk.ErrorCode = 0;
 }
@@ -39,9 +42,10 @@ void ErrorPrompt(Toolkit& tk) {
 void ErrorTrap::fail(int code, Loc loc) {
   tk_.LastFailure = loc;
   tk_.ErrorCode = code;
-  if (tk_.TrapMode == 1) return;
+  if (tk_.TrapMode == TrapMode::Record) return;
   ErrorPrompt(tk_);
-  if (tk_.TrapMode == 2 && mode2_state_) throw StateTransfer{*mode2_state_};
+  if (tk_.TrapMode == TrapMode::ReportAndGoBack && go_back_state_)
+    throw StateTransfer{*go_back_state_};
   throw StateTransfer{end_state_};
 }
 

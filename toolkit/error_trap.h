@@ -1,32 +1,59 @@
-// The one place every failure goes. TrapMode decides: 1 records the code and
-// the program goes on with the next step; 2 (where the program has a target
-// for it) reports and enters that state; anything else reports and enters the
-// program's last step.
+// The one place every failure goes. The trap mode decides: Record keeps the
+// code and the program goes on with the next step; ReportAndGoBack (where
+// the program has a state for it) shows the message and enters that state;
+// ReportAndEnd shows it and enters the program's last step.
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "console.h"
-#include "dialogs.h"
+#include "locations.h"
 
 namespace pt {
 
+struct Toolkit;
+
+enum class TrapMode {
+  Record,           // ErrorCode and LastFailure set, the failing step skipped
+  ReportAndGoBack,  // the message, then the program's go-back state
+  ReportAndEnd,     // the message, then the program's last step
+};
+
+// Sets the trap mode for its lifetime and puts the previous one back on
+// every way out, a StateTransfer thrown by the trap included.
+class TrapModeScope {
+ public:
+  TrapModeScope(Toolkit& tk, TrapMode mode);
+  ~TrapModeScope();
+  TrapModeScope(const TrapModeScope&) = delete;
+  TrapModeScope& operator=(const TrapModeScope&) = delete;
+
+ private:
+  Toolkit& tk_;
+  TrapMode previous_;
+};
+
 class ErrorTrap : public ErrorSink {
  public:
-  // mode2_state: the state entered after a failure in TrapMode 2, if the
-  // program has one; end_state: the program's last step.
-  ErrorTrap(Toolkit& tk, std::optional<int> mode2_state, int end_state)
-      : tk_(tk), mode2_state_(mode2_state), end_state_(end_state) {}
+  // go_back_state: the state entered after a failure in ReportAndGoBack, if
+  // the program has one; end_state: the program's last step.
+  ErrorTrap(Toolkit& tk, std::optional<int> go_back_state, int end_state)
+      : tk_(tk), go_back_state_(go_back_state), end_state_(end_state) {}
 
   void fail(int code, Loc loc) override;
 
  private:
   Toolkit& tk_;
-  std::optional<int> mode2_state_;
+  std::optional<int> go_back_state_;
   int end_state_;
 };
 
 // The message shown for a failure code, without " - PRESS RETURN".
 std::string ErrorMessageFor(int code, Loc loc);
+
+// The message of ErrorCode and LastFailure in red, then RETURN awaited;
+// ErrorCode is 0 afterwards.
+void ErrorPrompt(Toolkit& tk);
 
 }  // namespace pt

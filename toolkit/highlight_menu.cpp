@@ -1,64 +1,75 @@
-// The highlight-bar menu. It keeps no list of items: the screen is its state,
-// and a bar move reads each cell of the row back and writes it in new colours.
-#include "dialogs.h"
+#include "highlight_menu.h"
+
+#include <string>
+
+#include "colors.h"
 #include "keys.h"
 #include "numbers.h"
 
 namespace pt {
 
-void ToggleHighlight(Toolkit& tk) {
+namespace {
+// The rows of both programs' menus, beside the bar.
+constexpr int kMenuFg = color::kWhite, kMenuBg = color::kBlue;
+
+// The bar from its item to the item `to`, the cursor following it.
+void MoveBar(Toolkit& tk, int MenuWidth, int top_row, int to) {
+  ToggleHighlight(tk, MenuWidth);
+  tk.con.move_cursor(top_row + to, tk.con.cursor_column());
+  ToggleHighlight(tk, MenuWidth);
+}
+}  // namespace
+
+void ToggleHighlight(Toolkit& tk, int MenuWidth) {
   Console& con = tk.con;
   const int col = con.cursor_column();
   const int row = con.cursor_row();
   // Only the first cell decides which way the row goes.
   const bool highlighted = con.read_cell_attr(row, col) == color::kHighlightAttr;
-  const int fg = highlighted ? 7 : 15;
-  const int bg = highlighted ? 1 : 4;
-  for (int i = 0; i < tk.MenuWidth; ++i) {
+  const int fg = highlighted ? kMenuFg : color::kHighlightFg;
+  const int bg = highlighted ? kMenuBg : color::kHighlightBg;
+  for (int i = 0; i < MenuWidth; ++i) {
     const char ch = static_cast<char>(con.read_cell_char(row, col + i));
     con.set_colors(fg, bg);
     con.write_text(std::string_view(&ch, 1));
   }
   con.move_cursor(row, col, 0);
-  con.set_colors(7, 1);
+  con.set_colors(kMenuFg, kMenuBg);
 }
 
-void HighlightMenu(Toolkit& tk) {
+MenuAnswer HighlightMenu(Toolkit& tk, const MenuSettings& settings) {
   Console& con = tk.con;
-  tk.MenuTopRow = con.cursor_row();
-  tk.FieldEscaped = FALSE;
-  ToggleHighlight(tk);
+  const int top_row = con.cursor_row() - settings.MenuChoice;
+  MenuAnswer answer{settings.MenuChoice, false};
+  int& choice = answer.MenuChoice;
+  ToggleHighlight(tk, settings.MenuWidth);
   for (;;) {
+    std::string key;
     do {
-      tk.FieldText = con.poll_key();
-    } while (tk.FieldText.empty());
+      key = con.poll_key();
+    } while (key.empty());
 
-    if (tk.FieldText == keys::kEnter) break;
-    if (tk.FieldText == keys::kEsc) {
-      tk.FieldEscaped = TRUE;
-      return;
+    if (key == keys::kEnter) return answer;
+    if (key == keys::kEsc) {
+      answer.MenuEscaped = true;
+      return answer;
     }
-    if (tk.FieldText == "+" || tk.FieldText == "-") {
-      const bool up = tk.FieldText == "-";
-      if (up && tk.MenuChoice == 0) continue;
-      if (!up && tk.MenuChoice + 1 > tk.MenuLastChoice) continue;
-      tk.MenuChoice += up ? -1 : 1;
-      ToggleHighlight(tk);
-      con.move_cursor(tk.MenuTopRow + tk.MenuChoice, con.cursor_column());
-      ToggleHighlight(tk);
+    if (key == "+" || key == "-") {
+      const bool up = key == "-";
+      if (up && choice == 0) continue;
+      if (!up && choice + 1 > settings.MenuLastChoice) continue;
+      choice += up ? -1 : 1;
+      MoveBar(tk, settings.MenuWidth, top_row, choice);
       continue;
     }
     // Digits pick an item, but only while the bar is on the first one.
-    if (tk.MenuNumbered == 0 || tk.MenuChoice != 0) continue;
-    const int value = to_integer(text_number(tk.FieldText));
-    if (value == 0 || value > tk.MenuLastChoice + 1) continue;
-    tk.MenuChoice = value - 1;
-    ToggleHighlight(tk);
-    con.move_cursor(tk.MenuTopRow + tk.MenuChoice, con.cursor_column());
-    ToggleHighlight(tk);
-    break;
+    if (!settings.MenuNumbered || choice != 0) continue;
+    const int value = to_integer(text_number(key));
+    if (value == 0 || value > settings.MenuLastChoice + 1) continue;
+    choice = value - 1;
+    MoveBar(tk, settings.MenuWidth, top_row, choice);
+    return answer;
   }
-  tk.MenuNumbered = 0;
 }
 
 }  // namespace pt

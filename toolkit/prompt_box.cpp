@@ -1,10 +1,11 @@
-// The three-row message box at the bottom of the screen, and the field
-// editor that reads an answer inside it.
+#include "prompt_box.h"
+
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "box_chars.h"
-#include "dialogs.h"
+#include "colors.h"
 #include "keys.h"
 
 namespace pt {
@@ -20,7 +21,7 @@ std::string box_line(std::string_view left, int inner, std::string_view right) {
 }
 }  // namespace
 
-const std::string& AllowedCharsFor(int input_mode) {
+const std::string& AllowedCharsFor(InputMode InputMode) {
   static const std::string kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ*";
   static const std::string kMF = "MF*";
   static const std::string kFreeText = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ !@#$%^&*()-+_*";
@@ -29,124 +30,154 @@ const std::string& AllowedCharsFor(int input_mode) {
   static const std::string kYesNo = "YN+-";
   static const std::string kAlphanumeric = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   static const std::string kDigitsHNM = "0123456789HNM.";
-  if (input_mode < 2) return kLetters;
-  switch (input_mode) {
-    case MF:
+  switch (InputMode) {
+    case InputMode::Letters:
+      return kLetters;
+    case InputMode::MF:
       return kMF;
-    case FreeText:
+    case InputMode::FreeText:
       return kFreeText;
-    case Decimal:
-      return kDecimal;
-    case YesNo:
-      return kYesNo;
-    case Alphanumeric:
-      return kAlphanumeric;
-    case DigitsHNM:
-      return kDigitsHNM;
-    default:
+    case InputMode::Digits:
       return kDigits;
+    case InputMode::Decimal:
+      return kDecimal;
+    case InputMode::YesNo:
+      return kYesNo;
+    case InputMode::Alphanumeric:
+      return kAlphanumeric;
+    case InputMode::DigitsHNM:
+      return kDigitsHNM;
   }
+  return kDigits;
 }
 
-void PromptBox(Toolkit& tk) {
+std::optional<FieldAnswer> PromptBox(Toolkit& tk, const Prompt& prompt) {
   Console& con = tk.con;
   const int top = tk.PromptTopRow;
 
   con.move_cursor(top, 1);
-  con.set_colors(7, 0);
+  con.set_colors(color::kWhite, color::kBlack);
   con.write_line(kBlankRow);
   con.write_line(kBlankRow);
   if (tk.PromptBottomUnbroken)
     con.write_text(kBlankRow);
   else
     con.write_line(kBlankRow);
+  if (prompt.PromptText.empty()) return std::nullopt;
 
-  if (!tk.PromptText.empty()) {
-    const int L = static_cast<int>(tk.PromptText.size());
-    const int F = tk.FieldLength;
-    con.move_cursor(top, 1);
-    tk.BoxHalfWidth = static_cast<int>(std::floor((L + F) / 2.0 + 0.5));
-    const int C = 40 - tk.BoxHalfWidth;
-    con.move_cursor(std::nullopt, C);
+  const int L = static_cast<int>(prompt.PromptText.size());
+  const int F = prompt.FieldLength;
+  con.move_cursor(top, 1);
+  // Halves are rounded up, so the box leans one column to the left.
+  const int half_width = static_cast<int>(std::floor((L + F) / 2.0 + 0.5));
+  const int C = 40 - half_width;
+  con.move_cursor(std::nullopt, C);
 
-    con.set_colors(8, 0);
-    con.write_line(box_line(BoxTopLeft, L + F, BoxTopRight));
+  con.set_colors(color::kDarkGrey, color::kBlack);
+  con.write_line(box_line(BoxTopLeft, L + F, BoxTopRight));
 
-    con.move_cursor(std::nullopt, C);
-    con.write_text(std::string(BoxVertical) + " ");
-    if (tk.PromptIsError != 0)
-      con.set_colors(4, 0);
-    else
-      con.set_colors(15, 0);
-    con.write_text(tk.PromptText);
-    con.set_colors(8, 0);
-    con.write_spaces(F);
-    con.write_text(" ");
-    con.write_line(BoxVertical);
+  con.move_cursor(std::nullopt, C);
+  con.write_text(std::string(BoxVertical) + " ");
+  con.set_colors(prompt.PromptIsError ? color::kRed : color::kBrightWhite, color::kBlack);
+  con.write_text(prompt.PromptText);
+  con.set_colors(color::kDarkGrey, color::kBlack);
+  con.write_spaces(F);
+  con.write_text(" ");
+  con.write_line(BoxVertical);
 
-    con.move_cursor(std::nullopt, C);
-    std::string bottom = box_line(BoxBottomLeft, L + F, BoxBottomRight);
-    if (tk.PromptBottomUnbroken)
-      con.write_text(bottom);
-    else
-      con.write_line(bottom);
+  con.move_cursor(std::nullopt, C);
+  const std::string bottom = box_line(BoxBottomLeft, L + F, BoxBottomRight);
+  if (tk.PromptBottomUnbroken)
+    con.write_text(bottom);
+  else
+    con.write_line(bottom);
 
-    con.move_cursor(top + 1, 1);
-    con.set_colors(7, 0);
-    con.move_cursor(std::nullopt, 42 - tk.BoxHalfWidth + L);
-    if (tk.PromptWantsInput != 0) FieldEditor(tk);
-  }
-  tk.PromptIsError = FALSE;
+  con.move_cursor(top + 1, 1);
+  con.set_colors(color::kWhite, color::kBlack);
+  con.move_cursor(std::nullopt, 42 - half_width + L);
+  if (!prompt.PromptWantsInput) return std::nullopt;
+  return FieldEditor(tk, F, prompt.InputMode);
 }
 
-void FieldEditor(Toolkit& tk) {
+FieldAnswer FieldEditor(Toolkit& tk, int FieldLength, InputMode InputMode) {
   Console& con = tk.con;
-  const int F = tk.FieldLength;
+  const int F = FieldLength;
+  FieldAnswer answer;
 
-  tk.FieldEscaped = FALSE;
   const int row = con.cursor_row();
   const int col = con.cursor_column();
-  con.set_colors(7, 0);
+  con.set_colors(color::kWhite, color::kBlack);
   con.write_text(std::string(static_cast<std::size_t>(std::max(F, 0)), ' '));
   con.move_cursor(row, col, 1, 0, 31);
-  tk.KeyPressed = "";
-  tk.FieldText = "";
+  std::string& text = answer.FieldText;
 
   for (;;) {
-    const bool room = static_cast<int>(tk.FieldText.size()) < F;
+    const bool room = static_cast<int>(text.size()) < F;
     con.move_cursor(std::nullopt, std::nullopt, room ? 1 : 0);
+    std::string key;
     do {
-      tk.KeyPressed = con.poll_key();
-    } while (tk.KeyPressed.empty());
+      key = con.poll_key();
+    } while (key.empty());
 
-    if (tk.KeyPressed == keys::kBackspace) {
-      if (tk.FieldText.empty()) continue;
+    if (key == keys::kBackspace) {
+      if (text.empty()) continue;
       con.move_cursor(std::nullopt, con.cursor_column() - 1);
       con.write_text(" ");
       con.move_cursor(std::nullopt, con.cursor_column() - 1);
-      tk.FieldText.pop_back();
+      text.pop_back();
       continue;
     }
-    if (tk.KeyPressed == keys::kEnter) {
+    if (key == keys::kEnter) {
       con.move_cursor(std::nullopt, std::nullopt, 0);
-      return;
+      return answer;
     }
-    if (tk.KeyPressed == keys::kEsc) {
-      tk.FieldEscaped = TRUE;
-      return;
+    if (key == keys::kEsc) {
+      answer.FieldEscaped = true;  // the cursor is left as it is
+      return answer;
     }
-    tk.AllowedChars = AllowedCharsFor(tk.InputMode);
-    if (tk.AllowedChars.find(tk.KeyPressed) == std::string::npos) {
+    if (AllowedCharsFor(InputMode).find(key) == std::string::npos) {
       con.beep();  // also on a full field: the refusal comes first
       continue;
     }
-    if (tk.InputMode == YesNo) {
-      if (tk.KeyPressed == "+") tk.KeyPressed = "Y";
-      if (tk.KeyPressed == "-") tk.KeyPressed = "N";
+    if (InputMode == InputMode::YesNo) {
+      if (key == "+") key = "Y";
+      if (key == "-") key = "N";
     }
-    if (static_cast<int>(tk.FieldText.size()) == F) continue;  // full: dropped silently
-    tk.FieldText += tk.KeyPressed;
-    con.write_text(tk.KeyPressed);
+    if (static_cast<int>(text.size()) == F) continue;  // full: dropped silently
+    text += key;
+    con.write_text(key);
+  }
+}
+
+void ShowMessage(Toolkit& tk, std::string_view PromptText) {
+  PromptBox(tk, {.PromptText = PromptText});
+}
+
+void ShowErrorMessage(Toolkit& tk, std::string_view PromptText) {
+  PromptBox(tk, {.PromptText = PromptText, .PromptIsError = true});
+}
+
+FieldAnswer AskQuestion(Toolkit& tk, std::string_view PromptText, int FieldLength,
+                        InputMode InputMode) {
+  return PromptBox(tk, {.PromptText = PromptText,
+                        .FieldLength = FieldLength,
+                        .InputMode = InputMode,
+                        .PromptWantsInput = true})
+      .value_or(FieldAnswer{});
+}
+
+FieldAnswer AskErrorQuestion(Toolkit& tk, std::string_view PromptText, int FieldLength,
+                             InputMode InputMode) {
+  return PromptBox(tk, {.PromptText = PromptText,
+                        .FieldLength = FieldLength,
+                        .InputMode = InputMode,
+                        .PromptWantsInput = true,
+                        .PromptIsError = true})
+      .value_or(FieldAnswer{});
+}
+
+void WaitForReturn(Toolkit& tk) {
+  while (tk.con.poll_key() != keys::kEnter) {
   }
 }
 

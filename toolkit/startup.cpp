@@ -2,6 +2,9 @@
 
 #include <array>
 
+#include "colors.h"
+#include "prompt_box.h"
+
 namespace pt {
 
 namespace {
@@ -22,14 +25,14 @@ void ClearFunctionKeys(Console& con) {
 }
 
 void ResetScreen(Toolkit& tk) {
-  tk.con.set_colors(7, 0, 8);
+  tk.con.set_colors(color::kWhite, color::kBlack, color::kDarkGrey);
   tk.con.move_cursor(std::nullopt, std::nullopt, 0);
   tk.con.clear_screen();
 }
 
 void TitleScreen(Toolkit& tk, const TitleLines& lines) {
   Console& con = tk.con;
-  con.set_colors(15, 0);
+  con.set_colors(color::kBrightWhite, color::kBlack);
   con.move_cursor(8, 35);
   con.write_line(lines.title);
   if (!lines.subtitle.empty()) {
@@ -37,25 +40,25 @@ void TitleScreen(Toolkit& tk, const TitleLines& lines) {
     con.write_line(lines.subtitle);
   }
 
-  con.set_colors(7, 0);
+  con.set_colors(color::kWhite, color::kBlack);
   con.move_cursor(2, 1);
   // The pin: a white block six columns wide on rows 2-14, with a red band on row 8.
   for (int row = 2; row <= 14; ++row) {
-    con.set_colors(0, row == 8 ? 4 : 7);
+    con.set_colors(color::kBlack, row == 8 ? color::kRed : color::kWhite);
     con.move_cursor(std::nullopt, 3);
     con.tab_to(3);
     con.write_text("      ");
     if (row != 14) con.end_line();
   }
 
-  con.set_colors(7, 0);
+  con.set_colors(color::kWhite, color::kBlack);
   con.write_spaces(27);
   con.write_line(tk.VersionText);  // starts at row 14, column 36
   con.end_line();
 
   con.tab_to(23);
   con.write_text(kCreditsLeadIn);
-  con.set_colors(2, 0);
+  con.set_colors(color::kGreen, color::kBlack);
   con.write_line(kCredits[0]);
   for (std::size_t i = 1; i < kCredits.size(); ++i) {
     con.tab_to(35);

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "dialogs.h"
+#include "toolkit.h"
 
 namespace pt {
 
@@ -18,7 +18,7 @@ struct TitleLines {
 // for keys 1 to 10, the empty label and the trap off.
 void ClearFunctionKeys(Console& con);
 
-// Colours 7 on 0 with border 8, the cursor hidden, the screen cleared.
+// White on black with a dark grey border, the cursor hidden, the screen cleared.
 void ResetScreen(Toolkit& tk);
 
 // Draws the title screen on a screen that has just been cleared; does not wait.

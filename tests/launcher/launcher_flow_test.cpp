@@ -97,7 +97,7 @@ TEST(ProgramStart, InterpreterThatCannotStartIsReportedThenTheLauncherEnds) {
   RecordingRunner runner;
   runner.result = 7;  // no memory for the interpreter
 
-  {  // The failure comes after a check, in TrapMode 4: reported in red.
+  {  // The failure comes after a check, outside its recording: reported in red.
     LauncherRun l(runner);
     ASSERT_EQ(l.run("ENTER + ENTER Y ENTER"), Stop::WaitingForKey);
     const std::string message = "ERROR 7 @ LINE  202 - PRESS RETURN";
@@ -164,7 +164,7 @@ TEST_P(PresenceCheck, RecordsTheFailureAndClosesTheChannel) {
 
   CheckProgramFile(p);
   EXPECT_EQ(p.tk.ErrorCode, c.error_code);
-  EXPECT_EQ(p.tk.TrapMode, 4);
+  EXPECT_EQ(p.tk.TrapMode, TrapMode::ReportAndEnd) << "the recording mode ends with the check";
   EXPECT_FALSE(con.channel_open(1));
   EXPECT_EQ(con.grid().row_text(23), std::string(80, ' '));  // recorded, not shown
   con.set_error_sink(nullptr);

@@ -31,7 +31,10 @@ class ActingBackend : public ProbeBackend {
 
 // PTSHEET on the headless console, printing on the sandbox's spooler.
 struct SpoolerSession {
-  SpoolerSession() { backend.con = &con; }
+  SpoolerSession() {
+    backend.con = &con;
+    backend.tk = &p.tk;
+  }
 
   bool RunScript(std::string_view script) { return RunScriptedProgram(p, backend, script); }
   std::string Dump() const {
@@ -138,7 +141,7 @@ TEST_F(SheetPrintingTest, JobRefusedAtTheEndOfTheRunReturnsToAFreshPrintMenu) {
       << s.Dump();
   EXPECT_FALSE(s.con.channel_open(1));
   EXPECT_FALSE(s.p.match.round_averages);  // the reset after a failed run
-  EXPECT_EQ(s.p.tk.TrapMode, 4);
+  EXPECT_EQ(s.backend.trap_mode_at_last_read, TrapMode::ReportAndEnd);
   std::string pending;
   EXPECT_TRUE(sandbox_->command({"pending"}, &pending));
   EXPECT_EQ(pending, "");

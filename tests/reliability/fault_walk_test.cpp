@@ -89,15 +89,16 @@ class SheetWalk {
     Console con(backend, printer, commands);
     con.set_fault_plan(&plan);
     SheetProgram p(con);
-    if (devices != nullptr) {
-      // The device of each failable step: its own step is the last one
-      // before the count moves on.
-      backend.on_step = [&plan, &p, devices] {
-        const auto next = static_cast<std::size_t>(plan.count);
-        if (devices->size() <= next) devices->resize(next + 1);
-        (*devices)[next] = p.device;
-      };
-    }
+    // The trap mode in force at the last step, where the program waited for
+    // a key the script did not have; and the device of each failable step:
+    // its own step is the last one before the count moves on.
+    backend.on_step = [this, &plan, &p, devices] {
+      last_trap_mode_ = p.tk.TrapMode;
+      if (devices == nullptr) return;
+      const auto next = static_cast<std::size_t>(plan.count);
+      if (devices->size() <= next) devices->resize(next + 1);
+      (*devices)[next] = p.device;
+    };
     Outcome out;
     try {
       sheet::RunSheetProgram(p);
@@ -118,14 +119,14 @@ class SheetWalk {
     out.screen = dump_screen(con.grid());
     last_round_averages_ = p.match.round_averages;
     last_team_ = p.match.team1;
-    last_trap_mode_ = p.tk.TrapMode;
     last_error_code_ = p.tk.ErrorCode;
     return out;
   }
 
   bool last_round_averages_ = false;
   std::string last_team_;
-  int last_trap_mode_ = 0, last_error_code_ = 0;
+  TrapMode last_trap_mode_ = TrapMode::Record;
+  int last_error_code_ = 0;
 
  private:
   std::string script_;
@@ -137,12 +138,12 @@ class SheetWalk {
 // What a failure at a PTSHEET step must lead to.
 struct SheetExpectation {
   bool ended = false;
-  std::string next;           // the prompt box when the program waits again
-  bool answers_kept = false;  // at the print menu: the answers serve as defaults
-  int trap_mode = 4;
+  std::string next;                             // the prompt box when the program waits again
+  bool answers_kept = false;                    // at the print menu: the answers serve as defaults
+  TrapMode trap_mode = TrapMode::ReportAndEnd;  // where the program waits again
 };
 
-const SheetExpectation kEnds{true, "", false, 4};
+const SheetExpectation kEnds{true, "", false, TrapMode::ReportAndEnd};
 
 // The locations of the league load.
 bool InTheLoad(Loc loc) {
@@ -164,15 +165,17 @@ std::string DeviceName(const OutputDevice* device) {
 }
 
 SheetExpectation ExpectedAfter(Loc loc, const OutputDevice* device) {
-  if (loc == Loc::SetupClose) return kEnds;  // the print menu's reset runs in mode 4
+  if (loc == Loc::SetupClose) return kEnds;  // the print menu's reset reports and ends
   if (loc == Loc::OutputOpen) {
     // Recorded, reported and recovered from by the print menu.
-    if (device->kind == OutputKind::File) return {false, "SHEET NAME:", true, 4};
-    if (device->kind == OutputKind::Printer) return {false, "SELECT OUTPUT DEVICE", true, 4};
-    return {false, "SELECT OUTPUT DEVICE", false, 4};
+    if (device->kind == OutputKind::File)
+      return {false, "SHEET NAME:", true, TrapMode::ReportAndEnd};
+    if (device->kind == OutputKind::Printer)
+      return {false, "SELECT OUTPUT DEVICE", true, TrapMode::ReportAndEnd};
+    return {false, "SELECT OUTPUT DEVICE", false, TrapMode::ReportAndEnd};
   }
-  // The sheet output, in mode 2: the print menu from its reset.
-  return {false, "SELECT OUTPUT DEVICE", false, 4};
+  // The sheet output, reported and gone back from: the print menu from its reset.
+  return {false, "SELECT OUTPUT DEVICE", false, TrapMode::ReportAndEnd};
 }
 
 // Fails every step of the walk with the code; returns the cases run.
@@ -283,13 +286,13 @@ void WalkLauncher(const std::string& script, int code, Coverage& coverage) {
     EXPECT_EQ(out.error, "");
     ASSERT_FALSE(out.messages_after.empty()) << out.screen;
     if (loc == Loc::ProgramRun) {
-      // Mode 4: the trap's message, then the launcher's end.
+      // Reported and ended: the trap's message, then the launcher's end.
       EXPECT_EQ(out.messages_after.front(), Message(code, loc)) << out.screen;
       EXPECT_EQ(out.first_wait, Message(code, loc));
       EXPECT_TRUE(out.ended) << out.screen;
       EXPECT_NE(out.screen.find(launcher::kEndNotice), std::string::npos) << out.screen;
     } else {
-      // The check runs in mode 1: whatever the code, the file counts as absent.
+      // The check records its failures: whatever the code, the file counts as absent.
       EXPECT_EQ(out.messages_after.front(), "UNABLE TO FIND PINTALLY.EXE - PRESS RETURN")
           << out.screen;
       EXPECT_EQ(out.first_wait, "UNABLE TO FIND PINTALLY.EXE - PRESS RETURN");

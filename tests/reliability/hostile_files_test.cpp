@@ -112,7 +112,7 @@ TEST_P(HostileFileTest, GivesTheMessageAndTheNextScreen) {
     case Next::PrintMenu:
       EXPECT_FALSE(ended) << Dump();
       EXPECT_EQ(BoxMessage(), kPrintMenu) << Dump();
-      EXPECT_EQ(p.tk.TrapMode, 4);
+      EXPECT_EQ(backend.trap_mode_at_last_read, TrapMode::ReportAndEnd);
       break;
     case Next::PressReturnToStart:
       EXPECT_FALSE(ended) << Dump();

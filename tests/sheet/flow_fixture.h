@@ -18,6 +18,7 @@
 #include "toolkit/console.h"
 #include "toolkit/cp437.h"
 #include "toolkit/headless_backend.h"
+#include "toolkit/toolkit.h"
 
 namespace pt::sheet::testing {
 
@@ -26,6 +27,11 @@ namespace pt::sheet::testing {
 class ProbeBackend : public HeadlessBackend {
  public:
   const Console* con = nullptr;
+  const Toolkit* tk = nullptr;
+
+  // The trap mode in force when the program last asked for a key: where a
+  // run that used up its script waits.
+  std::optional<TrapMode> trap_mode_at_last_read;
 
   std::vector<std::string> messages;  // each new text of the prompt box's middle row
 
@@ -43,6 +49,7 @@ class ProbeBackend : public HeadlessBackend {
   std::vector<Pause> pauses;
 
   std::optional<std::string> read_key(int wait_ms) override {
+    if (tk != nullptr) trap_mode_at_last_read = tk->TrapMode;
     if (con != nullptr) watch();
     std::optional<std::string> key = HeadlessBackend::read_key(wait_ms);
     if (key && in_pause_) pauses.back().keys.push_back(*key);
@@ -145,7 +152,10 @@ inline constexpr int kPlainAttr = 7;              // white on black
 // One program on the headless console: the script in, the screen, the
 // program's variables, the printed bytes and the messages out.
 struct Session {
-  Session() { backend.con = &con; }
+  Session() {
+    backend.con = &con;
+    backend.tk = &p.tk;
+  }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 

@@ -47,7 +47,7 @@ TEST_F(FlowTest, PrintMenuIsDrawnCellByCell) {
   EXPECT_TRUE(RowAttr(22, 32, 20, 15));
   EXPECT_TRUE(RowAttr(22, 30, 1, 8));
   EXPECT_EQ(con.grid().border(), 3);
-  EXPECT_EQ(p.tk.TrapMode, 4);
+  EXPECT_EQ(backend.trap_mode_at_last_read, TrapMode::ReportAndEnd);
   EXPECT_FALSE(con.trap_is_on(1));
 }
 
@@ -342,7 +342,7 @@ TEST_F(FlowTest, FailedSheetFileMessageWaitsForReturn) {
   EXPECT_EQ(BoxMessage(), "PATH/FILE ACCESS ERROR - PRESS RETURN") << Dump();
   EXPECT_FALSE(con.channel_open(1));
   EXPECT_FALSE(con.trap_is_on(1));
-  EXPECT_EQ(p.tk.TrapMode, 4);
+  EXPECT_EQ(backend.trap_mode_at_last_read, TrapMode::ReportAndEnd);
 }
 
 // The printer of this host is unavailable: its message, then the device
@@ -365,7 +365,7 @@ TEST_F(FlowTest, UnavailablePrinterReturnsToTheDeviceChoiceKeepingTheAnswers) {
   EXPECT_FALSE(p.match.sort_by_average);
   EXPECT_FALSE(p.match.eject_page);
   EXPECT_FALSE(con.channel_open(1));
-  EXPECT_EQ(p.tk.TrapMode, 4);
+  EXPECT_EQ(backend.trap_mode_at_last_read, TrapMode::ReportAndEnd);
 }
 
 TEST_F(FlowTest, PrinterThatComesBackPrintsWithTheKeptAnswers) {
@@ -433,7 +433,7 @@ TEST_P(OpenFailureTest, IsReportedAndRecoveredFrom) {
   EXPECT_EQ(p.match.round_averages, c.answers_kept);
   EXPECT_FALSE(con.channel_open(1));
   EXPECT_FALSE(con.trap_is_on(1));
-  EXPECT_EQ(p.tk.TrapMode, 4);
+  EXPECT_EQ(backend.trap_mode_at_last_read, TrapMode::ReportAndEnd);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -489,7 +489,7 @@ TEST_F(FlowTest, WriteFailureReportsAndReturnsToAFreshPrintMenu) {
   EXPECT_EQ(p.match.team1, "");
   EXPECT_EQ(p.match.team2, kNoTeam);
   EXPECT_FALSE(p.match.round_averages);
-  EXPECT_EQ(p.tk.TrapMode, 4);
+  EXPECT_EQ(backend.trap_mode_at_last_read, TrapMode::ReportAndEnd);
   // What was written before the failure stays written.
   const std::string part = ReadFile("OUT.CAP");
   EXPECT_FALSE(part.empty());

@@ -31,8 +31,7 @@ TEST_F(FlowTest, TitleScreenWaitsForReturnAndDropsOtherKeysSilently) {
   EXPECT_EQ(BoxMessage(), "PRESS RETURN TO START");
   EXPECT_EQ(backend.beeps(), 0);
   for (int key = 1; key <= 10; ++key) EXPECT_FALSE(con.trap_is_on(key)) << "F" << key;
-  EXPECT_EQ(p.PauseReleased, FALSE);
-  EXPECT_EQ(p.tk.PromptWantsInput, 1);
+  EXPECT_FALSE(p.PauseReleased);
 }
 
 // With its trap off, F1 is an ordinary key: swallowed at "PRESS RETURN TO
@@ -130,13 +129,15 @@ TEST_F(FlowTest, MissingLeagueMessageIsRedOverTheTitleScreen) {
   // The failure as the load reported it, held while the message waits.
   EXPECT_EQ(p.tk.ErrorCode, 53);
   EXPECT_EQ(p.tk.LastFailure, Loc::LeagueOpen);
+  // The reading mode ended with the read: the next failure is reported.
+  EXPECT_EQ(backend.trap_mode_at_last_read, TrapMode::ReportAndEnd);
 }
 
-TEST_F(FlowTest, ALoadedLeagueReachesTheSetupInTrapMode4) {
+TEST_F(FlowTest, ALoadedLeagueReachesTheSetupReportingFailures) {
   WriteStandardLeague();
   EXPECT_FALSE(RunScript(kToPrintMenu));
   EXPECT_EQ(p.LeagueName, "LEAGUE");
-  EXPECT_EQ(p.tk.TrapMode, 4);
+  EXPECT_EQ(backend.trap_mode_at_last_read, TrapMode::ReportAndEnd);
   EXPECT_EQ(p.tk.ErrorCode, 0);
   EXPECT_FALSE(con.channel_open(1));
 }
@@ -166,7 +167,7 @@ TEST_F(FlowTest, ExitMenuIsDrawnCellByCell) {
   EXPECT_TRUE(RowAttr(11, 1, 78, kPlainAttr));
   EXPECT_EQ(con.grid().border(), 3);
   EXPECT_FALSE(con.grid().cursor().visible);
-  EXPECT_EQ(p.tk.TrapMode, 4);
+  EXPECT_EQ(backend.trap_mode_at_last_read, TrapMode::ReportAndEnd);
 }
 
 enum class Outcome { Ended, ExitMenuAgain, Confirming, PrintMenu, TitleScreen };
@@ -293,7 +294,7 @@ TEST_F(FlowTest, F1HoldsTheOutputUntilF2AndASecondF1DoesNotEndThePause) {
   EXPECT_EQ(pause.keys, (std::vector<std::string>{keys::function_key(1), keys::function_key(2)}));
   EXPECT_GE(pause.checks, 4);
   EXPECT_FALSE(pause.screen_changed) << "the output went on during the pause";
-  EXPECT_EQ(p.PauseReleased, TRUE);
+  EXPECT_TRUE(p.PauseReleased);
   // Nothing shown for the pause; the screen output has no "PRINTING ..." box.
   EXPECT_EQ(ProbeBackend::box_message(*pause.screen).find("PRINT"), std::string::npos);
   EXPECT_FALSE(backend.showed("PRINTING ..."));

@@ -73,9 +73,9 @@ class RecordingPrinter : public Printer {
 };
 
 // PTSHEET's state on a headless console. The error trap is the program's:
-// a failure in TrapMode 2 throws StateTransfer{MatchSetup}, in any mode but
-// 1 the ErrorPrompt first waits for ENTER from the key script (ScriptExhausted
-// when the script has none).
+// a failure in TrapMode::ReportAndGoBack throws StateTransfer{MatchSetup}; in
+// any mode but Record the ErrorPrompt first waits for ENTER from the key
+// script (ScriptExhausted when the script has none).
 struct SheetHarness {
   explicit SheetHarness(std::string_view keys = "", Printer* printer = nullptr)
       : backend(keys),

@@ -27,14 +27,14 @@ const OutputDevice& Device(OutputKind kind) {
   throw std::logic_error("no such device");
 }
 
-// The match setup's hand-over: channel 1 open on the output, TrapMode 2, F1 on.
+// The match setup's hand-over: channel 1 open on the output, F1 on. (The
+// trap mode of the run is the WriteSheets screen's.)
 void OpenOutput(SheetHarness& h, OutputKind kind, const std::string& name) {
   h.p.device = &Device(kind);
   h.p.OutputName = name;
   if (h.p.device->clears_screen) h.con.clear_screen();
   h.con.open_channel(name, 1, ChannelMode::Output, Loc::OutputOpen);
   h.p.tk.ErrorCode = 0;
-  h.p.tk.TrapMode = 2;
   h.con.key_trap_on(1);
 }
 
@@ -147,7 +147,7 @@ TEST(WriteMatchSheets, AFailureInTheMiddleReportsAndGoesBackToTheSetup) {
       Match(h.p, "HOME", "3", "HOME");
       OpenOutput(h, c.device, c.name);
       h.p.match.eject_page = false;
-      return WriteMatchSheets(h.p);
+      return RunScreen(h.p, SheetState::WriteSheets);
     };
     FaultPlan dry;
     RecordingPrinter good;
@@ -176,6 +176,7 @@ TEST(WriteMatchSheets, AFailureInTheMiddleReportsAndGoesBackToTheSetup) {
       shown = shown || testing::ScreenRow(h.con, row).find(c.message) != std::string::npos;
     EXPECT_TRUE(shown) << dump_screen(h.con.grid());
     EXPECT_EQ(h.p.tk.ErrorCode, 0) << "reported";
+    EXPECT_EQ(h.p.tk.TrapMode, TrapMode::ReportAndEnd) << "the run's mode ended with it";
     EXPECT_TRUE(h.con.channel_open(1)) << "left for the setup's reset to close";
     ASSERT_FALSE(plan.sites.empty());
     const Loc last = plan.sites.back();

@@ -1,14 +1,17 @@
-#include "toolkit/dialogs.h"
-
+// The dialogs of the toolkit: the prompt box and its field editor, the
+// highlight menu, the error trap with its modes, and the title screen.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "console_fixture.h"
 #include "toolkit/error_trap.h"
-#include "toolkit/keys.h"
+#include "toolkit/highlight_menu.h"
+#include "toolkit/prompt_box.h"
 #include "toolkit/startup.h"
 #include "toolkit/state_loop.h"
+#include "toolkit/toolkit.h"
 
 namespace pt {
 namespace {
@@ -17,9 +20,7 @@ using testing::ConsoleFixture;
 using testing::RowHasAttr;
 
 struct DialogFixture : ConsoleFixture {
-  explicit DialogFixture(int top = 21, bool unbroken = false) : tk(con, top, unbroken) {
-    tk.PromptWantsInput = 1;
-  }
+  explicit DialogFixture(int top = 21, bool unbroken = false) : tk(con, top, unbroken) {}
   Toolkit tk;
 };
 
@@ -37,11 +38,8 @@ class PromptBoxGeometry : public ::testing::TestWithParam<BoxCase> {};
 TEST_P(PromptBoxGeometry, BoxIsCentredWithHalvesRoundedUp) {
   const BoxCase& c = GetParam();
   DialogFixture f;
-  f.tk.PromptWantsInput = 0;
-  f.tk.FieldLength = c.field;
-  f.tk.PromptText = c.text;
-  f.tk.PromptIsError = TRUE;
-  PromptBox(f.tk);
+  EXPECT_EQ(PromptBox(f.tk, {.PromptText = c.text, .FieldLength = c.field, .PromptIsError = true}),
+            std::nullopt);
   const int L = static_cast<int>(c.text.size());
   EXPECT_EQ(f.text(21, c.left, 1), "╔") << f.dump();
   EXPECT_EQ(f.text(21, c.right, 1), "╗");
@@ -56,7 +54,6 @@ TEST_P(PromptBoxGeometry, BoxIsCentredWithHalvesRoundedUp) {
   EXPECT_EQ(c.left + 2 + L, c.answer_col);
   EXPECT_TRUE(RowHasAttr(f.grid(), 21, c.left, c.right - c.left + 1, 8));  // dark grey frame
   EXPECT_TRUE(RowHasAttr(f.grid(), 22, c.left + 2, L, 4));                 // error: red
-  EXPECT_EQ(f.tk.PromptIsError, FALSE);
   EXPECT_EQ(f.con.cursor_row(), 22);
   EXPECT_EQ(f.con.cursor_column(), c.answer_col);
 }
@@ -69,29 +66,50 @@ INSTANTIATE_TEST_SUITE_P(Examples, PromptBoxGeometry,
                                            BoxCase{std::string(49, 'M'), 26, 2, 80, 53},
                                            BoxCase{"X", 0, 39, 43, 42}));
 
-TEST(PromptBox, MessageBrightWhiteAndOnlyBlanksWhenEmpty) {
+TEST(PromptBox, ErrorColourHoldsForItsOwnCallOnly) {
   DialogFixture f;
+  ShowErrorMessage(f.tk, "NO SUCH TEAM! - PRESS RETURN");
+  EXPECT_TRUE(RowHasAttr(f.grid(), 22, 28, 28, 4)) << f.dump();
   ShowMessage(f.tk, "READING LEAGUE DATA");
   EXPECT_TRUE(RowHasAttr(f.grid(), 22, 32, 19, 15)) << "bright white without the error flag";
-  EXPECT_EQ(f.tk.PromptWantsInput, 1);
-  f.tk.PromptWantsInput = 1;  // even with input wanted, an empty text only blanks
-  f.tk.PromptText = "";
-  f.tk.PromptIsError = TRUE;
-  PromptBox(f.tk);
-  for (int r = 21; r <= 23; ++r) EXPECT_EQ(f.text(r, 1, 78), std::string(78, ' '));
-  EXPECT_EQ(f.tk.PromptIsError, FALSE);
-  EXPECT_TRUE(f.backend.script_done());
+  f.backend.type("ENTER");
+  const FieldAnswer answer = AskQuestion(f.tk, "TEAM 1 NAME:", 14, InputMode::FreeText);
+  EXPECT_TRUE(RowHasAttr(f.grid(), 22, 29, 12, 15)) << f.dump();
+  EXPECT_FALSE(answer.FieldEscaped);
+  f.backend.type("ENTER");
+  AskErrorQuestion(f.tk, "ARE YOU SURE ? (Y/N):", 1, InputMode::YesNo);
+  EXPECT_TRUE(RowHasAttr(f.grid(), 22, 31, 21, 4)) << f.dump();
 }
 
-TEST(PromptBox, ShowOnlyCallKeepsResults) {
+TEST(PromptBox, OnlyBlanksWhenTheTextIsEmpty) {
   DialogFixture f;
-  f.tk.FieldText = "ABC";
-  f.tk.FieldEscaped = TRUE;
-  f.tk.KeyPressed = "Q";
+  ShowMessage(f.tk, "READING LEAGUE DATA");
+  // Even with input wanted, an empty text only blanks: no key is read.
+  f.backend.type("A ENTER");
+  EXPECT_EQ(PromptBox(f.tk, {.PromptText = "",
+                             .FieldLength = 8,
+                             .InputMode = InputMode::FreeText,
+                             .PromptWantsInput = true,
+                             .PromptIsError = true}),
+            std::nullopt);
+  for (int r = 21; r <= 23; ++r) EXPECT_EQ(f.text(r, 1, 78), std::string(78, ' '));
+  const FieldAnswer nothing = AskQuestion(f.tk, "", 8, InputMode::FreeText);
+  EXPECT_EQ(nothing.FieldText, "");
+  EXPECT_FALSE(nothing.FieldEscaped);
+  EXPECT_FALSE(f.backend.script_done());
+}
+
+TEST(PromptBox, AMessageReadsNoKeys) {
+  DialogFixture f;
+  f.backend.type("A ENTER");
   ShowMessage(f.tk, "PRINTING ...");
-  EXPECT_EQ(f.tk.FieldText, "ABC");
-  EXPECT_EQ(f.tk.FieldEscaped, TRUE);
-  EXPECT_EQ(f.tk.KeyPressed, "Q");
+  ShowErrorMessage(f.tk, "DISK FULL - PRESS RETURN");
+  EXPECT_EQ(PromptBox(f.tk, {.PromptText = "SHEET NAME:", .FieldLength = 8}), std::nullopt);
+  EXPECT_EQ(f.text(22, 32, 11), "SHEET NAME:") << f.dump();
+  EXPECT_EQ(f.text(22, 43, 9), std::string(9, ' ')) << "the answer area stays blank";
+  const FieldAnswer typed = AskQuestion(f.tk, "SHEET NAME:", 8, InputMode::FreeText);
+  EXPECT_EQ(typed.FieldText, "A") << "the keys were all left for the question";
+  EXPECT_TRUE(f.backend.script_done());
 }
 
 TEST(PromptBox, LauncherBoxOnRows22To24DoesNotScroll) {
@@ -109,7 +127,7 @@ TEST(PromptBox, LauncherBoxOnRows22To24DoesNotScroll) {
 
 struct FieldCase {
   const char* name;
-  int mode;
+  InputMode mode;
   int length;
   const char* keys;
   const char* text;  // FieldText afterwards
@@ -122,10 +140,11 @@ TEST_P(FieldEditorKeys, AcceptsRefusesAndDrops) {
   const FieldCase& c = GetParam();
   DialogFixture f;
   f.backend.type(c.keys);
-  AskQuestion(f.tk, "Q:", c.length, c.mode);
-  EXPECT_EQ(f.tk.FieldText, c.text);
+  const FieldAnswer answer = AskQuestion(f.tk, "Q:", c.length, c.mode);
+  EXPECT_EQ(answer.FieldText, c.text);
   EXPECT_EQ(f.backend.beeps(), c.beeps);
-  EXPECT_EQ(f.tk.FieldEscaped, FALSE);
+  EXPECT_FALSE(answer.FieldEscaped);
+  EXPECT_TRUE(f.backend.script_done()) << "ENTER, the last key, ends the input";
   // The answer area shows what was stored.
   EXPECT_EQ(f.text(22, f.con.cursor_column() - static_cast<int>(std::string(c.text).size()),
                    static_cast<int>(std::string(c.text).size())),
@@ -135,69 +154,65 @@ TEST_P(FieldEditorKeys, AcceptsRefusesAndDrops) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, FieldEditorKeys,
     ::testing::Values(
-        FieldCase{"yes_no_converts", YesNo, 1, "+ ENTER", "Y", 0},
-        FieldCase{"yes_no_minus", YesNo, 1, "- ENTER", "N", 0},
-        FieldCase{"yes_no_small_letter_refused", YesNo, 1, "y ENTER", "", 1},
-        FieldCase{"digits_third_dropped_silently", Digits, 2, "123 ENTER", "12", 0},
-        FieldCase{"refused_key_beeps_on_full_field", Digits, 2, "12A ENTER", "12", 1},
-        FieldCase{"digits_letter_beeps", Digits, 2, "A1 ENTER", "1", 1},
-        FieldCase{"free_text_blank_and_punctuation", FreeText, 14, "\"A B!@#$%^&*()-+_\" ENTER",
-                  "A B!@#$%^&*()-", 0},
-        FieldCase{"free_text_small_letters_refused", FreeText, 8, "abC ENTER", "C", 2},
-        FieldCase{"letters_no_blank", Letters, 5, "\"A *\" ENTER", "A*", 1},
-        FieldCase{"mf_set", MF, 3, "MXF ENTER", "MF", 1},
-        FieldCase{"decimal_point", Decimal, 5, "1.5, ENTER", "1.5", 1},
-        FieldCase{"alphanumeric_no_star", Alphanumeric, 4, "A1* ENTER", "A1", 1},
-        FieldCase{"digits_hnm", DigitsHNM, 5, "1HNMQ ENTER", "1HNM", 1},
-        FieldCase{"mode_5_is_digits", 5, 3, "1A ENTER", "1", 1},
-        FieldCase{"mode_0_is_letters", 0, 3, "A1 ENTER", "A", 1},
-        FieldCase{"mode_99_is_digits", 99, 3, "9Z ENTER", "9", 1},
-        FieldCase{"extended_key_beeps", FreeText, 3, "UP F3 A ENTER", "A", 2},
-        FieldCase{"backspace_on_empty_is_silent", FreeText, 3, "BACKSPACE A ENTER", "A", 0},
-        FieldCase{"backspace_removes_last", FreeText, 3, "AB BACKSPACE C ENTER", "AC", 0},
-        FieldCase{"zero_length_takes_nothing", FreeText, 0, "A BACKSPACE ENTER", "", 0}),
+        FieldCase{"yes_no_converts", InputMode::YesNo, 1, "+ ENTER", "Y", 0},
+        FieldCase{"yes_no_minus", InputMode::YesNo, 1, "- ENTER", "N", 0},
+        FieldCase{"yes_no_small_letter_refused", InputMode::YesNo, 1, "y ENTER", "", 1},
+        FieldCase{"digits_third_dropped_silently", InputMode::Digits, 2, "123 ENTER", "12", 0},
+        FieldCase{"refused_key_beeps_on_full_field", InputMode::Digits, 2, "12A ENTER", "12", 1},
+        FieldCase{"digits_letter_beeps", InputMode::Digits, 2, "A1 ENTER", "1", 1},
+        FieldCase{"free_text_blank_and_punctuation", InputMode::FreeText, 14,
+                  "\"A B!@#$%^&*()-+_\" ENTER", "A B!@#$%^&*()-", 0},
+        FieldCase{"free_text_small_letters_refused", InputMode::FreeText, 8, "abC ENTER", "C", 2},
+        FieldCase{"letters_no_blank", InputMode::Letters, 5, "\"A *\" ENTER", "A*", 1},
+        FieldCase{"mf_set", InputMode::MF, 3, "MXF ENTER", "MF", 1},
+        FieldCase{"decimal_point", InputMode::Decimal, 5, "1.5, ENTER", "1.5", 1},
+        FieldCase{"alphanumeric_no_star", InputMode::Alphanumeric, 4, "A1* ENTER", "A1", 1},
+        FieldCase{"digits_hnm", InputMode::DigitsHNM, 5, "1HNMQ ENTER", "1HNM", 1},
+        FieldCase{"extended_key_beeps", InputMode::FreeText, 3, "UP F3 A ENTER", "A", 2},
+        FieldCase{"backspace_on_empty_is_silent", InputMode::FreeText, 3, "BACKSPACE A ENTER", "A",
+                  0},
+        FieldCase{"backspace_removes_last", InputMode::FreeText, 3, "AB BACKSPACE C ENTER", "AC",
+                  0},
+        FieldCase{"zero_length_takes_nothing", InputMode::FreeText, 0, "A BACKSPACE ENTER", "", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FieldEditor, BackspaceBlanksCellAndCursorFollowsFullness) {
+  const Prompt name{.PromptText = "NAME:",
+                    .FieldLength = 2,
+                    .InputMode = InputMode::FreeText,
+                    .PromptWantsInput = true};
   DialogFixture f;
   f.backend.type("AB");
-  f.tk.FieldLength = 2;
-  f.tk.InputMode = FreeText;
-  f.tk.PromptText = "NAME:";
-  EXPECT_THROW(PromptBox(f.tk), ScriptExhausted);
+  EXPECT_THROW(PromptBox(f.tk, name), ScriptExhausted);
   // Full: the cursor is hidden, and it stands after the answer.
-  const int start = 42 - 4 + 5;  // 42 - BoxHalfWidth + L
+  const int start = 42 - 4 + 5;  // 42 - half the box's width + the text's length
   EXPECT_FALSE(f.grid().cursor().visible);
   EXPECT_EQ(f.text(22, start, 2), "AB");
 
   DialogFixture g;
   g.backend.type("AB BACKSPACE");
-  g.tk.FieldLength = 2;
-  g.tk.InputMode = FreeText;
-  g.tk.PromptText = "NAME:";
-  EXPECT_THROW(PromptBox(g.tk), ScriptExhausted);
+  EXPECT_THROW(PromptBox(g.tk, name), ScriptExhausted);
   EXPECT_EQ(g.text(22, start, 2), "A ");
   EXPECT_EQ(g.con.cursor_column(), start + 1) << "the cursor stays on the blanked cell";
   EXPECT_TRUE(g.grid().cursor().visible) << "room left: block cursor visible";
   EXPECT_EQ(g.grid().cursor().start_line, 0);
   EXPECT_EQ(g.grid().cursor().stop_line, 31);
-  EXPECT_EQ(g.tk.FieldText, "A");
 }
 
 TEST(FieldEditor, EscKeepsTextEnterHidesCursor) {
   DialogFixture f;
   f.backend.type("AB ESC");
-  AskQuestion(f.tk, "TEAM 1 NAME:", 14, FreeText);
-  EXPECT_EQ(f.tk.FieldEscaped, TRUE);
-  EXPECT_EQ(f.tk.FieldText, "AB");
-  EXPECT_EQ(f.tk.KeyPressed, keys::kEsc);
+  const FieldAnswer escaped = AskQuestion(f.tk, "TEAM 1 NAME:", 14, InputMode::FreeText);
+  EXPECT_TRUE(escaped.FieldEscaped);
+  EXPECT_EQ(escaped.FieldText, "AB");
+  EXPECT_TRUE(f.backend.script_done());
   EXPECT_TRUE(f.grid().cursor().visible) << "ESC leaves the cursor as it was";
 
   f.backend.type("ENTER");
-  AskQuestion(f.tk, "TEAM 1 NAME:", 14, FreeText);
-  EXPECT_EQ(f.tk.FieldEscaped, FALSE);
-  EXPECT_EQ(f.tk.FieldText, "");
-  EXPECT_EQ(f.tk.KeyPressed, keys::kEnter);
+  const FieldAnswer entered = AskQuestion(f.tk, "TEAM 1 NAME:", 14, InputMode::FreeText);
+  EXPECT_FALSE(entered.FieldEscaped);
+  EXPECT_EQ(entered.FieldText, "");
+  EXPECT_TRUE(f.backend.script_done());
   EXPECT_FALSE(f.grid().cursor().visible);
 }
 
@@ -212,14 +227,15 @@ struct MenuFixture : DialogFixture {
                      " ║"_cp.str());
     }
   }
-  void run(const char* script, int numbered = 1) {
+  // The menu on the items, the cursor on the bar's first cell of the item
+  // it starts on.
+  MenuAnswer run(const char* script, bool numbered = true, int first = 0) {
     backend.type(script);
-    con.move_cursor(7, 30);
-    tk.MenuWidth = 20;
-    tk.MenuNumbered = numbered;
-    tk.MenuChoice = 0;
-    tk.MenuLastChoice = items_ - 1;
-    HighlightMenu(tk);
+    con.move_cursor(7 + first, 30);
+    return HighlightMenu(tk, {.MenuWidth = 20,
+                              .MenuNumbered = numbered,
+                              .MenuChoice = first,
+                              .MenuLastChoice = items_ - 1});
   }
   // The row whose bar cells are highlighted; checks the others are not.
   int highlighted_row() const {
@@ -240,12 +256,11 @@ struct MenuFixture : DialogFixture {
 struct MenuCase {
   const char* name;
   int items;
-  int numbered;
+  bool numbered;
+  int first;  // the item the bar starts on
   const char* keys;
   int choice;
-  int escaped;
-  int numbered_after;
-  const char* last_key;
+  bool escaped;
 };
 
 class MenuKeys : public ::testing::TestWithParam<MenuCase> {};
@@ -253,11 +268,10 @@ class MenuKeys : public ::testing::TestWithParam<MenuCase> {};
 TEST_P(MenuKeys, MovesAndChooses) {
   const MenuCase& c = GetParam();
   MenuFixture f(c.items);
-  f.run(c.keys, c.numbered);
-  EXPECT_EQ(f.tk.MenuChoice, c.choice) << f.dump();
-  EXPECT_EQ(f.tk.FieldEscaped, c.escaped);
-  EXPECT_EQ(f.tk.MenuNumbered, c.numbered_after);
-  EXPECT_EQ(f.tk.FieldText, c.last_key);
+  const MenuAnswer answer = f.run(c.keys, c.numbered, c.first);
+  EXPECT_EQ(answer.MenuChoice, c.choice) << f.dump();
+  EXPECT_EQ(answer.MenuEscaped, c.escaped);
+  EXPECT_TRUE(f.backend.script_done()) << "the last key ends the menu";
   EXPECT_EQ(f.highlighted_row(), 7 + c.choice);
   EXPECT_EQ(f.con.cursor_row(), 7 + c.choice);
   EXPECT_EQ(f.con.cursor_column(), 30);
@@ -270,16 +284,18 @@ TEST_P(MenuKeys, MovesAndChooses) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, MenuKeys,
     ::testing::Values(
-        MenuCase{"enter_at_once", 3, 1, "ENTER", 0, FALSE, 0, "\r"},
-        MenuCase{"minus_on_first_does_nothing", 3, 1, "- ENTER", 0, FALSE, 0, "\r"},
-        MenuCase{"plus_stops_at_last", 3, 1, "+ + + ENTER", 2, FALSE, 0, "\r"},
-        MenuCase{"digit_two_chooses_at_once", 3, 1, "2", 1, FALSE, 0, "2"},
-        MenuCase{"digits_only_on_first_item", 3, 1, "+ 1 3 ENTER", 1, FALSE, 0, "\r"},
-        MenuCase{"digits_again_after_return_to_first", 3, 1, "+ - 3", 2, FALSE, 0, "3"},
-        MenuCase{"zero_four_letters_arrows_ignored", 3, 1, "0 4 A UP F3 ENTER", 0, FALSE, 0, "\r"},
-        MenuCase{"digits_ignored_when_not_numbered", 4, 0, "2 3 + ENTER", 1, FALSE, 0, "\r"},
-        MenuCase{"esc_keeps_choice_and_numbered", 3, 1, "+ ESC", 1, TRUE, 1, "\x1b"},
-        MenuCase{"one_item_ignores_moves", 1, 1, "+ - 1", 0, FALSE, 0, "1"}),
+        MenuCase{"enter_at_once", 3, true, 0, "ENTER", 0, false},
+        MenuCase{"minus_on_first_does_nothing", 3, true, 0, "- ENTER", 0, false},
+        MenuCase{"plus_stops_at_last", 3, true, 0, "+ + + ENTER", 2, false},
+        MenuCase{"digit_two_chooses_at_once", 3, true, 0, "2", 1, false},
+        MenuCase{"digits_only_on_first_item", 3, true, 0, "+ 1 3 ENTER", 1, false},
+        MenuCase{"digits_again_after_return_to_first", 3, true, 0, "+ - 3", 2, false},
+        MenuCase{"zero_four_letters_arrows_ignored", 3, true, 0, "0 4 A UP F3 ENTER", 0, false},
+        MenuCase{"digits_ignored_when_not_numbered", 4, false, 0, "2 3 + ENTER", 1, false},
+        MenuCase{"esc_keeps_choice", 3, true, 0, "+ ESC", 1, true},
+        MenuCase{"one_item_ignores_moves", 1, true, 0, "+ - 1", 0, false},
+        MenuCase{"starts_on_a_later_item", 4, true, 2, "2 + ENTER", 3, false},
+        MenuCase{"from_a_later_item_back_to_the_first", 3, true, 1, "- - 3", 2, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HighlightMenu, SecondCallOnHighlightedRowRemovesTheBar) {
@@ -303,8 +319,8 @@ TEST(HighlightMenu, UnhighlightAlwaysWritesWhiteOnBlue) {
 enum TestState { kSetup = 7, kEnd = 9 };
 
 struct TrapCase {
-  int mode;
-  bool has_mode2;
+  TrapMode mode;
+  bool has_go_back;
   int expect_state;  // 0: no transfer
 };
 
@@ -313,9 +329,9 @@ class ErrorTrapModes : public ::testing::TestWithParam<TrapCase> {};
 TEST_P(ErrorTrapModes, ModeDecidesWhatFollows) {
   const TrapCase& c = GetParam();
   DialogFixture f;
-  ErrorTrap trap(f.tk, c.has_mode2 ? std::optional<int>(kSetup) : std::nullopt, kEnd);
+  ErrorTrap trap(f.tk, c.has_go_back ? std::optional<int>(kSetup) : std::nullopt, kEnd);
   f.con.set_error_sink(&trap);
-  f.tk.TrapMode = c.mode;
+  const TrapModeScope mode(f.tk, c.mode);
   f.backend.type("ESC A ENTER");
   int entered = 0;
   try {
@@ -326,19 +342,64 @@ TEST_P(ErrorTrapModes, ModeDecidesWhatFollows) {
   EXPECT_EQ(entered, c.expect_state);
   if (c.expect_state == 0) {
     EXPECT_EQ(f.tk.ErrorCode, 53);
-    EXPECT_FALSE(f.backend.script_done()) << "mode 1 shows nothing and waits for nothing";
+    EXPECT_FALSE(f.backend.script_done()) << "recording shows nothing and waits for nothing";
   } else {
     EXPECT_EQ(f.tk.ErrorCode, 0);
     EXPECT_TRUE(f.backend.script_done()) << "only RETURN ends the wait";
     EXPECT_EQ(f.text(22, 27, 29), "FILE NOT FOUND - PRESS RETURN") << f.dump();
     EXPECT_TRUE(RowHasAttr(f.grid(), 22, 27, 29, 4));
   }
+  EXPECT_EQ(f.tk.LastFailure, Loc::LeagueOpen);
+  f.con.set_error_sink(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ErrorTrapModes,
-                         ::testing::Values(TrapCase{1, true, 0}, TrapCase{2, true, kSetup},
-                                           TrapCase{4, true, kEnd}, TrapCase{0, true, kEnd},
-                                           TrapCase{2, false, kEnd}, TrapCase{1, false, 0}));
+                         ::testing::Values(TrapCase{TrapMode::Record, true, 0},
+                                           TrapCase{TrapMode::ReportAndGoBack, true, kSetup},
+                                           TrapCase{TrapMode::ReportAndEnd, true, kEnd},
+                                           TrapCase{TrapMode::ReportAndGoBack, false, kEnd},
+                                           TrapCase{TrapMode::Record, false, 0}));
+
+TEST(TrapModeScope, PutsThePreviousModeBackOnEveryWayOut) {
+  DialogFixture f;
+  ErrorTrap trap(f.tk, kSetup, kEnd);
+  f.con.set_error_sink(&trap);
+  EXPECT_EQ(f.tk.TrapMode, TrapMode::ReportAndEnd) << "a failure ends the program by default";
+  {
+    const TrapModeScope run(f.tk, TrapMode::ReportAndGoBack);
+    {
+      const TrapModeScope reading(f.tk, TrapMode::Record);
+      f.con.open_channel("NOWHERE.LDA", 1, ChannelMode::Input, Loc::LeagueOpen);
+      EXPECT_EQ(f.tk.ErrorCode, 53) << "recorded inside the inner scope";
+    }
+    EXPECT_EQ(f.tk.TrapMode, TrapMode::ReportAndGoBack);
+
+    // The trap reports in the scope's mode and throws through it.
+    f.backend.type("ENTER");
+    int entered = 0;
+    try {
+      const TrapModeScope ending(f.tk, TrapMode::ReportAndEnd);
+      f.con.open_channel("NOWHERE.LDA", 1, ChannelMode::Input, Loc::LeagueOpen);
+      ADD_FAILURE() << "the failure did not leave the scope";
+    } catch (const StateTransfer& t) {
+      entered = t.next;
+    }
+    EXPECT_EQ(entered, kEnd);
+    EXPECT_EQ(f.tk.TrapMode, TrapMode::ReportAndGoBack) << "restored while the transfer unwound";
+
+    // Any exception, not only the trap's.
+    struct Other {};
+    EXPECT_THROW(
+        {
+          const TrapModeScope reading(f.tk, TrapMode::Record);
+          throw Other{};
+        },
+        Other);
+    EXPECT_EQ(f.tk.TrapMode, TrapMode::ReportAndGoBack);
+  }
+  EXPECT_EQ(f.tk.TrapMode, TrapMode::ReportAndEnd);
+  f.con.set_error_sink(nullptr);
+}
 
 TEST(ErrorPrompt, MessagesForEveryCode) {
   struct {
@@ -369,9 +430,9 @@ TEST(ErrorPrompt, MessagesForEveryCode) {
     const int len = static_cast<int>(std::string(c.text).size());
     const int left = 40 - (len + 1) / 2;  // half rounded up
     EXPECT_EQ(f.text(22, left + 2, len), c.text) << f.dump();
+    EXPECT_TRUE(RowHasAttr(f.grid(), 22, left + 2, len, 4)) << "in red";
     EXPECT_EQ(f.tk.ErrorCode, 0);
-    EXPECT_EQ(f.tk.PromptWantsInput, 1);
-    EXPECT_EQ(f.tk.PromptIsError, FALSE);
+    EXPECT_TRUE(f.backend.script_done());
   }
 }
 

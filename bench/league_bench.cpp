@@ -94,7 +94,7 @@ class NullRunner : public pt::CommandRunner {
 class FailSink : public pt::ErrorSink {
  public:
   explicit FailSink(pt::Toolkit& tk) : tk_(tk) {}
-  void fail(int code, pt::Loc) override {
+  void fail(int code, pt::Location) override {
     if (tk_.TrapMode == 1) {
       tk_.ErrorCode = code;
       return;
@@ -149,7 +149,7 @@ Timings LoadAndRun(bool run) {
   p.EjectPage = "N";
   p.tk.TrapMode = 4;
   const auto begin = Clock::now();
-  con.open_channel(p.OutputName, 1, pt::ChannelMode::Output, pt::Loc::OutputOpen);
+  con.open_channel(p.OutputName, 1, pt::ChannelMode::Output, pt::sheet::Loc::OutputOpen);
   p.tk.TrapMode = 2;
   pt::sheet::WriteMatchSheets(p);
   t.output = Seconds(begin, Clock::now());

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "sheet/core/locations.h"
 #include "sheet/league_tables.h"
 #include "toolkit/dialogs.h"
 

@@ -93,7 +93,7 @@ Console::~Console() = default;
 void Console::set_fault_plan(FaultPlan* plan) { faults_ = plan; }
 #endif
 
-bool Console::fault_injected([[maybe_unused]] Loc loc) {
+bool Console::fault_injected([[maybe_unused]] Location loc) {
 #ifdef PT_FAULT_SEAM
   if (faults_) {
     ++faults_->count;
@@ -107,7 +107,7 @@ bool Console::fault_injected([[maybe_unused]] Loc loc) {
   return false;
 }
 
-void Console::fail(int code, Loc loc) {
+void Console::fail(int code, Location loc) {
   if (!sink_) throw std::runtime_error("console failure " + std::to_string(code));
   sink_->fail(code, loc);
 }
@@ -270,15 +270,15 @@ bool Console::channel_open(int channel) const {
   return channel >= 0 && channel < static_cast<int>(channels_.size()) && channels_[channel];
 }
 
-void Console::open_channel(std::string_view name, int channel, ChannelMode mode, Loc loc) {
+void Console::open_channel(std::string_view name, int channel, ChannelMode mode, Location loc) {
   open_any_channel(name, channel, mode, loc, false);
 }
 
-void Console::open_channel(const HostPath& file, int channel, Loc loc) {
+void Console::open_channel(const HostPath& file, int channel, Location loc) {
   open_any_channel(file.path, channel, ChannelMode::Input, loc, true);
 }
 
-void Console::open_any_channel(std::string_view name, int channel, ChannelMode mode, Loc loc,
+void Console::open_any_channel(std::string_view name, int channel, ChannelMode mode, Location loc,
                                bool located) {
   step();
   if (fault_injected(loc)) return;
@@ -328,7 +328,7 @@ void Console::open_any_channel(std::string_view name, int channel, ChannelMode m
   channels_[channel] = std::move(ch);
 }
 
-void Console::close_channel(int channel, Loc loc) {
+void Console::close_channel(int channel, Location loc) {
   step();
   if (!channel_open(channel)) return;
   std::unique_ptr<Channel> ch = std::move(channels_[channel]);
@@ -349,7 +349,7 @@ void Console::close_channel(int channel, Loc loc) {
   if (code != 0) fail(code, loc);
 }
 
-void Console::read_item(int channel, std::string& text, Loc loc) {
+void Console::read_item(int channel, std::string& text, Location loc) {
   step();
   if (fault_injected(loc)) return;
   if (!channel_open(channel) || !channels_[channel]->reader) {
@@ -365,7 +365,7 @@ void Console::read_item(int channel, std::string& text, Loc loc) {
   text = std::move(value);
 }
 
-void Console::read_item(int channel, float& number, Loc loc) {
+void Console::read_item(int channel, float& number, Location loc) {
   step();
   if (fault_injected(loc)) return;
   if (!channel_open(channel) || !channels_[channel]->reader) {
@@ -474,7 +474,7 @@ void Console::abandon_channels() {
 
 // ---- commands and the end ----------------------------------------------------
 
-void Console::run_command(const std::string& command_line, Loc loc) {
+void Console::run_command(const std::string& command_line, Location loc) {
   step();
   if (fault_injected(loc)) return;
   present_now();

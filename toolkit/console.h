@@ -17,7 +17,7 @@
 #include "backend.h"
 #include "host_services.h"
 #include "item_reader.h"
-#include "locations.h"
+#include "location.h"
 #include "screen_grid.h"
 
 namespace pt {
@@ -27,7 +27,7 @@ namespace pt {
 class ErrorSink {
  public:
   virtual ~ErrorSink() = default;
-  virtual void fail(int code, Loc loc) = 0;
+  virtual void fail(int code, Location loc) = 0;
 };
 
 // Thrown by end_program; the program's main catches it and exits normally.
@@ -36,7 +36,7 @@ struct ProgramEnded {};
 // A channel operation: the channel number and the step it belongs to.
 struct Chan {
   int number;
-  Loc loc;
+  Location loc;
 };
 
 enum class ChannelMode { Input, Output };
@@ -53,8 +53,8 @@ struct HostPath {
 struct FaultPlan {
   long fail_at = 0;  // 0: never
   int code = 0;
-  long count = 0;          // failable operations seen so far
-  std::vector<Loc> sites;  // the location of each of them, in order
+  long count = 0;               // failable operations seen so far
+  std::vector<Location> sites;  // the location of each of them, in order
 };
 
 class Console {
@@ -102,17 +102,17 @@ class Console {
   void check_traps();
 
   // Channels
-  void open_channel(std::string_view name, int channel, ChannelMode mode, Loc loc);
+  void open_channel(std::string_view name, int channel, ChannelMode mode, Location loc);
   // For input only; the failures are those of an input file.
-  void open_channel(const HostPath& file, int channel, Loc loc);
-  void close_channel(int channel, Loc loc);
+  void open_channel(const HostPath& file, int channel, Location loc);
+  void close_channel(int channel, Location loc);
   // On failure the target keeps its value.
-  void read_item(int channel, std::string& text, Loc loc);
-  void read_item(int channel, float& number, Loc loc);
+  void read_item(int channel, std::string& text, Location loc);
+  void read_item(int channel, float& number, Location loc);
   bool channel_open(int channel) const;
 
   // Commands and program end
-  void run_command(const std::string& command_line, Loc loc);
+  void run_command(const std::string& command_line, Location loc);
   [[noreturn]] void end_program();
 
   // Direct views for renderers and tests.
@@ -134,9 +134,9 @@ class Console {
 
   void step();                     // between two steps: dispatch traps, maybe render
   void take_key(std::string key);  // a key from the backend: trap it or queue it
-  bool fault_injected(Loc loc);
-  void fail(int code, Loc loc);
-  void open_any_channel(std::string_view name, int channel, ChannelMode mode, Loc loc,
+  bool fault_injected(Location loc);
+  void fail(int code, Location loc);
+  void open_any_channel(std::string_view name, int channel, ChannelMode mode, Location loc,
                         bool located);
   Channel* output_channel(Chan ch);
   void channel_write(Chan ch, std::string_view bytes);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console.h"
-#include "locations.h"
+#include "location.h"
 
 namespace pt {
 
@@ -71,7 +71,7 @@ struct Toolkit {
   // Error trap.
   int ErrorCode = 0;
   int TrapMode = 0;
-  Loc LastFailure = Loc::None;
+  Location LastFailure = Location::None;
 };
 
 void PromptBox(Toolkit& tk);

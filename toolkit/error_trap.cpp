@@ -18,7 +18,7 @@ constexpr CodeMessage kMessages[] = {
 };
 }  // namespace
 
-std::string ErrorMessageFor(int code, Loc loc) {
+std::string ErrorMessageFor(int code, Location loc) {
   for (const auto& m : kMessages)
     if (m.code == code) return m.message;
   return "ERROR" + number_text(static_cast<float>(code)) + " @ LINE " +
@@ -36,7 +36,7 @@ void ErrorPrompt(Toolkit& tk) {
   tk.ErrorCode = 0;
 }
 
-void ErrorTrap::fail(int code, Loc loc) {
+void ErrorTrap::fail(int code, Location loc) {
   tk_.LastFailure = loc;
   tk_.ErrorCode = code;
   if (tk_.TrapMode == 1) return;

@@ -18,7 +18,7 @@ class ErrorTrap : public ErrorSink {
   ErrorTrap(Toolkit& tk, std::optional<int> mode2_state, int end_state)
       : tk_(tk), mode2_state_(mode2_state), end_state_(end_state) {}
 
-  void fail(int code, Loc loc) override;
+  void fail(int code, Location loc) override;
 
  private:
   Toolkit& tk_;
@@ -27,6 +27,6 @@ class ErrorTrap : public ErrorSink {
 };
 
 // The message shown for a failure code, without " - PRESS RETURN".
-std::string ErrorMessageFor(int code, Loc loc);
+std::string ErrorMessageFor(int code, Location loc);
 
 }  // namespace pt

@@ -265,7 +265,7 @@ TEST(LeagueLoad, EveryStepIsTestedForFailure) {
   TempDir dir;
   WriteFile("L.LDA", "T,1,2\r\nA,B,C,D,E\r\n");
   WriteFile("L.BDA", Record("S1", "G", "A", "1") + Record("S2", "G", "A", "2"));
-  std::vector<Loc> steps;
+  std::vector<Location> steps;
   {
     SheetHarness h;
     FaultPlan none;
@@ -285,8 +285,8 @@ TEST(LeagueLoad, EveryStepIsTestedForFailure) {
     EXPECT_EQ(h.p.tk.LastFailure, steps[n - 1]);
     EXPECT_FALSE(h.con.channel_open(1));
     // After the failing step only the close of the open file follows.
-    std::vector<Loc> want(steps.begin(), steps.begin() + static_cast<long>(n));
-    const Loc failed = steps[n - 1];
+    std::vector<Location> want(steps.begin(), steps.begin() + static_cast<long>(n));
+    const Location failed = steps[n - 1];
     const bool open_failed = failed == Loc::LeagueOpen || failed == Loc::BowlerOpen;
     const bool close_failed = failed == Loc::LeagueClose || failed == Loc::BowlerClose;
     if (!open_failed && !close_failed) {

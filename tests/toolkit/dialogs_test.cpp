@@ -302,6 +302,9 @@ TEST(HighlightMenu, UnhighlightAlwaysWritesWhiteOnBlue) {
 
 enum TestState { kSetup = 7, kEnd = 9 };
 
+// Steps of a program, by the numbers the messages show.
+enum class Step : int { Open = 100, Item = 104 };
+
 struct TrapCase {
   int mode;
   bool has_mode2;
@@ -319,7 +322,7 @@ TEST_P(ErrorTrapModes, ModeDecidesWhatFollows) {
   f.backend.type("ESC A ENTER");
   int entered = 0;
   try {
-    f.con.open_channel("NOWHERE.LDA", 1, ChannelMode::Input, Loc::LeagueOpen);
+    f.con.open_channel("NOWHERE.LDA", 1, ChannelMode::Input, Step::Open);
   } catch (const StateTransfer& t) {
     entered = t.next;
   }
@@ -364,7 +367,7 @@ TEST(ErrorPrompt, MessagesForEveryCode) {
     DialogFixture f;
     f.backend.type("ENTER");
     f.tk.ErrorCode = c.code;
-    f.tk.LastFailure = Loc::LeagueTeamItem;
+    f.tk.LastFailure = Step::Item;
     ErrorPrompt(f.tk);
     const int len = static_cast<int>(std::string(c.text).size());
     const int left = 40 - (len + 1) / 2;  // half rounded up

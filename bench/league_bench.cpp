@@ -29,8 +29,8 @@
 #include "sheet/league_files.h"
 #include "sheet/sheet_output.h"
 #include "sheet/sheet_state.h"
+#include "tests/support/headless_backend.h"
 #include "toolkit/console.h"
-#include "toolkit/headless_backend.h"
 #include "toolkit/host_services.h"
 
 extern char** environ;

@@ -14,8 +14,8 @@
 
 #include "sheet/roster.h"
 #include "sheet/sheet_state.h"
+#include "tests/support/headless_backend.h"
 #include "toolkit/console.h"
-#include "toolkit/headless_backend.h"
 #include "toolkit/host_services.h"
 #include "toolkit/item_reader.h"
 #include "toolkit/numbers.h"

@@ -19,8 +19,8 @@
 #include <string_view>
 
 #include "sheet/league_files.h"
+#include "tests/support/headless_backend.h"
 #include "toolkit/error_trap.h"
-#include "toolkit/headless_backend.h"
 
 namespace {
 

@@ -1,0 +1,41 @@
+// The two sides of what a channel is open on. A channel opened for input
+// reads items from an input device; one opened for output writes to an
+// output device. Each call returns 0 or a failure code.
+#pragma once
+
+#include <string_view>
+
+#include "toolkit/host_services.h"
+#include "toolkit/item_reader.h"
+#include "toolkit/screen_grid.h"
+
+namespace pt {
+
+class InputDevice {
+ public:
+  virtual ~InputDevice() = default;
+  virtual ItemReader& items() = 0;
+};
+
+// Destroying an output device drops what it has not handed over (the
+// program is ending abnormally).
+class OutputDevice {
+ public:
+  virtual ~OutputDevice() = default;
+  virtual int write(std::string_view bytes) = 0;
+  virtual int end_line() = 0;
+  // The column the next byte lands in, from 1.
+  virtual int column() const = 0;
+  // Hands over what was written (the channel's close).
+  virtual int close() = 0;
+  // At the program's end: hands over what it can, with no one left to tell.
+  virtual void finish() = 0;
+};
+
+// What devices reach of the console when they open.
+struct DeviceHost {
+  ScreenGrid& grid;
+  Printer& printer;
+};
+
+}  // namespace pt

@@ -115,8 +115,10 @@ void run(pt::Console& con) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  pt::ProgramInfo info{"pt_grid_demo", "test", "Shows what the curses backend draws.", {}, [] {
-                         return std::make_unique<DemoShell>();
-                       }};
+  pt::ProgramInfo info{
+      "pt_grid_demo", "test", "Shows what the curses backend draws.", {}, [] {
+        pt::terminal::TerminalGuard::set_child_hook(&pt::end_running_shell_command);
+        return std::make_unique<DemoShell>();
+      }};
   return pt::run_terminal_program(argc, argv, info, run);
 }

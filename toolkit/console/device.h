@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string_view>
+#include <utility>
 
 #include "toolkit/host_services.h"
 #include "toolkit/item_reader.h"
@@ -11,10 +12,17 @@
 
 namespace pt {
 
+// The items are read from the bytes the device's refill brings.
 class InputDevice {
  public:
   virtual ~InputDevice() = default;
-  virtual ItemReader& items() = 0;
+  ItemReader& items() { return items_; }
+
+ protected:
+  explicit InputDevice(ItemReader::Refill refill) : items_(std::move(refill)) {}
+
+ private:
+  ItemReader items_;
 };
 
 // Destroying an output device drops what it has not handed over (the

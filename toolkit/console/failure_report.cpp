@@ -9,15 +9,13 @@ namespace pt {
 void FailureReport::set_plan(FaultPlan* plan) { plan_ = plan; }
 #endif
 
-bool FailureReport::injected([[maybe_unused]] Location loc) {
+bool FailureReport::plan_fails([[maybe_unused]] Location loc) {
 #ifdef PT_FAULT_SEAM
-  if (plan_) {
-    ++plan_->count;
-    plan_->sites.push_back(loc);
-    if (plan_->count == plan_->fail_at) {
-      fail(plan_->code, loc);
-      return true;
-    }
+  ++plan_->count;
+  plan_->sites.push_back(loc);
+  if (plan_->count == plan_->fail_at) {
+    fail(plan_->code, loc);
+    return true;
   }
 #endif
   return false;

@@ -31,14 +31,17 @@ class FailureReport {
   void set_plan(FaultPlan* plan);  // defined in the tests' build only
 
   // Counts one failable operation. True when the plan fails this one: the
-  // failure has been reported and the operation does nothing more.
-  bool injected(Location loc);
+  // failure has been reported and the operation does nothing more. Inline:
+  // every channel operation asks, and without a plan the answer is no.
+  bool injected(Location loc) { return plan_ != nullptr && plan_fails(loc); }
 
   // To the sink. Without one a failure cannot be shown, so it is an error
   // of the program itself (an exception).
   void fail(int code, Location loc);
 
  private:
+  bool plan_fails(Location loc);
+
   ErrorSink* sink_ = nullptr;
   FaultPlan* plan_ = nullptr;
 };

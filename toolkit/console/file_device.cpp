@@ -19,22 +19,20 @@ constexpr std::size_t kFileBuffer = 64 * 1024;
 class FileInput : public InputDevice {
  public:
   explicit FileInput(int fd)
-      : fd_(fd), items_([fd](char* buf, std::size_t cap) -> long {
+      : InputDevice([fd](char* buf, std::size_t cap) -> long {
           for (;;) {
             ssize_t n = ::read(fd, buf, cap);
             if (n < 0 && errno == EINTR) continue;
             return static_cast<long>(n);
           }
-        }) {}
+        }),
+        fd_(fd) {}
   ~FileInput() override { ::close(fd_); }
   FileInput(const FileInput&) = delete;
   FileInput& operator=(const FileInput&) = delete;
 
-  ItemReader& items() override { return items_; }
-
  private:
   int fd_;
-  ItemReader items_;
 };
 
 class FileOutput : public StreamOutput {

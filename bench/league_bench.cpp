@@ -29,6 +29,7 @@
 #include "sheet/league_files.h"
 #include "sheet/sheet_output.h"
 #include "sheet/sheet_state.h"
+#include "tests/support/headless_backend.h"
 #include "toolkit/console.h"
 #include "toolkit/error_trap.h"
 #include "toolkit/headless_backend.h"

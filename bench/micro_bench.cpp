@@ -14,8 +14,8 @@
 
 #include "sheet/roster.h"
 #include "sheet/sheet_state.h"
+#include "tests/support/headless_backend.h"
 #include "toolkit/console.h"
-#include "toolkit/headless_backend.h"
 #include "toolkit/host_services.h"
 #include "toolkit/item_reader.h"
 #include "toolkit/numbers.h"
@@ -124,7 +124,7 @@ class NullRunner : public pt::CommandRunner {
 
 class ThrowingSink : public pt::ErrorSink {
  public:
-  void fail(int code, pt::Loc) override {
+  void fail(int code, pt::Location) override {
     throw std::runtime_error("failure " + std::to_string(code));
   }
 };
@@ -153,12 +153,12 @@ void BM_console_read_item(benchmark::State& state) {
   std::string item;
   const long items = kRecords * kItemsPerRecord;
   for (auto _ : state) {
-    con.open_channel(pt::HostPath{path}, 1, pt::Loc::BowlerOpen);
+    con.open_channel(pt::HostPath{path}, 1, pt::sheet::Loc::BowlerOpen);
     for (long i = 0; i < items; ++i) {
-      con.read_item(1, item, pt::Loc::BowlerItem);
+      con.read_item(1, item, pt::sheet::Loc::BowlerItem);
       benchmark::DoNotOptimize(item.data());
     }
-    con.close_channel(1, pt::Loc::BowlerClose);
+    con.close_channel(1, pt::sheet::Loc::BowlerClose);
   }
   state.SetItemsProcessed(state.iterations() * items);
 }

@@ -1,5 +1,6 @@
 #include "launcher/launcher.h"
 
+#include "launcher/locations.h"
 #include "launcher/master_menu.h"
 #include "launcher/program_table.h"
 #include "toolkit/colors.h"

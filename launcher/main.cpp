@@ -5,6 +5,7 @@
 #include "launcher/program_files.h"
 #include "launcher/shell_runner.h"
 #include "toolkit/terminal/program_main.h"
+#include "toolkit/terminal/terminal_guard.h"
 
 int main(int argc, char** argv) {
   // Looked up once: the launcher's own directory does not move while it runs.
@@ -21,7 +22,11 @@ int main(int argc, char** argv) {
       "holds ptlaunch, as a file named like it with or without '.exe', in either case "
       "(ptsheet, PTSHEET.EXE). The program runs on the same terminal; when it ends, the "
       "menu comes back. Run ptlaunch in the league's folder: the programs share it.";
-  info.make_runner = [&files] { return std::make_unique<pt::launcher::ShellRunner>(files); };
+  info.make_runner = [&files] {
+    // A SIGTERM or SIGHUP that ends the launcher ends the program it started first.
+    pt::terminal::TerminalGuard::set_child_hook(&pt::launcher::ShellRunner::end_running_program);
+    return std::make_unique<pt::launcher::ShellRunner>(files);
+  };
 
   return pt::run_terminal_program(
       argc, argv, info, [&files](pt::Console& con) { pt::launcher::RunLauncher(con, files); });

@@ -36,4 +36,6 @@ int ShellRunner::run(const std::string& command_line) {
                            "exec " + shell_quote(file ? *file : small_letters(command_line)));
 }
 
+void ShellRunner::end_running_program(int sig) noexcept { end_running_shell_command(sig); }
+
 }  // namespace pt::launcher

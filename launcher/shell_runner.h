@@ -27,6 +27,11 @@ class ShellRunner : public CommandRunner {
   // be executed ends it with status 127); 7 or 5 when no process can be made.
   int run(const std::string& command_line) override;
 
+  // For a handler that ends the launcher by sig: hands the signal to the
+  // program running now, if there is one, and waits a little while for it to
+  // end. Async-signal-safe; registered with the terminal guard.
+  static void end_running_program(int sig) noexcept;
+
  private:
   const ProgramFiles& files_;
   std::string interpreter_;

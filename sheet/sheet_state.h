@@ -6,6 +6,7 @@
 #include <string>
 
 #include "sheet/core/league.h"
+#include "sheet/core/locations.h"
 #include "sheet/core/match_request.h"
 #include "sheet/output_devices.h"
 #include "toolkit/toolkit.h"

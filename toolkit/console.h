@@ -2,59 +2,37 @@
 // keys, function-key traps, channels, the command interpreter and the end of
 // the program. Operations return no error values: a failure goes, with its
 // code and the step's location number, to the error sink (the error trap).
+//
+// The console is the one face of its parts (toolkit/console/): the screen
+// operations, the key traps, the channel table with its devices, the command
+// run and the failure report. Between any two operations it takes one step:
+// a key that came meanwhile is trapped or kept, and the screen may be shown.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "backend.h"
+#include "console/channel_table.h"
+#include "console/failure_report.h"
+#include "console/key_traps.h"
 #include "host_services.h"
-#include "item_reader.h"
-#include "locations.h"
+#include "location.h"
 #include "screen_grid.h"
 
 namespace pt {
 
-// Receives every failure. It either returns (the failing step is skipped and
-// the program goes on) or leaves by throwing (see state_loop.h).
-class ErrorSink {
- public:
-  virtual ~ErrorSink() = default;
-  virtual void fail(int code, Loc loc) = 0;
-};
-
 // Thrown by end_program; the program's main catches it and exits normally.
 struct ProgramEnded {};
-
-// A channel operation: the channel number and the step it belongs to.
-struct Chan {
-  int number;
-  Loc loc;
-};
-
-enum class ChannelMode { Input, Output };
 
 // A file the program has found on the host by a lookup of its own (the
 // launcher's program files): a path, absolute or relative to the current
 // directory, opened as it is.
 struct HostPath {
   std::string path;
-};
-
-// Test seam: makes the n-th failable operation (counted from 1) fail with a
-// code. Only the tests' build of the console honours it.
-struct FaultPlan {
-  long fail_at = 0;  // 0: never
-  int code = 0;
-  long count = 0;          // failable operations seen so far
-  std::vector<Loc> sites;  // the location of each of them, in order
 };
 
 class Console {
@@ -64,7 +42,7 @@ class Console {
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
-  void set_error_sink(ErrorSink* sink) { sink_ = sink; }
+  void set_error_sink(ErrorSink* sink) { report_.set_sink(sink); }
   void set_fault_plan(FaultPlan* plan);  // defined in the tests' build only
 
   // Screen output
@@ -102,58 +80,38 @@ class Console {
   void check_traps();
 
   // Channels
-  void open_channel(std::string_view name, int channel, ChannelMode mode, Loc loc);
+  void open_channel(std::string_view name, int channel, ChannelMode mode, Location loc);
   // For input only; the failures are those of an input file.
-  void open_channel(const HostPath& file, int channel, Loc loc);
-  void close_channel(int channel, Loc loc);
+  void open_channel(const HostPath& file, int channel, Location loc);
+  void close_channel(int channel, Location loc);
   // On failure the target keeps its value.
-  void read_item(int channel, std::string& text, Loc loc);
-  void read_item(int channel, float& number, Loc loc);
-  bool channel_open(int channel) const;
+  void read_item(int channel, std::string& text, Location loc);
+  void read_item(int channel, float& number, Location loc);
+  bool channel_open(int channel) const { return channels_.is_open(channel); }
 
   // Commands and program end
-  void run_command(const std::string& command_line, Loc loc);
+  void run_command(const std::string& command_line, Location loc);
   [[noreturn]] void end_program();
 
   // Direct views for renderers and tests.
   const ScreenGrid& grid() const { return grid_; }
   std::uint64_t operations() const { return operations_; }
-  bool trap_is_on(int key) const { return traps_.at(key - 1).on; }
+  bool trap_is_on(int key) const { return keys_.is_on(key); }
 
   // Show the grid now (before the program hands the terminal over, at exit).
   void present_now();
   // Drop open channels without delivering them (abnormal end).
-  void abandon_channels();
+  void abandon_channels() { channels_.drop_all(); }
 
  private:
-  struct Trap {
-    std::function<void()> handler;
-    bool on = false;
-  };
-  struct Channel;
-
-  void step();                     // between two steps: dispatch traps, maybe render
-  void take_key(std::string key);  // a key from the backend: trap it or queue it
-  bool fault_injected(Loc loc);
-  void fail(int code, Loc loc);
-  void open_any_channel(std::string_view name, int channel, ChannelMode mode, Loc loc,
-                        bool located);
-  Channel* output_channel(Chan ch);
-  void channel_write(Chan ch, std::string_view bytes);
-  void channel_newline(Chan ch);
-  int channel_column(Chan ch);
+  void step();  // between two operations: dispatch traps, maybe render
 
   Backend& backend_;
-  Printer& printer_;
   CommandRunner& runner_;
-  ErrorSink* sink_ = nullptr;
-  FaultPlan* faults_ = nullptr;
+  FailureReport report_;
   ScreenGrid grid_;
-  std::array<Trap, 10> traps_{};
-  std::array<std::string, 10> labels_{};
-  bool labels_hidden_ = false;
-  std::deque<std::string> pending_keys_;
-  std::array<std::unique_ptr<Channel>, 16> channels_;
+  KeyTraps keys_;
+  ChannelTable channels_;
   std::uint64_t operations_ = 0;
 };
 

@@ -26,7 +26,7 @@ TrapModeScope::TrapModeScope(Toolkit& tk, TrapMode mode) : tk_(tk), previous_(tk
 
 TrapModeScope::~TrapModeScope() { tk_.TrapMode = previous_; }
 
-std::string ErrorMessageFor(int code, Loc loc) {
+std::string ErrorMessageFor(int code, Location loc) {
   for (const auto& m : kMessages)
     if (m.code == code) return m.message;
   return "ERROR" + number_text(static_cast<float>(code)) + " @ LINE " +
@@ -39,7 +39,7 @@ void ErrorPrompt(Toolkit& tk) {
   tk.ErrorCode = 0;
 }
 
-void ErrorTrap::fail(int code, Loc loc) {
+void ErrorTrap::fail(int code, Location loc) {
   tk_.LastFailure = loc;
   tk_.ErrorCode = code;
   if (tk_.TrapMode == TrapMode::Record) return;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "console.h"
-#include "locations.h"
+#include "location.h"
 
 namespace pt {
 
@@ -41,7 +41,7 @@ class ErrorTrap : public ErrorSink {
   ErrorTrap(Toolkit& tk, std::optional<int> go_back_state, int end_state)
       : tk_(tk), go_back_state_(go_back_state), end_state_(end_state) {}
 
-  void fail(int code, Loc loc) override;
+  void fail(int code, Location loc) override;
 
  private:
   Toolkit& tk_;
@@ -50,7 +50,7 @@ class ErrorTrap : public ErrorSink {
 };
 
 // The message shown for a failure code, without " - PRESS RETURN".
-std::string ErrorMessageFor(int code, Loc loc);
+std::string ErrorMessageFor(int code, Location loc);
 
 // The message of ErrorCode and LastFailure in red, then RETURN awaited;
 // ErrorCode is 0 afterwards.

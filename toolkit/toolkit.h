@@ -8,7 +8,7 @@
 
 #include "console.h"
 #include "error_trap.h"
-#include "locations.h"
+#include "location.h"
 
 namespace pt {
 
@@ -31,7 +31,7 @@ struct Toolkit {
   // the trap does with the next one (set it with a TrapModeScope).
   int ErrorCode = 0;
   pt::TrapMode TrapMode = pt::TrapMode::ReportAndEnd;
-  Loc LastFailure = Loc::None;
+  Location LastFailure = Location::None;
 };
 
 }  // namespace pt

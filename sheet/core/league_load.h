@@ -11,7 +11,7 @@
 
 #include "sheet/core/league.h"
 #include "toolkit/item_reader.h"
-#include "toolkit/locations.h"
+#include "sheet/core/locations.h"
 
 namespace pt::sheet {
 

@@ -1,18 +1,19 @@
 // The console's input channel on a file the program located itself.
 #include <gtest/gtest.h>
 
+#include "launcher/locations.h"
 #include "launcher_fixture.h"
 
 namespace pt::launcher::testing {
 namespace {
 
 struct Recorder : ErrorSink {
-  void fail(int code, Loc loc) override {
+  void fail(int code, Location loc) override {
     codes.push_back(code);
     locs.push_back(loc);
   }
   std::vector<int> codes;
-  std::vector<Loc> locs;
+  std::vector<Location> locs;
 };
 
 struct HostPathOpen : ::testing::Test {
@@ -53,7 +54,7 @@ TEST_P(HostPathFailure, FailsLikeAnInputFileAndLeavesTheChannelClosed) {
   dir.make_dir("bin");
   con.open_channel(HostPath{GetParam().path}, 1, Loc::ProgramCheckOpen);
   EXPECT_EQ(sink.codes, std::vector<int>{GetParam().code});
-  EXPECT_EQ(sink.locs, std::vector<Loc>{Loc::ProgramCheckOpen});
+  EXPECT_EQ(sink.locs, std::vector<Location>{Loc::ProgramCheckOpen});
   EXPECT_FALSE(con.channel_open(1));
 }
 

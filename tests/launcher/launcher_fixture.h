@@ -14,9 +14,9 @@
 
 #include "launcher/launcher.h"
 #include "launcher/program_files.h"
+#include "tests/support/headless_backend.h"
 #include "toolkit/console.h"
 #include "toolkit/console_fixture.h"
-#include "toolkit/headless_backend.h"
 
 namespace pt::launcher::testing {
 

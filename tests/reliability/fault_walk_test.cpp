@@ -14,10 +14,12 @@
 #include <iostream>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "launcher/launcher.h"
+#include "launcher/locations.h"
 #include "reliability/reliability_fixture.h"
 #include "sheet/output_devices.h"
 #include "sheet/program_flow.h"
@@ -26,6 +28,7 @@
 namespace pt::reliability {
 namespace {
 
+using sheet::Loc;
 using sheet::OutputDevice;
 using sheet::OutputKind;
 using sheet::SheetProgram;
@@ -37,7 +40,9 @@ constexpr int kLauncherBoxRow = 23;
 // full disk, the end of the data, no access, and one without a message.
 constexpr int kCodes[] = {53, 57, 61, 62, 75, 99};
 
-std::string Message(int code, Loc loc) { return ErrorMessageFor(code, loc) + " - PRESS RETURN"; }
+std::string Message(int code, Location loc) {
+  return ErrorMessageFor(code, loc) + " - PRESS RETURN";
+}
 
 // How one run with a failure ended.
 struct Outcome {
@@ -55,7 +60,7 @@ struct Outcome {
 // Where the walk has been: cases run, and failures at each location.
 struct Coverage {
   long cases = 0;
-  std::map<Loc, long> at;
+  std::map<Location, long> at;
 };
 
 // ---- PTSHEET ------------------------------------------------------------------
@@ -75,7 +80,7 @@ class SheetWalk {
     sites_ = plan.sites;
   }
 
-  const std::vector<Loc>& sites() const { return sites_; }
+  const std::vector<Location>& sites() const { return sites_; }
   const OutputDevice* device_at(long n) const {
     return devices_.at(static_cast<std::size_t>(n - 1));
   }
@@ -131,7 +136,7 @@ class SheetWalk {
  private:
   std::string script_;
   int printer_fail_write_at_;
-  std::vector<Loc> sites_;
+  std::vector<Location> sites_;
   std::vector<const OutputDevice*> devices_;
 };
 
@@ -146,9 +151,9 @@ struct SheetExpectation {
 const SheetExpectation kEnds{true, "", false, TrapMode::ReportAndEnd};
 
 // The locations of the league load.
-bool InTheLoad(Loc loc) {
+bool InTheLoad(Location loc) {
   const int n = location_number(loc);
-  return n >= location_number(Loc::LeagueOpen) && n <= location_number(Loc::BowlerClose);
+  return n >= location_number(Loc::LeagueOpen) && n <= location_number(Loc::BowlerItem);
 }
 
 std::string DeviceName(const OutputDevice* device) {
@@ -164,7 +169,7 @@ std::string DeviceName(const OutputDevice* device) {
   return "?";
 }
 
-SheetExpectation ExpectedAfter(Loc loc, const OutputDevice* device) {
+SheetExpectation ExpectedAfter(Location loc, const OutputDevice* device) {
   if (loc == Loc::SetupClose) return kEnds;  // the print menu's reset reports and ends
   if (loc == Loc::OutputOpen) {
     // Recorded, reported and recovered from by the print menu.
@@ -179,9 +184,10 @@ SheetExpectation ExpectedAfter(Loc loc, const OutputDevice* device) {
 }
 
 // Fails every step of the walk with the code; returns the cases run.
-void WalkSheet(SheetWalk& walk, int code, Coverage& coverage, const std::set<Loc>* only = nullptr) {
+void WalkSheet(SheetWalk& walk, int code, Coverage& coverage,
+               const std::set<Location>* only = nullptr) {
   for (long n = 1; n <= static_cast<long>(walk.sites().size()); ++n) {
-    const Loc loc = walk.sites()[static_cast<std::size_t>(n - 1)];
+    const Location loc = walk.sites()[static_cast<std::size_t>(n - 1)];
     if (only != nullptr && !only->count(loc)) continue;
     const OutputDevice* device = walk.device_at(n);
     SCOPED_TRACE("step " + std::to_string(n) + " at location " +
@@ -274,7 +280,7 @@ void WalkLauncher(const std::string& script, int code, Coverage& coverage) {
   const LauncherOutcome clean = RunLauncher(script, survey);
   ASSERT_TRUE(clean.ended && clean.error.empty()) << clean.screen;
   for (long n = 1; n <= survey.count; ++n) {
-    const Loc loc = survey.sites[static_cast<std::size_t>(n - 1)];
+    const Location loc = survey.sites[static_cast<std::size_t>(n - 1)];
     SCOPED_TRACE("launcher step " + std::to_string(n) + " at location " +
                  std::to_string(location_number(loc)) + ", code " + std::to_string(code));
     FaultPlan plan;
@@ -285,7 +291,7 @@ void WalkLauncher(const std::string& script, int code, Coverage& coverage) {
     ++coverage.at[loc];
     EXPECT_EQ(out.error, "");
     ASSERT_FALSE(out.messages_after.empty()) << out.screen;
-    if (loc == Loc::ProgramRun) {
+    if (loc == launcher::Loc::ProgramRun) {
       // Reported and ended: the trap's message, then the launcher's end.
       EXPECT_EQ(out.messages_after.front(), Message(code, loc)) << out.screen;
       EXPECT_EQ(out.first_wait, Message(code, loc));
@@ -332,7 +338,7 @@ TEST_P(FaultWalkTest, EveryFailableStepFailsAsItsTrapModeSays) {
   SheetWalk after_printer_fault(
       std::string(kLoad) + std::string(kPrinterRun) + "ENTER ENTER ESC " + std::string(kExit), 5);
   ASSERT_NO_FATAL_FAILURE(after_printer_fault.Survey());
-  const std::set<Loc> reset_close = {Loc::SetupClose};
+  const std::set<Location> reset_close = {Loc::SetupClose};
   WalkSheet(after_printer_fault, code, coverage, &reset_close);
   if (HasFatalFailure()) return;
 
@@ -350,11 +356,14 @@ TEST_P(FaultWalkTest, EveryFailableStepFailsAsItsTrapModeSays) {
   EXPECT_EQ(FolderNames(), (std::vector<std::string>{"LEAGUE.BDA", "LEAGUE.LDA", "OUT.CAP"}));
 
   long walked = 0;
-  for (const LocationInfo& info : kLocations) {
-    if (info.loc == Loc::None || InTheLoad(info.loc)) continue;
-    ++walked;
-    EXPECT_GT(coverage.at[info.loc], 0)
-        << "no case fails location " << info.number << " (" << info.what << ")";
+  using Table = std::span<const LocationInfo>;
+  for (const Table table : {Table(sheet::kLocations), Table(launcher::kLocations)}) {
+    for (const LocationInfo& info : table) {
+      if (InTheLoad(info.loc)) continue;  // the load takes no console step
+      ++walked;
+      EXPECT_GT(coverage.at[info.loc], 0)
+          << "no case fails location " << info.loc.number << " (" << info.what << ")";
+    }
   }
   std::cout << "code " << code << ": " << coverage.cases << " failable steps failed, at "
             << coverage.at.size() << " of " << walked << " locations outside the load\n";

@@ -15,6 +15,8 @@
 namespace pt::reliability {
 namespace {
 
+using sheet::Loc;
+
 // PTSHEET on the headless console with a printer that keeps its jobs.
 struct Sheet {
   explicit Sheet(FaultPlan* plan = nullptr) {

@@ -17,6 +17,7 @@ namespace pt::reliability {
 namespace {
 
 namespace fs = std::filesystem;
+using sheet::Loc;
 using sheet::testing::ProbeBackend;
 
 // PTSHEET on the headless console, with a look at every picture it presents.

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "sheet/sheet_fixture.h"
+#include "tests/support/headless_backend.h"
 #include "toolkit/box_chars.h"
 #include "toolkit/console.h"
-#include "toolkit/headless_backend.h"
 
 namespace pt::reliability {
 

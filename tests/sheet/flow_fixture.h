@@ -14,10 +14,10 @@
 
 #include "sheet/program_flow.h"
 #include "sheet/sheet_fixture.h"
+#include "tests/support/headless_backend.h"
 #include "toolkit/box_chars.h"
 #include "toolkit/console.h"
 #include "toolkit/cp437.h"
-#include "toolkit/headless_backend.h"
 #include "toolkit/toolkit.h"
 
 namespace pt::sheet::testing {

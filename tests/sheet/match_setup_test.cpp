@@ -383,7 +383,7 @@ TEST_F(FlowTest, PrinterThatComesBackPrintsWithTheKeptAnswers) {
 }
 
 // The failable steps a clean run of the script goes through, in order.
-std::vector<Loc> FailableSteps(const std::string& script) {
+std::vector<Location> FailableSteps(const std::string& script) {
   Session probe;
   FaultPlan plan;
   probe.con.set_fault_plan(&plan);
@@ -392,7 +392,7 @@ std::vector<Loc> FailableSteps(const std::string& script) {
 }
 
 // The number of the first failable step at loc, counted from 1.
-long FirstStepAt(const std::vector<Loc>& steps, Loc loc) {
+long FirstStepAt(const std::vector<Location>& steps, Loc loc) {
   const auto at = std::find(steps.begin(), steps.end(), loc);
   return at == steps.end() ? 0 : static_cast<long>(at - steps.begin()) + 1;
 }
@@ -458,7 +458,7 @@ TEST_F(FlowTest, WriteFailureReportsAndReturnsToAFreshPrintMenu) {
       std::string(kToPrintMenu) +
       "2 ALLEYCATS ENTER 7 ENTER \"PIN PALS\" ENTER Y ENTER ENTER ENTER OUT ENTER ";
   // A clean run tells where the sheet writes are and what the whole file is.
-  const std::vector<Loc> steps = FailableSteps(run);
+  const std::vector<Location> steps = FailableSteps(run);
   const std::string whole = ReadFile("OUT.CAP");
   std::filesystem::remove("OUT.CAP");
   std::vector<long> writes;

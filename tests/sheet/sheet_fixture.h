@@ -18,9 +18,9 @@
 #include "sheet/core/core_fixture.h"
 #include "sheet/program_flow.h"
 #include "sheet/sheet_state.h"
+#include "tests/support/headless_backend.h"
 #include "toolkit/cp437.h"
 #include "toolkit/error_trap.h"
-#include "toolkit/headless_backend.h"
 #include "toolkit/host_services.h"
 
 namespace pt::sheet::testing {

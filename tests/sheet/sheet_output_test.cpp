@@ -179,7 +179,7 @@ TEST(WriteMatchSheets, AFailureInTheMiddleReportsAndGoesBackToTheSetup) {
     EXPECT_EQ(h.p.tk.TrapMode, TrapMode::ReportAndEnd) << "the run's mode ended with it";
     EXPECT_TRUE(h.con.channel_open(1)) << "left for the setup's reset to close";
     ASSERT_FALSE(plan.sites.empty());
-    const Loc last = plan.sites.back();
+    const Location last = plan.sites.back();
     if (c.fail_at != Loc::None) {
       EXPECT_EQ(last, c.fail_at) << "no step after the failing one";
     }

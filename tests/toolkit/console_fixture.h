@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "tests/support/headless_backend.h"
 #include "toolkit/console.h"
 #include "toolkit/cp437.h"
-#include "toolkit/headless_backend.h"
 
 namespace pt::testing {
 

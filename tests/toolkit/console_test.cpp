@@ -17,9 +17,12 @@ namespace {
 
 using testing::ConsoleFixture;
 
+// The console carries any program's numbers for its steps; these are the tests' own.
+enum class Step : int { Open = 1, Read, ReadNumber, Write, WriteMore, Close, Run };
+
 struct RecordingSink : ErrorSink {
-  void fail(int code, Loc loc) override { failures.push_back({code, loc}); }
-  std::vector<std::pair<int, Loc>> failures;
+  void fail(int code, Location loc) override { failures.push_back({code, loc}); }
+  std::vector<std::pair<int, Location>> failures;
 };
 
 // A fresh temporary directory as the current directory for one test.
@@ -146,16 +149,16 @@ TEST_F(InTempDir, FileChannelWritesBytesWithCrLfAndOwnColumn) {
   ConsoleFixture f;
   RecordingSink sink;
   f.con.set_error_sink(&sink);
-  const Chan ch{1, Loc::SheetHeading};
+  const Chan ch{1, Step::Write};
   f.con.move_cursor(10, 40);
-  f.con.open_channel("OUT.CAP", 1, ChannelMode::Output, Loc::OutputOpen);
+  f.con.open_channel("OUT.CAP", 1, ChannelMode::Output, Step::Open);
   f.con.tab_to(5, ch);
   f.con.write_text("AB", ch);
   f.con.tab_to(3, ch);  // past the column: a line end first
   f.con.write_line("╔═"_cp, ch);
   f.con.write_spaces(2, ch);
   f.con.end_line(ch);
-  f.con.close_channel(1, Loc::SheetClose);
+  f.con.close_channel(1, Step::Close);
   EXPECT_TRUE(sink.failures.empty());
   EXPECT_EQ(slurp("OUT.CAP"), "    AB\r\n  \xC9\xCD\r\n  \r\n");
   EXPECT_EQ(f.con.cursor_row(), 10) << "file output leaves the screen alone";
@@ -165,13 +168,13 @@ TEST_F(InTempDir, FileChannelWritesBytesWithCrLfAndOwnColumn) {
 TEST_F(InTempDir, ScreenChannelWritesLikeTheScreen) {
   ConsoleFixture f;
   f.con.move_cursor(24, 1);
-  f.con.open_channel("SCRN:", 1, ChannelMode::Output, Loc::OutputOpen);
-  const Chan ch{1, Loc::SheetHeading};
+  f.con.open_channel("SCRN:", 1, ChannelMode::Output, Step::Open);
+  const Chan ch{1, Step::Write};
   f.con.tab_to(3, ch);
   f.con.write_line("hi", ch);  // on row 24: scrolls
   EXPECT_EQ(f.text(23, 1, 4), "  hi");
   EXPECT_EQ(f.con.cursor_row(), 24);
-  f.con.close_channel(1, Loc::SheetClose);
+  f.con.close_channel(1, Step::Close);
   EXPECT_FALSE(f.con.channel_open(1));
 }
 
@@ -192,13 +195,13 @@ TEST_F(InTempDir, FailedOpenLeavesChannelClosedAndReportsCode) {
   };
   for (const auto& c : cases) {
     sink.failures.clear();
-    f.con.open_channel(c.name, 1, c.mode, Loc::LeagueOpen);
+    f.con.open_channel(c.name, 1, c.mode, Step::Open);
     ASSERT_EQ(sink.failures.size(), 1u) << c.name;
     EXPECT_EQ(sink.failures[0].first, c.code) << c.name;
-    EXPECT_EQ(sink.failures[0].second, Loc::LeagueOpen);
+    EXPECT_EQ(sink.failures[0].second, Step::Open);
     EXPECT_FALSE(f.con.channel_open(1)) << c.name;
   }
-  f.con.close_channel(1, Loc::LeagueClose);  // closing a closed channel does nothing
+  f.con.close_channel(1, Step::Close);  // closing a closed channel does nothing
   EXPECT_EQ(sink.failures.size(), 1u);
 }
 
@@ -207,24 +210,24 @@ TEST_F(InTempDir, ReadItemsThroughChannelAndEndOfFile) {
   RecordingSink sink;
   f.con.set_error_sink(&sink);
   std::ofstream("league.lda", std::ios::binary) << "\"SMITH, J\", 152 ,X\r\n\r\n";
-  f.con.open_channel("LEAGUE.LDA", 1, ChannelMode::Input, Loc::LeagueOpen);
+  f.con.open_channel("LEAGUE.LDA", 1, ChannelMode::Input, Step::Open);
   std::string a, b, c = "old";
   float n = -1;
-  f.con.read_item(1, a, Loc::LeagueTitle);
-  f.con.read_item(1, n, Loc::LeagueTeamCount);
-  f.con.read_item(1, b, Loc::LeagueTitle);
-  f.con.read_item(1, c, Loc::LeagueTitle);
+  f.con.read_item(1, a, Step::Read);
+  f.con.read_item(1, n, Step::ReadNumber);
+  f.con.read_item(1, b, Step::Read);
+  f.con.read_item(1, c, Step::Read);
   EXPECT_EQ(a, "SMITH, J");
   EXPECT_EQ(n, 152.0f);
   EXPECT_EQ(b, "X");
   EXPECT_EQ(c, "") << "an empty line is one empty item";
   EXPECT_TRUE(sink.failures.empty());
   c = "kept";
-  f.con.read_item(1, c, Loc::LeagueTeamItem);
+  f.con.read_item(1, c, Step::Read);
   ASSERT_EQ(sink.failures.size(), 1u);
   EXPECT_EQ(sink.failures[0].first, 62);
   EXPECT_EQ(c, "kept") << "a failed read leaves the target alone";
-  f.con.close_channel(1, Loc::LeagueClose);
+  f.con.close_channel(1, Step::Close);
 }
 
 TEST_F(InTempDir, OutputFailureReportedAndLaterCloseIsQuiet) {
@@ -232,10 +235,10 @@ TEST_F(InTempDir, OutputFailureReportedAndLaterCloseIsQuiet) {
   RecordingSink sink;
   f.con.set_error_sink(&sink);
   ASSERT_EQ(symlink("/dev/full", "full.cap"), 0);
-  f.con.open_channel("FULL.CAP", 1, ChannelMode::Output, Loc::OutputOpen);
+  f.con.open_channel("FULL.CAP", 1, ChannelMode::Output, Step::Open);
   ASSERT_TRUE(sink.failures.empty());
-  f.con.write_line("line", Chan{1, Loc::SheetHeading});
-  f.con.close_channel(1, Loc::SheetClose);
+  f.con.write_line("line", Chan{1, Step::Write});
+  f.con.close_channel(1, Step::Close);
   ASSERT_FALSE(sink.failures.empty());
   EXPECT_EQ(sink.failures[0].first, 61) << "no space on the device";
   EXPECT_EQ(sink.failures.size(), 1u);
@@ -244,7 +247,7 @@ TEST_F(InTempDir, OutputFailureReportedAndLaterCloseIsQuiet) {
 
 TEST(ConsoleEnd, EndProgramClosesChannelsAndThrows) {
   ConsoleFixture f;
-  f.con.open_channel("SCRN:", 1, ChannelMode::Output, Loc::OutputOpen);
+  f.con.open_channel("SCRN:", 1, ChannelMode::Output, Step::Open);
   EXPECT_THROW(f.con.end_program(), ProgramEnded);
   EXPECT_FALSE(f.con.channel_open(1));
 }
@@ -253,12 +256,12 @@ TEST(ConsoleCommands, RunCommandHandsTerminalOverAndReportsFailure) {
   ConsoleFixture f;
   RecordingSink sink;
   f.con.set_error_sink(&sink);
-  f.con.run_command("PTSHEET", Loc::ProgramRun);
+  f.con.run_command("PTSHEET", Step::Run);
   EXPECT_EQ(f.runner.last, "PTSHEET");
   EXPECT_EQ(f.backend.suspends(), 1);
   EXPECT_TRUE(sink.failures.empty());
   f.runner.result = 7;
-  f.con.run_command("PTSHEET", Loc::ProgramRun);
+  f.con.run_command("PTSHEET", Step::Run);
   ASSERT_EQ(sink.failures.size(), 1u);
   EXPECT_EQ(sink.failures[0].first, 7);
 }
@@ -272,12 +275,12 @@ TEST_F(InTempDir, FaultPlanFailsTheNthFailableOperation) {
   plan.fail_at = 2;
   plan.code = 57;
   f.con.set_fault_plan(&plan);
-  f.con.open_channel("A.CAP", 1, ChannelMode::Output, Loc::OutputOpen);
-  f.con.write_text("skipped", Chan{1, Loc::SheetHeading});
-  f.con.write_text("kept", Chan{1, Loc::SheetLaneLine});
-  f.con.close_channel(1, Loc::SheetClose);
+  f.con.open_channel("A.CAP", 1, ChannelMode::Output, Step::Open);
+  f.con.write_text("skipped", Chan{1, Step::Write});
+  f.con.write_text("kept", Chan{1, Step::WriteMore});
+  f.con.close_channel(1, Step::Close);
   ASSERT_EQ(sink.failures.size(), 1u);
-  EXPECT_EQ(sink.failures[0], (std::pair{57, Loc::SheetHeading}));
+  EXPECT_EQ(sink.failures[0], (std::pair<int, Location>{57, Step::Write}));
   EXPECT_EQ(plan.count, 4);
   EXPECT_EQ(slurp("A.CAP"), "kept");
 }

@@ -318,6 +318,9 @@ TEST(HighlightMenu, UnhighlightAlwaysWritesWhiteOnBlue) {
 
 enum TestState { kSetup = 7, kEnd = 9 };
 
+// Steps of a program, by the numbers the messages show.
+enum class Step : int { Open = 100, Item = 104 };
+
 struct TrapCase {
   TrapMode mode;
   bool has_go_back;
@@ -335,7 +338,7 @@ TEST_P(ErrorTrapModes, ModeDecidesWhatFollows) {
   f.backend.type("ESC A ENTER");
   int entered = 0;
   try {
-    f.con.open_channel("NOWHERE.LDA", 1, ChannelMode::Input, Loc::LeagueOpen);
+    f.con.open_channel("NOWHERE.LDA", 1, ChannelMode::Input, Step::Open);
   } catch (const StateTransfer& t) {
     entered = t.next;
   }
@@ -349,7 +352,7 @@ TEST_P(ErrorTrapModes, ModeDecidesWhatFollows) {
     EXPECT_EQ(f.text(22, 27, 29), "FILE NOT FOUND - PRESS RETURN") << f.dump();
     EXPECT_TRUE(RowHasAttr(f.grid(), 22, 27, 29, 4));
   }
-  EXPECT_EQ(f.tk.LastFailure, Loc::LeagueOpen);
+  EXPECT_EQ(f.tk.LastFailure, Location(Step::Open));
   f.con.set_error_sink(nullptr);
 }
 
@@ -369,7 +372,7 @@ TEST(TrapModeScope, PutsThePreviousModeBackOnEveryWayOut) {
     const TrapModeScope run(f.tk, TrapMode::ReportAndGoBack);
     {
       const TrapModeScope reading(f.tk, TrapMode::Record);
-      f.con.open_channel("NOWHERE.LDA", 1, ChannelMode::Input, Loc::LeagueOpen);
+      f.con.open_channel("NOWHERE.LDA", 1, ChannelMode::Input, Step::Open);
       EXPECT_EQ(f.tk.ErrorCode, 53) << "recorded inside the inner scope";
     }
     EXPECT_EQ(f.tk.TrapMode, TrapMode::ReportAndGoBack);
@@ -379,7 +382,7 @@ TEST(TrapModeScope, PutsThePreviousModeBackOnEveryWayOut) {
     int entered = 0;
     try {
       const TrapModeScope ending(f.tk, TrapMode::ReportAndEnd);
-      f.con.open_channel("NOWHERE.LDA", 1, ChannelMode::Input, Loc::LeagueOpen);
+      f.con.open_channel("NOWHERE.LDA", 1, ChannelMode::Input, Step::Open);
       ADD_FAILURE() << "the failure did not leave the scope";
     } catch (const StateTransfer& t) {
       entered = t.next;
@@ -425,7 +428,7 @@ TEST(ErrorPrompt, MessagesForEveryCode) {
     DialogFixture f;
     f.backend.type("ENTER");
     f.tk.ErrorCode = c.code;
-    f.tk.LastFailure = Loc::LeagueTeamItem;
+    f.tk.LastFailure = Step::Item;
     ErrorPrompt(f.tk);
     const int len = static_cast<int>(std::string(c.text).size());
     const int left = 40 - (len + 1) / 2;  // half rounded up

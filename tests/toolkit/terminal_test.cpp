@@ -1,8 +1,12 @@
 // The pure parts of the terminal side: key decoding, attribute and colour
-// mapping, glyph fallbacks, and the shared main's arguments. None of it
-// needs a terminal.
+// mapping, glyph fallbacks, the guard's signal handling and the shared main's
+// arguments. None of it needs a terminal.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <set>
 #include <string>
 #include <vector>
@@ -248,6 +252,59 @@ TEST(TerminalGuard, PaddingIsStrippedFromResetStrings) {
       {"", ""},
   };
   for (const auto& [cap, expected] : cases) EXPECT_EQ(strip_terminfo_padding(cap), expected);
+}
+
+// Where the registered hook writes the signal it was handed.
+int hook_fd = -1;
+
+void WriteSignalToPipe(int sig) noexcept {
+  const char byte = static_cast<char>(sig);
+  if (write(hook_fd, &byte, 1) != 1) _exit(3);
+}
+
+// In a child process: the guard armed, the hook registered (or not), then the
+// signal. Returns how the child ended and the signal the hook got (0: none).
+std::pair<int, int> EndGuardedChild(int sig, bool with_hook) {
+  int fds[2];
+  if (pipe(fds) != 0) return {-1, -1};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    hook_fd = fds[1];
+    rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    TerminalGuard::set_child_hook(with_hook ? &WriteSignalToPipe : nullptr);
+    TerminalGuard guard;
+    guard.arm();
+    raise(sig);
+    _exit(0);
+  }
+  close(fds[1]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  char byte = 0;
+  const bool got = read(fds[0], &byte, 1) == 1;
+  close(fds[0]);
+  return {WIFSIGNALED(status) ? WTERMSIG(status) : -WEXITSTATUS(status), got ? byte : 0};
+}
+
+// SIGTERM and SIGHUP hand the signal to the runner's hook before the program
+// ends by it; Ctrl-C and Ctrl-\ reach the child from the terminal anyway.
+TEST(TerminalGuard, TermAndHupGoToTheRegisteredChildHookFirst) {
+  const struct {
+    int sig;
+    bool with_hook;
+    int hook_got;
+  } cases[] = {
+      {SIGTERM, true, SIGTERM}, {SIGHUP, true, SIGHUP}, {SIGINT, true, 0},
+      {SIGQUIT, true, 0},       {SIGTERM, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("signal " + std::to_string(c.sig) + (c.with_hook ? ", hook" : ", no hook"));
+    const auto [ended_by, hook_got] = EndGuardedChild(c.sig, c.with_hook);
+    EXPECT_EQ(ended_by, c.sig);
+    EXPECT_EQ(hook_got, c.hook_got);
+  }
 }
 
 }  // namespace

@@ -24,6 +24,9 @@ namespace {
 
 using pt::operator""_cp;
 
+// The demo's one failable step.
+enum class DemoStep : int { RunCommand = 1 };
+
 // Runs a command through /bin/sh on this terminal and waits for it.
 class DemoShell : public pt::CommandRunner {
  public:
@@ -98,7 +101,7 @@ void run(pt::Console& con) {
     if (key == "X") throw std::runtime_error("uncaught on purpose");
     if (key == "C") {
       const char* command = std::getenv("PT_DEMO_COMMAND");
-      con.run_command(command ? command : "echo a command; sleep 1", pt::Loc::ProgramRun);
+      con.run_command(command ? command : "echo a command; sleep 1", DemoStep::RunCommand);
     }
     at(con, 19, 20, 7, 0, hex_bytes(key) + "        ");
     con.move_cursor(19, 20);
@@ -112,8 +115,10 @@ void run(pt::Console& con) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  pt::ProgramInfo info{"pt_grid_demo", "test", "Shows what the curses backend draws.", {}, [] {
-                         return std::make_unique<DemoShell>();
-                       }};
+  pt::ProgramInfo info{
+      "pt_grid_demo", "test", "Shows what the curses backend draws.", {}, [] {
+        pt::terminal::TerminalGuard::set_child_hook(&pt::end_running_shell_command);
+        return std::make_unique<DemoShell>();
+      }};
   return pt::run_terminal_program(argc, argv, info, run);
 }

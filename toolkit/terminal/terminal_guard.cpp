@@ -5,10 +5,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <exception>
-
-#include "toolkit/shell_command.h"
 
 namespace pt::terminal {
 namespace {
@@ -27,8 +26,10 @@ struct Saved {
   bool armed = false;
   std::array<struct sigaction, kSignals.size()> previous{};
   std::terminate_handler previous_terminate = nullptr;
+  std::atomic<ChildHook> child_hook{nullptr};
 };
 Saved saved;
+static_assert(std::atomic<ChildHook>::is_always_lock_free, "the signal handler reads the hook");
 
 void append_cap(const char* name) {
   const char* cap = tigetstr(name);
@@ -40,9 +41,11 @@ void append_cap(const char* name) {
 }
 
 extern "C" void on_fatal_signal(int sig) {
-  // A program started on this terminal (the launcher's) ends with this one,
-  // as a shell's jobs do on a hang-up, before the terminal is put back.
-  if (sig == SIGTERM || sig == SIGHUP) end_running_shell_command(sig);
+  // A program started on this terminal ends with this one, as a shell's jobs
+  // do on a hang-up, before the terminal is put back.
+  if (sig == SIGTERM || sig == SIGHUP) {
+    if (const ChildHook hook = saved.child_hook.load()) hook(sig);
+  }
   TerminalGuard::restore_now();
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
@@ -107,6 +110,8 @@ TerminalGuard::~TerminalGuard() {
   std::set_terminate(saved.previous_terminate);
   saved.armed = false;
 }
+
+void TerminalGuard::set_child_hook(ChildHook hook) noexcept { saved.child_hook.store(hook); }
 
 void TerminalGuard::restore_now() noexcept {
   if (saved.restored) return;

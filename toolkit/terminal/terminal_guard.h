@@ -9,6 +9,11 @@
 
 namespace pt::terminal {
 
+// What a program that started another one on this terminal does with it when
+// a SIGTERM or SIGHUP ends this one. Called from the signal handler with the
+// signal, before the terminal is put back: it must be async-signal-safe.
+using ChildHook = void (*)(int sig) noexcept;
+
 class TerminalGuard {
  public:
   TerminalGuard();   // remembers the terminal settings: make it before curses starts
@@ -23,6 +28,9 @@ class TerminalGuard {
 
   // Restores the terminal at once; async-signal-safe and done only once.
   static void restore_now() noexcept;
+
+  // Registered by the program's command runner, at any time; nullptr: none.
+  static void set_child_hook(ChildHook hook) noexcept;
 };
 
 // A terminfo string without its "$<5>" padding delays, which only tputs

@@ -1,16 +1,22 @@
 // The location numbers shown in composed error messages are listed for
-// readers in docs/locations.md; this keeps the list and the code's table equal.
+// readers in docs/locations.md; this keeps the list and the programs' tables
+// equal.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 
-#include "toolkit/locations.h"
+#include "launcher/locations.h"
+#include "sheet/core/locations.h"
 
 namespace pt {
 namespace {
+
+// Both programs' tables, in the order the document lists them.
+constexpr std::span<const LocationInfo> kTables[] = {sheet::kLocations, launcher::kLocations};
 
 std::string expected_doc() {
   std::ostringstream out;
@@ -18,16 +24,23 @@ std::string expected_doc() {
       << "A failure without a message of its own is shown as `ERROR <code> @ LINE  <number>`.\n"
       << "The number names the step that failed:\n\n"
       << "| Number | Program | Step |\n|---|---|---|\n";
-  for (const auto& l : kLocations) {
-    if (l.loc == Loc::None) continue;
-    out << "| " << l.number << " | " << l.program << " | " << l.what << " |\n";
+  for (const auto& table : kTables) {
+    for (const auto& l : table) {
+      out << "| " << l.loc.number << " | " << l.program << " | " << l.what << " |\n";
+    }
   }
   return out.str();
 }
 
-TEST(Locations, NumbersAreUnique) {
+// A number names one step of one program; 0 is no step at all.
+TEST(Locations, NumbersAreUniqueAcrossBothPrograms) {
   std::set<int> seen;
-  for (const auto& l : kLocations) EXPECT_TRUE(seen.insert(l.number).second) << l.number;
+  for (const auto& table : kTables) {
+    for (const auto& l : table) {
+      EXPECT_NE(l.loc, Location::None) << l.what;
+      EXPECT_TRUE(seen.insert(l.loc.number).second) << l.loc.number;
+    }
+  }
 }
 
 TEST(Locations, DocumentListsEveryStep) {

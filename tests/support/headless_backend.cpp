@@ -1,10 +1,10 @@
-#include "headless_backend.h"
+#include "tests/support/headless_backend.h"
 
 #include <cstdio>
 #include <map>
 
-#include "cp437.h"
-#include "keys.h"
+#include "toolkit/cp437.h"
+#include "toolkit/keys.h"
 
 namespace pt {
 

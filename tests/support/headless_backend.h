@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "backend.h"
+#include "toolkit/backend.h"
 
 namespace pt {
 

@@ -1,0 +1,32 @@
+// PTLAUNCH's failable steps. Each has a fixed number, shown in the composed
+// error message, so that a reported number leads to one step; docs/locations.md
+// lists them for readers.
+#pragma once
+
+#include "toolkit/location.h"
+
+namespace pt::launcher {
+
+// X(name, number, what the step does)
+#define PT_LAUNCHER_LOCATIONS(X)                                        \
+  X(ProgramCheckOpen, 200, "open the chosen program's file (check)")    \
+  X(ProgramCheckClose, 201, "close the program's file after the check") \
+  X(ProgramRun, 202, "run the chosen program")
+
+enum class Loc : int {
+  None = 0,  // no step recorded yet
+#define PT_LAUNCHER_LOC_ENUM(name, number, what) name = number,
+  PT_LAUNCHER_LOCATIONS(PT_LAUNCHER_LOC_ENUM)
+#undef PT_LAUNCHER_LOC_ENUM
+};
+static_assert(Location(Loc::None) == Location::None);
+
+inline constexpr LocationInfo kLocations[] = {
+#define PT_LAUNCHER_LOC_INFO(name, number, what) {Loc::name, "PTLAUNCH", what},
+    PT_LAUNCHER_LOCATIONS(PT_LAUNCHER_LOC_INFO)
+#undef PT_LAUNCHER_LOC_INFO
+};
+
+#undef PT_LAUNCHER_LOCATIONS
+
+}  // namespace pt::launcher

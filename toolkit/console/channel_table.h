@@ -1,0 +1,72 @@
+// The program's numbered channels (1-15) and what each is open on: an input
+// device to read items from, or an output device to write to. A failure goes
+// to the console's failure report with the operation's location.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "toolkit/console/device.h"
+#include "toolkit/console/failure_report.h"
+#include "toolkit/location.h"
+
+namespace pt {
+
+enum class ChannelMode { Input, Output };
+
+// A channel operation: the channel number and the step it belongs to.
+struct Chan {
+  int number;
+  Location loc;
+};
+
+struct Channel {
+  std::unique_ptr<InputDevice> input;    // opened for input
+  std::unique_ptr<OutputDevice> output;  // opened for output
+
+  // 0 or the code of the failed hand-over.
+  int close() { return output ? output->close() : 0; }
+};
+
+class ChannelTable {
+ public:
+  ChannelTable(DeviceHost host, FailureReport& report) : host_(host), report_(report) {}
+
+  bool is_open(int channel) const;
+
+  // On failure the channel stays closed.
+  void open(std::string_view name, int channel, ChannelMode mode, Location loc);
+  void open_located(const std::string& path, int channel, Location loc);
+  // Out of the table, still to be closed; the channel must be open.
+  std::unique_ptr<Channel> take(int channel);
+
+  // On failure the target keeps its value.
+  void read(int channel, std::string& text, Location loc);
+  void read(int channel, float& number, Location loc);
+
+  void write(Chan ch, std::string_view text);
+  void write_line(Chan ch, std::string_view text);
+  void end_line(Chan ch);
+  // Blanks up to the column; a line end first when the channel is past it.
+  void tab_to(Chan ch, int column);
+  void write_spaces(Chan ch, int count);
+
+  // The program's end: each output channel hands over what it can, unreported.
+  void finish_all();
+  // An abnormal end: every channel dropped without handing anything over.
+  void drop_all();
+
+ private:
+  template <class Open>
+  void open_with(int channel, Location loc, Open open_device);
+  ItemReader* items(int channel, Location loc);
+  OutputDevice* output(Chan ch);
+
+  DeviceHost host_;
+  FailureReport& report_;
+  std::array<std::unique_ptr<Channel>, 16> slots_;
+};
+
+}  // namespace pt

@@ -1,0 +1,49 @@
+// The two sides of what a channel is open on. A channel opened for input
+// reads items from an input device; one opened for output writes to an
+// output device. Each call returns 0 or a failure code.
+#pragma once
+
+#include <string_view>
+#include <utility>
+
+#include "toolkit/host_services.h"
+#include "toolkit/item_reader.h"
+#include "toolkit/screen_grid.h"
+
+namespace pt {
+
+// The items are read from the bytes the device's refill brings.
+class InputDevice {
+ public:
+  virtual ~InputDevice() = default;
+  ItemReader& items() { return items_; }
+
+ protected:
+  explicit InputDevice(ItemReader::Refill refill) : items_(std::move(refill)) {}
+
+ private:
+  ItemReader items_;
+};
+
+// Destroying an output device drops what it has not handed over (the
+// program is ending abnormally).
+class OutputDevice {
+ public:
+  virtual ~OutputDevice() = default;
+  virtual int write(std::string_view bytes) = 0;
+  virtual int end_line() = 0;
+  // The column the next byte lands in, from 1.
+  virtual int column() const = 0;
+  // Hands over what was written (the channel's close).
+  virtual int close() = 0;
+  // At the program's end: hands over what it can, with no one left to tell.
+  virtual void finish() = 0;
+};
+
+// What devices reach of the console when they open.
+struct DeviceHost {
+  ScreenGrid& grid;
+  Printer& printer;
+};
+
+}  // namespace pt

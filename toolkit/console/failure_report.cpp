@@ -1,0 +1,29 @@
+#include "toolkit/console/failure_report.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace pt {
+
+#ifdef PT_FAULT_SEAM
+void FailureReport::set_plan(FaultPlan* plan) { plan_ = plan; }
+#endif
+
+bool FailureReport::plan_fails([[maybe_unused]] Location loc) {
+#ifdef PT_FAULT_SEAM
+  ++plan_->count;
+  plan_->sites.push_back(loc);
+  if (plan_->count == plan_->fail_at) {
+    fail(plan_->code, loc);
+    return true;
+  }
+#endif
+  return false;
+}
+
+void FailureReport::fail(int code, Location loc) {
+  if (!sink_) throw std::runtime_error("console failure " + std::to_string(code));
+  sink_->fail(code, loc);
+}
+
+}  // namespace pt

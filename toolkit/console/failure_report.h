@@ -1,0 +1,49 @@
+// Where the console's failures go: the program's error sink, and in the
+// tests' build the fault plan that makes a chosen failable operation fail.
+#pragma once
+
+#include <vector>
+
+#include "toolkit/location.h"
+
+namespace pt {
+
+// Receives every failure. It either returns (the failing step is skipped and
+// the program goes on) or leaves by throwing (see state_loop.h).
+class ErrorSink {
+ public:
+  virtual ~ErrorSink() = default;
+  virtual void fail(int code, Location loc) = 0;
+};
+
+// Test seam: makes the n-th failable operation (counted from 1) fail with a
+// code. Only the tests' build of the console honours it.
+struct FaultPlan {
+  long fail_at = 0;  // 0: never
+  int code = 0;
+  long count = 0;               // failable operations seen so far
+  std::vector<Location> sites;  // the location of each of them, in order
+};
+
+class FailureReport {
+ public:
+  void set_sink(ErrorSink* sink) { sink_ = sink; }
+  void set_plan(FaultPlan* plan);  // defined in the tests' build only
+
+  // Counts one failable operation. True when the plan fails this one: the
+  // failure has been reported and the operation does nothing more. Inline:
+  // every channel operation asks, and without a plan the answer is no.
+  bool injected(Location loc) { return plan_ != nullptr && plan_fails(loc); }
+
+  // To the sink. Without one a failure cannot be shown, so it is an error
+  // of the program itself (an exception).
+  void fail(int code, Location loc);
+
+ private:
+  bool plan_fails(Location loc);
+
+  ErrorSink* sink_ = nullptr;
+  FaultPlan* plan_ = nullptr;
+};
+
+}  // namespace pt

@@ -1,0 +1,53 @@
+#include "toolkit/console/printer_device.h"
+
+#include <utility>
+
+#include "toolkit/console/stream_output.h"
+#include "toolkit/error_codes.h"
+
+namespace pt {
+
+namespace {
+
+class PrinterOutput : public StreamOutput {
+ public:
+  explicit PrinterOutput(std::unique_ptr<PrinterJob> job) : job_(std::move(job)) {}
+  ~PrinterOutput() override {
+    if (job_) job_->abandon();
+  }
+  PrinterOutput(const PrinterOutput&) = delete;
+  PrinterOutput& operator=(const PrinterOutput&) = delete;
+
+ protected:
+  int put(std::string_view bytes) override { return job_->write(bytes); }
+
+  int hand_over() override {
+    const int code = job_->close();
+    job_.reset();
+    return code;
+  }
+
+  void hand_over_quietly() override {
+    if (!job_) return;
+    job_->close();
+    job_.reset();
+  }
+
+ private:
+  std::unique_ptr<PrinterJob> job_;  // empty once handed over
+};
+
+}  // namespace
+
+std::unique_ptr<OutputDevice> open_printer_output(const DeviceHost& host, std::string_view,
+                                                  int& code) {
+  std::unique_ptr<PrinterJob> job = host.printer.open(code);
+  if (!job) {
+    if (code == 0) code = code::kDeviceUnavailable;
+    return nullptr;
+  }
+  // Opened with a failure all the same: the channel stays closed and the job is dropped.
+  return std::make_unique<PrinterOutput>(std::move(job));
+}
+
+}  // namespace pt

@@ -21,7 +21,7 @@
 
 namespace {
 
-using pt::Loc;
+using pt::sheet::Loc;
 
 constexpr std::string_view kMarker = "\xFF\xFE--BDA--\xFE\xFF";
 // Per byte of input the load may hold this much, plus a fixed allowance for

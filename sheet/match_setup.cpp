@@ -21,7 +21,7 @@ namespace {
 constexpr int kPauseKey = 1;
 
 void Reset(SheetProgram& p) {
-  p.device = nullptr;
+  p.output = nullptr;
   p.match = MatchRequest{};
   p.match.eject_page = true;
   // After an output failure the half-written channel is still open and F1 on.
@@ -41,7 +41,7 @@ void DrawDeviceBox(Toolkit& tk) {
   tk.con.move_cursor(3, 1);
   tk.con.set_colors(color::kWhite, color::kBlue);
   std::vector<std::string_view> rows;
-  for (const OutputDevice& device : OutputDevices()) rows.push_back(device.menu_row);
+  for (const OutputChoice& output : OutputChoices()) rows.push_back(output.menu_row);
   DrawMenuBox(tk, rows);
   tk.con.set_colors(color::kWhite, color::kBlack);
   const std::string blank_row(78, ' ');
@@ -52,8 +52,8 @@ void DrawDeviceBox(Toolkit& tk) {
 // ESC takes the highlighted device, like ENTER.
 void ChooseDevice(SheetProgram& p) {
   ShowMessage(p.tk, "SELECT OUTPUT DEVICE");
-  const int choice = RunChoiceMenu(p.tk, static_cast<int>(OutputDevices().size()));
-  p.device = &OutputDevices()[static_cast<std::size_t>(choice)];
+  const int choice = RunChoiceMenu(p.tk, static_cast<int>(OutputChoices().size()));
+  p.output = &OutputChoices()[static_cast<std::size_t>(choice)];
 }
 
 // A question of the dialog: the answer, or nothing when ESC backed out of it
@@ -114,7 +114,7 @@ bool AskOption(Toolkit& tk, std::string_view text, bool& option) {
 bool AskOptions(SheetProgram& p) {
   if (!AskOption(p.tk, "ROUND AVERAGES (Y/N):", p.match.round_averages)) return false;
   if (!AskOption(p.tk, "SORT BY AVERAGE (Y/N):", p.match.sort_by_average)) return false;
-  if (!p.device->asks_eject) {
+  if (!p.output->asks_eject) {
     p.match.eject_page = false;
     return true;
   }

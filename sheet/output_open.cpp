@@ -42,21 +42,21 @@ bool OpenSheetFile(SheetProgram& p) {
 
 Opening OpenOutput(SheetProgram& p) {
   Toolkit& tk = p.tk;
-  const OutputDevice& device = *p.device;
-  if (device.kind == OutputKind::File) {
+  const OutputChoice& output = *p.output;
+  if (output.kind == OutputKind::File) {
     if (!OpenSheetFile(p)) return Opening::Reset;
   } else {
-    p.OutputName = device.channel_name;
-    if (device.clears_screen) tk.con.clear_screen();
+    p.OutputName = output.channel_name;
+    if (output.clears_screen) tk.con.clear_screen();
     if (TryOpen(p) != 0) {
       ReportFailedOpen(tk);
-      return device.after_failed_open == AfterFailedOpen::DeviceAgain ? Opening::DeviceAgain
+      return output.after_failed_open == AfterFailedOpen::DeviceAgain ? Opening::DeviceAgain
                                                                        : Opening::Reset;
     }
   }
   tk.ErrorCode = 0;
   tk.con.key_trap_on(kPauseKey);
-  if (device.shows_printing) ShowMessage(tk, "PRINTING ...");
+  if (output.shows_printing) ShowMessage(tk, "PRINTING ...");
   return Opening::Opened;
 }
 

@@ -8,7 +8,7 @@
 #include "sheet/core/league.h"
 #include "sheet/core/locations.h"
 #include "sheet/core/match_request.h"
-#include "sheet/output_devices.h"
+#include "sheet/output_choices.h"
 #include "toolkit/toolkit.h"
 
 namespace pt::sheet {
@@ -36,7 +36,7 @@ struct SheetProgram {
   League league;
 
   // The print menu's answers, reset at every entry to it.
-  const OutputDevice* device = nullptr;  // the device chosen
+  const OutputChoice* output = nullptr;  // the output chosen
   std::string OutputName;                // what channel 1 is open on
   MatchRequest match;
 };

@@ -21,7 +21,7 @@
 #include "launcher/launcher.h"
 #include "launcher/locations.h"
 #include "reliability/reliability_fixture.h"
-#include "sheet/output_devices.h"
+#include "sheet/output_choices.h"
 #include "sheet/program_flow.h"
 #include "toolkit/error_trap.h"
 
@@ -29,7 +29,7 @@ namespace pt::reliability {
 namespace {
 
 using sheet::Loc;
-using sheet::OutputDevice;
+using sheet::OutputChoice;
 using sheet::OutputKind;
 using sheet::SheetProgram;
 
@@ -81,11 +81,11 @@ class SheetWalk {
   }
 
   const std::vector<Location>& sites() const { return sites_; }
-  const OutputDevice* device_at(long n) const {
+  const OutputChoice* device_at(long n) const {
     return devices_.at(static_cast<std::size_t>(n - 1));
   }
 
-  Outcome Run(FaultPlan& plan, std::vector<const OutputDevice*>* devices = nullptr) {
+  Outcome Run(FaultPlan& plan, std::vector<const OutputChoice*>* devices = nullptr) {
     WalkBackend backend(script_, "ENTER", plan, kSheetBoxRow);
     RecordingPrinter printer;
     printer.fail_write_at = printer_fail_write_at_;
@@ -102,7 +102,7 @@ class SheetWalk {
       if (devices == nullptr) return;
       const auto next = static_cast<std::size_t>(plan.count);
       if (devices->size() <= next) devices->resize(next + 1);
-      (*devices)[next] = p.device;
+      (*devices)[next] = p.output;
     };
     Outcome out;
     try {
@@ -137,7 +137,7 @@ class SheetWalk {
   std::string script_;
   int printer_fail_write_at_;
   std::vector<Location> sites_;
-  std::vector<const OutputDevice*> devices_;
+  std::vector<const OutputChoice*> devices_;
 };
 
 // What a failure at a PTSHEET step must lead to.
@@ -156,7 +156,7 @@ bool InTheLoad(Location loc) {
   return n >= location_number(Loc::LeagueOpen) && n <= location_number(Loc::BowlerItem);
 }
 
-std::string DeviceName(const OutputDevice* device) {
+std::string DeviceName(const OutputChoice* device) {
   if (device == nullptr) return "none";
   switch (device->kind) {
     case OutputKind::Printer:
@@ -169,7 +169,7 @@ std::string DeviceName(const OutputDevice* device) {
   return "?";
 }
 
-SheetExpectation ExpectedAfter(Location loc, const OutputDevice* device) {
+SheetExpectation ExpectedAfter(Location loc, const OutputChoice* device) {
   if (loc == Loc::SetupClose) return kEnds;  // the print menu's reset reports and ends
   if (loc == Loc::OutputOpen) {
     // Recorded, reported and recovered from by the print menu.
@@ -189,7 +189,7 @@ void WalkSheet(SheetWalk& walk, int code, Coverage& coverage,
   for (long n = 1; n <= static_cast<long>(walk.sites().size()); ++n) {
     const Location loc = walk.sites()[static_cast<std::size_t>(n - 1)];
     if (only != nullptr && !only->count(loc)) continue;
-    const OutputDevice* device = walk.device_at(n);
+    const OutputChoice* device = walk.device_at(n);
     SCOPED_TRACE("step " + std::to_string(n) + " at location " +
                  std::to_string(location_number(loc)) + ", device " + DeviceName(device) +
                  ", code " + std::to_string(code));

@@ -11,7 +11,7 @@
 
 #include "sheet/core/match_request.h"
 #include "sheet/flow_fixture.h"
-#include "sheet/output_devices.h"
+#include "sheet/output_choices.h"
 
 namespace pt::sheet::testing {
 namespace {
@@ -65,8 +65,8 @@ TEST_P(DeviceChoiceTest, KeysChooseTheDevice) {
   const DeviceCase& c = GetParam();
   EXPECT_FALSE(RunScript(std::string(kToPrintMenu) + c.keys));
   EXPECT_EQ(BoxMessage(), "TEAM 1 NAME:") << Dump();
-  ASSERT_NE(p.device, nullptr);
-  EXPECT_EQ(p.device->kind, c.device);
+  ASSERT_NE(p.output, nullptr);
+  EXPECT_EQ(p.output->kind, c.device);
   EXPECT_TRUE(RowAttr(c.bar_row, 30, 20, kBarAttr));  // stays highlighted
   EXPECT_EQ(backend.beeps(), 0);
 }
@@ -280,7 +280,7 @@ TEST_P(EmptySheetNameTest, StartsTheSetupAfresh) {
   EXPECT_EQ(BoxMessage(), "SELECT OUTPUT DEVICE") << Dump();
   EXPECT_TRUE(RowAttr(7, 30, 20, kBarAttr));
   // The answers as the reset leaves them.
-  EXPECT_EQ(p.device, nullptr);
+  EXPECT_EQ(p.output, nullptr);
   EXPECT_EQ(p.match.team1, "");
   EXPECT_EQ(p.match.team2, kNoTeam);
   EXPECT_EQ(p.match.lane, "");
@@ -484,8 +484,8 @@ TEST_F(FlowTest, WriteFailureReportsAndReturnsToAFreshPrintMenu) {
   EXPECT_TRUE(backend.pauses.empty());
   EXPECT_FALSE(con.trap_is_on(1));
   EXPECT_FALSE(con.channel_open(1));
-  ASSERT_NE(p.device, nullptr);
-  EXPECT_EQ(p.device->kind, OutputKind::File);
+  ASSERT_NE(p.output, nullptr);
+  EXPECT_EQ(p.output->kind, OutputKind::File);
   EXPECT_EQ(p.match.team1, "");
   EXPECT_EQ(p.match.team2, kNoTeam);
   EXPECT_FALSE(p.match.round_averages);

@@ -21,8 +21,8 @@ using testing::TempDir;
 using testing::ToCp437;
 using testing::WriteFile;
 
-const OutputDevice& Device(OutputKind kind) {
-  for (const OutputDevice& device : OutputDevices())
+const OutputChoice& Device(OutputKind kind) {
+  for (const OutputChoice& device : OutputChoices())
     if (device.kind == kind) return device;
   throw std::logic_error("no such device");
 }
@@ -30,9 +30,9 @@ const OutputDevice& Device(OutputKind kind) {
 // The match setup's hand-over: channel 1 open on the output, F1 on. (The
 // trap mode of the run is the WriteSheets screen's.)
 void OpenOutput(SheetHarness& h, OutputKind kind, const std::string& name) {
-  h.p.device = &Device(kind);
+  h.p.output = &Device(kind);
   h.p.OutputName = name;
-  if (h.p.device->clears_screen) h.con.clear_screen();
+  if (h.p.output->clears_screen) h.con.clear_screen();
   h.con.open_channel(name, 1, ChannelMode::Output, Loc::OutputOpen);
   h.p.tk.ErrorCode = 0;
   h.con.key_trap_on(1);

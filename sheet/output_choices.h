@@ -1,5 +1,5 @@
 // The outputs the print menu offers, as a table: the menu row, what channel 1
-// is opened on, and what the device does around a run. A new output is a new
+// is opened on, and what the output does around a run. A new output is a new
 // entry here plus, where it needs one, its channel device in the console.
 #pragma once
 
@@ -21,7 +21,7 @@ enum class AfterFailedOpen {
   SetupAgain,    // the whole print menu again
 };
 
-struct OutputDevice {
+struct OutputChoice {
   OutputKind kind;
   std::string_view menu_row;      // 20 columns in the device box
   std::string_view channel_name;  // "" for a file: the sheet name + ".CAP"
@@ -32,7 +32,7 @@ struct OutputDevice {
 };
 
 // In menu order: the highlight menu's choice is the index.
-inline constexpr OutputDevice kOutputDevices[] = {
+inline constexpr OutputChoice kOutputChoices[] = {
     {OutputKind::Printer, " 1) PRINTER         ", "LPT1:", true, true, false,
      AfterFailedOpen::DeviceAgain},
     {OutputKind::File, " 2) DISK DRIVE      ", "", false, true, false,
@@ -41,6 +41,6 @@ inline constexpr OutputDevice kOutputDevices[] = {
      AfterFailedOpen::SetupAgain},
 };
 
-inline std::span<const OutputDevice> OutputDevices() { return kOutputDevices; }
+inline std::span<const OutputChoice> OutputChoices() { return kOutputChoices; }
 
 }  // namespace pt::sheet

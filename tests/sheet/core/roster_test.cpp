@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <random>
 #include <string>
@@ -46,6 +47,49 @@ TEST(FormatAverage, CutsToOneDecimalAndRoundsOnlyWhenAsked) {
       SCOPED_TRACE(std::string("average '") + c.average + "', round " + (round ? "on" : "off"));
       EXPECT_EQ(FormatAverage(c.average, round), round ? c.rounded : c.cut);
       EXPECT_EQ(CutAverage(c.average), c.value);
+    }
+  }
+}
+
+// The cell as the rule states it, through number_text at every step.
+std::string AverageCellByNumberText(std::string_view average, bool round) {
+  float value = text_number(average);
+  value = value * 10.0f;
+  value = std::floor(value);
+  value = value / 10.0f;
+  std::string text = number_text(value);
+  if (round) {
+    float rounded = value + 0.5f;
+    rounded = std::floor(rounded);
+    text = number_text(rounded);
+  }
+  if (value >= 100.0f) return text.substr(0, 6).substr(1);
+  return text.substr(0, 5);
+}
+
+// The cells are those of the rule for averages of every size and form: many
+// digits, negative, tiny, huge, exponents, and the edges where the text of
+// the value changes its form.
+TEST(FormatAverage, IsTheRuleForAnyAverage) {
+  std::vector<std::string> texts = {"0",        "-0",        "0.04",      "-0.04",  "99.95",
+                                    "99.99999", "100",       "999999.9",  "99999.9", "100000",
+                                    "1000000",  "123456.78", "-99999.95", "1E7",    "1E-7",
+                                    "3.4E38",   "1E39",      "-1E39",     ".05",    "9.999999"};
+  std::mt19937 random(1224);
+  for (int i = 0; i < 200000; ++i) {
+    const int digits = static_cast<int>(random() % 8);
+    std::string text = (random() % 5 == 0) ? "-" : "";
+    text += std::to_string(random() % 1000000);
+    if (digits > 0) {
+      text += '.';
+      for (int d = 0; d < digits; ++d) text += static_cast<char>('0' + random() % 10);
+    }
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    for (const bool round : {false, true}) {
+      ASSERT_EQ(FormatAverage(text, round), AverageCellByNumberText(text, round))
+          << "average '" << text << "', round " << round;
     }
   }
 }

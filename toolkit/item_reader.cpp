@@ -112,6 +112,15 @@ void ItemReader::end_item() {
 int ItemReader::read_text(std::string& out) {
   if (const int code = begin_item()) return code;
   out.clear();
+  return text_item(out, 0);
+}
+
+int ItemReader::append_text(std::string& out) {
+  if (const int code = begin_item()) return code;
+  return text_item(out, out.size());
+}
+
+int ItemReader::text_item(std::string& out, std::size_t start) {
   if (peek() == '"') {
     advance();
     // Without a closing quote the text runs to the end of the data.
@@ -135,12 +144,12 @@ int ItemReader::read_text(std::string& out) {
       break;
     }
     // Blanks can still lead after a dropped line feed.
-    const std::size_t first = out.find_first_not_of(' ');
+    const std::size_t first = out.find_first_not_of(' ', start);
     if (first == std::string::npos) {
-      out.clear();
+      out.resize(start);
     } else {
       out.erase(out.find_last_not_of(' ') + 1);
-      out.erase(0, first);
+      out.erase(start, first - start);
     }
   }
   return read_error_ != 0 ? code_for_errno(read_error_) : 0;

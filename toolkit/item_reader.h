@@ -27,6 +27,9 @@ class ItemReader {
   // read so far. Line feeds are dropped inside unquoted texts and numbers.
   int read_text(std::string& out);
   int read_number(float& out);
+  // read_text for a caller that gathers many items in one buffer: the text
+  // is added at the end of out, which otherwise keeps what it holds.
+  int append_text(std::string& out);
 
  private:
   int peek();  // next byte 0-255, or -1 at the end (code 26 counts as the end)
@@ -35,7 +38,8 @@ class ItemReader {
   // Moves the bytes before the first one marked in stop (or the end) to out
   // and returns that byte, not consumed, or -1.
   int take_until(std::string& out, const bool (&stop)[256]);
-  int begin_item();      // skips blanks: 0, or the code for no item
+  int text_item(std::string& out, std::size_t start);  // after begin_item: the text, from start
+  int begin_item();                                    // skips blanks: 0, or the code for no item
   void end_item();       // skips blanks, then one comma or one line end
   void skip_line_end();  // after a CR: the LF that belongs to it
 

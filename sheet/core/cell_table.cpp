@@ -12,21 +12,55 @@ void CellTable::add_cell(std::string_view value) {
   bytes_.append(value);
 }
 
-std::string_view CellTable::cell(std::size_t row, int col) const {
-  if (row >= row_starts_.size() || col < 0 || col >= columns_) return {};
+std::string& CellTable::begin_cell() {
+  open_cell_ = bytes_.size();
+  bytes_.push_back('\0');  // its length, when the cell fits in one byte (most do)
+  return bytes_;
+}
+
+void CellTable::end_cell() {
+  std::size_t length = bytes_.size() - open_cell_ - 1;
+  if (length < 0x80) {
+    bytes_[open_cell_] = static_cast<char>(length);
+    return;
+  }
+  std::string encoded;
+  while (length >= 0x80) {
+    encoded.push_back(static_cast<char>((length & 0x7F) | 0x80));
+    length >>= 7;
+  }
+  encoded.push_back(static_cast<char>(length));
+  bytes_.replace(open_cell_, 1, encoded);
+}
+
+void CellTable::first_cells(std::size_t row, std::string_view* out, int count) const {
+  if (row >= row_starts_.size()) {
+    for (int c = 0; c < count; ++c) out[c] = {};
+    return;
+  }
   const std::size_t end = row + 1 < row_starts_.size() ? row_starts_[row + 1] : bytes_.size();
   std::size_t pos = row_starts_[row];
-  for (int c = 0;; ++c) {
-    if (pos >= end) return {};  // the row ended before this column
+  for (int c = 0; c < count; ++c) {
+    if (c >= columns_ || pos >= end) {  // the row ended before this column
+      out[c] = {};
+      continue;
+    }
     std::size_t length = 0;
     for (int shift = 0;; shift += 7) {
       const auto byte = static_cast<unsigned char>(bytes_[pos++]);
       length |= static_cast<std::size_t>(byte & 0x7F) << shift;
       if ((byte & 0x80) == 0) break;
     }
-    if (c == col) return std::string_view(bytes_).substr(pos, length);
+    out[c] = std::string_view(bytes_).substr(pos, length);
     pos += length;
   }
+}
+
+std::string_view CellTable::cell(std::size_t row, int col) const {
+  if (col < 0 || col >= columns_) return {};
+  std::string_view cells[kMostColumns];
+  first_cells(row, cells, col + 1);
+  return cells[col];
 }
 
 void CellTable::shrink() {

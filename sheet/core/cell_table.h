@@ -15,7 +15,8 @@ namespace pt::sheet {
 
 class CellTable {
  public:
-  explicit CellTable(int columns) : columns_(columns) {}
+  static constexpr int kMostColumns = 16;
+  explicit CellTable(int columns) : columns_(columns < kMostColumns ? columns : kMostColumns) {}
 
   int columns() const { return columns_; }
   std::size_t rows() const { return row_starts_.size(); }
@@ -24,9 +25,15 @@ class CellTable {
   // that gets fewer cells than the table has columns reads "" for the rest.
   void begin_row() { row_starts_.push_back(bytes_.size()); }
   void add_cell(std::string_view value);
+  // A cell whose bytes the caller adds to the end of the returned buffer,
+  // then end_cell: no copy of each item on the way in.
+  std::string& begin_cell();
+  void end_cell();
 
   // The cell's text; "" for a column the row never got.
   std::string_view cell(std::size_t row, int col) const;
+  // Cells 0 to count - 1 of the row in one pass over it.
+  void first_cells(std::size_t row, std::string_view* out, int count) const;
 
   // Room for this many bytes of cells, when the caller knows the input's size.
   void reserve_bytes(std::size_t bytes) { bytes_.reserve(bytes); }
@@ -38,6 +45,7 @@ class CellTable {
  private:
   int columns_;
   std::string bytes_;
+  std::size_t open_cell_ = 0;  // where the cell begun by begin_cell has its length
   std::vector<std::uint64_t> row_starts_;
 };
 

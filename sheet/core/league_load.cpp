@@ -67,12 +67,12 @@ std::optional<OpenedFile> FromBytes(const std::string& bytes) {
 // Rows are added only as their items arrive, so a count the file cannot
 // back costs no memory: the read fails at the first missing item instead.
 int ReadRecords(ItemReader& items, long long count, CellTable& table) {
-  std::string item;
   for (long long r = 1; r <= count; ++r) {
     table.begin_row();
     for (int c = 0; c < table.columns(); ++c) {
-      if (const int code = items.read_text(item)) return code;
-      table.add_cell(item);
+      const int code = items.append_text(table.begin_cell());
+      table.end_cell();
+      if (code != 0) return code;
     }
   }
   table.shrink();

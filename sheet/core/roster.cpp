@@ -2,42 +2,91 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "toolkit/numbers.h"
 
 namespace pt::sheet {
 
+namespace {
+
+// A member of the team as one number that sorts into the sheet's order:
+// the average's value above, the member's place among the team's rows in
+// file order (counted down, so that of equal values the later row comes
+// first) below.
+using SortKey = std::uint64_t;
+
+SortKey KeyOf(float value, std::size_t member) {
+  // The values are finite: text_number clamps what it cannot hold. 0 and -0
+  // are one value; the bits of the others are turned so that they sort as
+  // the values do.
+  if (value == 0.0f) value = 0.0f;
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  bits = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+  return (static_cast<SortKey>(bits) << 32) | (0xFFFFFFFFu - static_cast<std::uint32_t>(member));
+}
+
+std::size_t MemberOf(SortKey key) {
+  return 0xFFFFFFFFu - static_cast<std::uint32_t>(key & 0xFFFFFFFFu);
+}
+
+// The cells a roster reads, in one pass over the row.
+struct RosterCells {
+  std::string_view team;
+  std::string_view average;
+};
+
+RosterCells CellsOf(const League& league, std::size_t row) {
+  std::string_view cells[League::kBowlerAverage + 1];
+  league.bowlers.first_cells(row, cells, League::kBowlerAverage + 1);
+  return {cells[League::kBowlerTeam], cells[League::kBowlerAverage]};
+}
+
+}  // namespace
+
+TeamMembers MembersOf(const League& league, std::string_view team, bool sort_by_average) {
+  TeamMembers members;
+  std::vector<SortKey> keys;
+  for (std::size_t r = 0; r < league.bowlers.rows(); ++r) {
+    const RosterCells cells = CellsOf(league, r);
+    if (cells.team != team) continue;
+    if (sort_by_average) keys.push_back(KeyOf(text_number(cells.average), members.rows.size()));
+    members.rows.push_back(r);
+  }
+  members.sheet_order.reserve(members.rows.size());
+  if (sort_by_average) {
+    std::sort(keys.begin(), keys.end());
+    for (const SortKey key : keys) members.sheet_order.push_back(MemberOf(key));
+  } else {
+    for (std::size_t m = 0; m < members.rows.size(); ++m)
+      members.sheet_order.push_back(static_cast<std::uint32_t>(m));
+  }
+  return members;
+}
+
 std::vector<std::size_t> RosterOrder(const League& league, std::string_view team,
                                      bool sort_by_average) {
-  struct Keyed {
-    float value;
-    std::size_t row;
-  };
-  std::vector<Keyed> rows;
-  for (std::size_t r = 0; r < league.bowlers.rows(); ++r) {
-    if (league.bowler(r, League::kBowlerTeam) != team) continue;
-    const float value =
-        sort_by_average ? text_number(league.bowler(r, League::kBowlerAverage)) : 0.0f;
-    rows.push_back({value, r});
-  }
-  if (sort_by_average) {
-    // The values are finite: text_number clamps what it cannot hold.
-    std::sort(rows.begin(), rows.end(), [](const Keyed& a, const Keyed& b) {
-      return a.value < b.value || (a.value == b.value && a.row > b.row);
-    });
-  }
+  const TeamMembers members = MembersOf(league, team, sort_by_average);
   std::vector<std::size_t> order;
-  order.reserve(rows.size());
-  for (const Keyed& k : rows) order.push_back(k.row);
+  order.reserve(members.rows.size());
+  for (const std::uint32_t m : members.sheet_order) order.push_back(members.rows[m]);
   return order;
 }
 
 std::vector<RosterRow> TeamRoster(const League& league, std::string_view team, bool sort_by_average,
                                   bool round_averages) {
+  // The cells are made in file order, where the rows lie one after another
+  // in memory; only the finished rows are put in the sheet's order.
+  const TeamMembers members = MembersOf(league, team, sort_by_average);
+  std::vector<RosterRow> cells;
+  cells.reserve(members.rows.size());
+  for (const std::size_t r : members.rows)
+    cells.push_back({r, FormatAverage(league.bowler(r, League::kBowlerAverage), round_averages)});
   std::vector<RosterRow> roster;
-  for (std::size_t row : RosterOrder(league, team, sort_by_average))
-    roster.push_back(
-        {row, FormatAverage(league.bowler(row, League::kBowlerAverage), round_averages)});
+  roster.reserve(cells.size());
+  for (const std::uint32_t m : members.sheet_order) roster.push_back(std::move(cells[m]));
   return roster;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,10 +17,18 @@ struct RosterRow {
   std::string average;  // the "AVG" cell
 };
 
-// The team's bowler rows in the order of its sheet. Sorted: lowest average
-// first by the value of the full average text (empty or not a number is 0);
-// of equal values the later row first. Not sorted: file order. A bowler
-// belongs to the team whose name equals its team item exactly.
+// A team's bowlers: their rows in file order, and the order of the sheet as
+// places in that list. Sorted: lowest average first by the value of the full
+// average text (empty or not a number is 0); of equal values the later row
+// first. Not sorted: file order. A bowler belongs to the team whose name
+// equals its team item exactly. One pass over the bowler table and a sort.
+struct TeamMembers {
+  std::vector<std::size_t> rows;
+  std::vector<std::uint32_t> sheet_order;
+};
+TeamMembers MembersOf(const League& league, std::string_view team, bool sort_by_average);
+
+// The team's bowler rows in the order of its sheet.
 std::vector<std::size_t> RosterOrder(const League& league, std::string_view team,
                                      bool sort_by_average);
 

@@ -1,5 +1,10 @@
 #include "sheet/core/sheet_text.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
 #include "sheet/core/roster.h"
 #include "toolkit/box_chars.h"
 #include "toolkit/cp437.h"
@@ -37,8 +42,6 @@ static_assert(kRuleUnderTeam.view().size() == 70 && kColumnHeads.view().size() =
 constexpr auto kGamesTop = "╔════╤════╗"_cp;
 constexpr auto kGamesMiddle = "║    │    ║"_cp;
 constexpr auto kGamesBottom = "╚════╧════╝"_cp;
-constexpr auto kRowEdge = "║"_cp;
-constexpr auto kRowSeparator = "│"_cp;
 
 // Builds the lines of one part. at(n, text) writes blanks up to column n,
 // then the text; a column the line has already passed starts a new line.
@@ -75,27 +78,57 @@ int CentredColumn(std::string_view text) {
   return to_integer(40.0f - half);
 }
 
+// What a bowler row shows, made while the rows are visited in file order.
+struct BowlerCells {
+  char name[kNameWidth];
+  std::uint8_t name_length;
+  char average[5];
+  std::uint8_t average_length;
+};
+
 // Surname, ", " and the given name, cut to the 25 columns of the cell. For
 // surnames of up to 23 characters this is the whole surname and the first
 // 23 - length(surname) characters of the given name; a longer surname is
 // cut instead of failing.
-std::string NameCell(std::string_view surname, std::string_view given_name) {
-  std::string name(surname);
-  name += ", ";
-  name += given_name;
-  if (name.size() > kNameWidth) name.resize(kNameWidth);
-  return name;
+BowlerCells CellsOf(const League& league, std::size_t row, bool round_averages) {
+  std::string_view items[League::kBowlerAverage + 1];
+  league.bowlers.first_cells(row, items, League::kBowlerAverage + 1);
+  BowlerCells cells{};
+  std::size_t length = 0;
+  for (std::string_view part : {items[League::kSurname], std::string_view(", "),
+                                items[League::kGivenName]}) {
+    const std::size_t n = std::min(part.size(), sizeof cells.name - length);
+    std::memcpy(cells.name + length, part.data(), n);
+    length += n;
+  }
+  cells.name_length = static_cast<std::uint8_t>(length);
+  const std::string average = FormatAverage(items[League::kBowlerAverage], round_averages);
+  cells.average_length = static_cast<std::uint8_t>(std::min(average.size(), sizeof cells.average));
+  std::memcpy(cells.average, average.data(), cells.average_length);
+  return cells;
 }
 
-void WriteBowlerRow(Lines& row, const League& league, const RosterRow& bowler) {
-  row.at(kBox, kRowEdge);
-  row.at(7, NameCell(league.bowler(bowler.row, League::kSurname),
-                     league.bowler(bowler.row, League::kGivenName)));
-  row.at(33, kRowSeparator);
-  row.at(35, bowler.average);
-  for (int column : {41, 47, 53, 59, 66}) row.at(column, kRowSeparator);
-  row.line_at(74, kRowEdge);
-}
+// A bowler row: the box's empty row from column 5 ("║" there, the
+// separators at 33, 41, 47, 53, 59 and 66, "║" at 74) with the name from
+// column 7 and the average from column 35. A sheet may have a million of
+// them, so each is the empty row with the two cells put in.
+class BowlerRows {
+ public:
+  BowlerRows() : line_(std::string(kBox - 1, ' ') + kEmptyRow.str()), empty_(line_) {}
+
+  std::string_view of(const BowlerCells& cells) {
+    std::memcpy(line_.data(), empty_.data(), line_.size());
+    std::memcpy(line_.data() + 6, cells.name, cells.name_length);
+    std::memcpy(line_.data() + 34, cells.average, cells.average_length);
+    return line_;
+  }
+
+ private:
+  static constexpr auto kEmptyRow =
+      "║                           │       │     │     │     │      │       ║"_cp;
+  std::string line_;
+  const std::string empty_;
+};
 
 class RunText : public SheetSink {
  public:
@@ -148,15 +181,19 @@ void WriteCaptainSheet(const League& league, const MatchRequest& match, std::str
   lines.line_at(kBox, kColumnHeads);
   lines.line_at(kBox, kDoubleRule);
 
+  // The cells are made in file order, where the records lie one after
+  // another in memory; the rows are then written in the sheet's order.
+  const TeamMembers members = MembersOf(league, team, match.sort_by_average);
+  std::vector<BowlerCells> cells;
+  cells.reserve(members.rows.size());
+  for (const std::size_t r : members.rows)
+    cells.push_back(CellsOf(league, r, match.round_averages));
+  const std::string rule = std::string(kBox - 1, ' ') + kSingleRule.str();
+  BowlerRows rows;
   bool first_row = true;
-  for (const RosterRow& bowler :
-       TeamRoster(league, team, match.sort_by_average, match.round_averages)) {
-    if (!first_row) {  // rules stand only between bowler rows
-      lines.part(SheetPart::BowlerRule);
-      lines.line_at(kBox, kSingleRule);
-    }
-    lines.part(SheetPart::BowlerRow);
-    WriteBowlerRow(lines, league, bowler);
+  for (const std::uint32_t m : members.sheet_order) {
+    if (!first_row) sink.line(SheetPart::BowlerRule, rule);  // only between bowler rows
+    sink.line(SheetPart::BowlerRow, rows.of(cells[m]));
     first_row = false;
   }
 

@@ -116,8 +116,29 @@ int ItemReader::read_text(std::string& out) {
 }
 
 int ItemReader::append_text(std::string& out) {
+  if (append_plain_text(out)) return 0;
   if (const int code = begin_item()) return code;
   return text_item(out, out.size());
+}
+
+// Most items of a league are plain: no quote, no blank at either end, no
+// line feed inside, ended by a comma or CR LF that is in the buffer already.
+// Such an item is taken in one scan; anything else is left for the full
+// reading, which gives the same text.
+bool ItemReader::append_plain_text(std::string& out) {
+  if (at_end_ || read_error_ != 0 || len_ - pos_ < 2) return false;
+  const char* begin = buf_.data() + pos_;
+  const char* end = buf_.data() + len_;
+  const unsigned char first = static_cast<unsigned char>(*begin);
+  if (first == ' ' || first == '"' || first == kEndOfData) return false;
+  const char* hit = begin;
+  while (hit != end && !kTextStops.marks[static_cast<unsigned char>(*hit)]) ++hit;
+  if (end - hit < 2 || (*hit != ',' && *hit != '\r')) return false;
+  if (hit != begin && hit[-1] == ' ') return false;
+  out.append(begin, hit);
+  pos_ += static_cast<std::size_t>(hit - begin) + 1;
+  if (*hit == '\r' && hit[1] == '\n') ++pos_;
+  return true;
 }
 
 int ItemReader::text_item(std::string& out, std::size_t start) {

@@ -39,6 +39,7 @@ class ItemReader {
   // and returns that byte, not consumed, or -1.
   int take_until(std::string& out, const bool (&stop)[256]);
   int text_item(std::string& out, std::size_t start);  // after begin_item: the text, from start
+  bool append_plain_text(std::string& out);            // true when the item was plain and taken
   int begin_item();                                    // skips blanks: 0, or the code for no item
   void end_item();       // skips blanks, then one comma or one line end
   void skip_line_end();  // after a CR: the LF that belongs to it

@@ -120,6 +120,46 @@ TEST_P(ItemReaderCases, ReadsTheItemsThenFailsWith62) {
 
 INSTANTIATE_TEST_SUITE_P(Chunks, ItemReaderCases, ::testing::Values(1, 2, 65536));
 
+// append_text gives the items read_text gives, one after another in one
+// buffer, for any mix of plain, quoted, blank-padded and empty items, line
+// ends of every kind and buffer boundaries anywhere.
+TEST(ItemReader, AppendTextGathersTheItemsReadTextGives) {
+  const char* pieces[] = {"A",  "PIN PALS", " X ", "\"Q,\r\nR\"", "", "B\nC", "150.5", "  ",
+                          "x\"y", "\x1A"};
+  const char* separators[] = {",", "\r\n", "\r", "\n", ",,", " ,"};
+  std::uint32_t seed = 7;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  for (int data = 0; data < 300; ++data) {
+    std::string bytes;
+    const int items = 1 + static_cast<int>(next(40));
+    for (int i = 0; i < items; ++i) {
+      bytes += pieces[next(std::size(pieces))];
+      bytes += separators[next(std::size(separators))];
+    }
+    const std::size_t chunk = 1 + next(9);
+    SCOPED_TRACE("data " + std::to_string(data) + ", chunk " + std::to_string(chunk));
+    ItemReader one_by_one = chunked(bytes, chunk);
+    ItemReader gathered = chunked(bytes, chunk);
+    std::string all = "start:";
+    std::string expected = all;
+    for (;;) {
+      std::string item = "kept on failure";
+      const int code = one_by_one.read_text(item);
+      const std::size_t before = all.size();
+      ASSERT_EQ(gathered.append_text(all), code);
+      if (code != 0) {
+        EXPECT_EQ(all.size(), before) << "nothing added when no item begins";
+        break;
+      }
+      expected += item;
+      ASSERT_EQ(all, expected);
+    }
+  }
+}
+
 TEST(ItemReader, FromStringReadsTheSameItems) {
   ItemReader reader = ItemReader::from_string("\"SMITH, J\",  152 ,X\r\n\r\n");
   std::string text;

@@ -1,10 +1,11 @@
 // League size: generates a league of a given size, then, in child processes,
-// loads it with the program's two readers and writes one disk run (both
-// sheets, sorting on) with WriteMatchSheets, on the headless console. Each
-// measurement runs in a child of its own so that its peak memory (maxrss from
-// wait4) is the load's and the run's alone; a child that loads nothing gives
-// the process's baseline. `wc -l` over the same files is timed as the
-// reference line.
+// loads it with the core's LoadLeague (no console) and runs the whole
+// program on the headless console with a key script that makes one disk run
+// of the first and the last team, sorting on. Each measurement runs in a
+// child of its own so that its peak memory (maxrss from wait4) is its alone;
+// a child that loads nothing gives the process's baseline. `wc -l` over the
+// same files is timed as the reference line. Afterwards the .CAP file of the
+// last run is compared with the core's text of the same match.
 //
 //   pt_league_bench DIR BOWLERS TEAMS REPEAT
 //
@@ -19,21 +20,23 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "sheet/league_files.h"
-#include "sheet/sheet_output.h"
+#include "sheet/core/league_load.h"
+#include "sheet/core/sheet_text.h"
+#include "sheet/program_flow.h"
 #include "sheet/sheet_state.h"
 #include "tests/support/headless_backend.h"
 #include "toolkit/console.h"
-#include "toolkit/error_trap.h"
-#include "toolkit/headless_backend.h"
 #include "toolkit/host_services.h"
+#include "toolkit/keys.h"
 
 extern char** environ;
 
@@ -41,6 +44,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr const char* kLeague = "BENCH";
+constexpr const char* kSheetFile = "BENCH.CAP";
+constexpr const char* kLane = "7";
 
 double Seconds(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();
@@ -92,69 +97,124 @@ class NullRunner : public pt::CommandRunner {
   int run(const std::string&) override { return 5; }
 };
 
-// Any failure reported outside the readers' recording mode ends the child.
-class FailSink : public pt::ErrorSink {
+bool Shows(const pt::ScreenGrid& grid, const std::string& text) {
+  for (int row = 1; row <= pt::kRows; ++row)
+    if (grid.row_text(row).find(text) != std::string::npos) return true;
+  return false;
+}
+
+// Times spans of a scripted run: a span starts when ENTER is taken while the
+// screen shows its start text and ends at the first wait whose screen shows
+// its end text. Only waits look at the screen, so the run's own steps cost
+// nothing extra.
+class StopwatchBackend : public pt::HeadlessBackend {
  public:
-  explicit FailSink(pt::Toolkit& tk) : tk_(tk) {}
-  void fail(int code, pt::Loc) override {
-    if (tk_.TrapMode == pt::TrapMode::Record) {
-      tk_.ErrorCode = code;
-      return;
+  struct Span {
+    std::string from, to;
+    bool armed = false;  // the start text was on the screen at the last wait
+    bool started = false, ended = false;
+    Clock::time_point start{}, end{};
+    std::uint64_t start_step = 0, end_step = 0;
+
+    double seconds() const { return Seconds(start, end); }
+    long steps() const { return static_cast<long>(end_step - start_step); }
+  };
+  std::vector<Span> spans;
+
+  std::optional<std::string> read_key(int wait_ms) override {
+    std::optional<std::string> key = HeadlessBackend::read_key(wait_ms);
+    if (key && *key == pt::keys::kEnter) {
+      for (Span& s : spans) {
+        if (!s.armed || s.started) continue;
+        s.started = true;
+        s.start_step = steps();
+        s.start = Clock::now();
+      }
     }
-    std::fprintf(stderr, "failure %d\n", code);
-    std::_Exit(3);
+    return key;
   }
 
- private:
-  pt::Toolkit& tk_;
+  void present(const pt::ScreenGrid& grid, bool force) override {
+    HeadlessBackend::present(grid, force);
+    if (!force) return;  // the program is busy, not about to wait
+    const auto now = Clock::now();
+    for (Span& s : spans) {
+      if (!s.started) {
+        s.armed = Shows(grid, s.from);
+      } else if (!s.ended && Shows(grid, s.to)) {
+        s.ended = true;
+        s.end_step = steps();
+        s.end = now;
+      }
+    }
+  }
 };
+
+struct Match {
+  std::string team1, team2;
+};
+
+Match FirstAndLastTeam(long teams) { return {TeamName(1), TeamName(teams)}; }
+
+// The operator's keys for one disk run: start, the league, the disk drive,
+// both teams and the lane, no rounding, sorting on, print, the sheet name.
+// The program then waits in the exit menu and the script runs out.
+std::string DiskRunScript(const Match& m) {
+  return std::string("ENTER ") + kLeague + " ENTER 2 \"" + m.team1 + "\" ENTER " + kLane +
+         " ENTER \"" + m.team2 + "\" ENTER N ENTER Y ENTER ENTER BENCH ENTER";
+}
 
 struct Timings {
-  double load = 0;
-  double output = 0;
-  long steps = 0;
-  long sheet_rows = 0;
+  double load = 0;  // the core's LoadLeague
+  long held_bytes = 0;
+  double flow_load = 0;  // in the program: the league name's ENTER to the print menu
+  double run = 0;        // in the program: the sheet name's ENTER to the exit menu
+  long run_steps = 0;
 };
 
-// In the child: the load and, when asked, one disk run of the first and the
-// last team with sorting on.
-Timings LoadAndRun(bool run) {
-  pt::HeadlessBackend backend;
+[[noreturn]] void ChildFails(const char* what) {
+  std::fprintf(stderr, "pt_league_bench: %s\n", what);
+  std::_Exit(3);
+}
+
+Timings CoreLoad(long bowlers) {
+  Timings t;
+  const auto start = Clock::now();
+  pt::sheet::LoadResult loaded = pt::sheet::LoadLeague(pt::sheet::LeagueFilesNamed(kLeague));
+  t.load = Seconds(start, Clock::now());
+  if (!loaded.ok()) ChildFails("the core load failed");
+  if (static_cast<long>(loaded.league->bowlers.rows()) != bowlers)
+    ChildFails("the core load has the wrong number of bowlers");
+  t.held_bytes = static_cast<long>(loaded.league->bytes_held());
+  return t;
+}
+
+Timings ProgramRun(long teams) {
+  StopwatchBackend backend;
+  backend.spans = {{.from = "FILENAME:", .to = "SELECT OUTPUT DEVICE"},
+                   {.from = "SHEET NAME:", .to = "EXIT PROGRAM"}};
+  backend.type(DiskRunScript(FirstAndLastTeam(teams)));
   pt::NoPrinter printer;
   NullRunner runner;
   pt::Console con(backend, printer, runner);
   pt::sheet::SheetProgram p(con);
-  FailSink sink(p.tk);
-  con.set_error_sink(&sink);
-
-  Timings t;
-  p.LeagueName = kLeague;
-  const auto start = Clock::now();
-  pt::sheet::ReadLeagueFile(p);
-  if (p.tk.ErrorCode == 0) pt::sheet::ReadBowlerFile(p);
-  const auto loaded = Clock::now();
-  if (p.tk.ErrorCode != 0) {
-    std::fprintf(stderr, "load failed with %d\n", p.tk.ErrorCode);
-    std::_Exit(3);
+  try {
+    pt::sheet::RunSheetProgram(p);
+  } catch (const pt::ScriptExhausted&) {
+    // Where the run is meant to end: waiting in the exit menu.
+  } catch (const pt::ProgramEnded&) {
+    ChildFails("the program ended before the exit menu");
   }
-  t.load = Seconds(start, loaded);
-  if (!run) return t;
-
-  p.OutputDevice = 2;
-  p.OutputName = "BENCH.CAP";
-  p.MatchTeam[1] = std::string(p.Teams.name(1));
-  p.MatchTeam[2] = std::string(p.Teams.name(static_cast<std::size_t>(p.TeamCount)));
-  p.MatchLane[1] = "7";
-  p.MatchLane[2] = "8";
-  p.RoundAverages = "N";
-  p.SortByAverage = "Y";
-  p.EjectPage = "N";
-  const auto begin = Clock::now();
-  con.open_channel(p.OutputName, 1, pt::ChannelMode::Output, pt::Loc::OutputOpen);
-  const pt::TrapModeScope output_run(p.tk, pt::TrapMode::ReportAndGoBack);
-  pt::sheet::WriteMatchSheets(p);
-  t.output = Seconds(begin, Clock::now());
-  t.steps = static_cast<long>(con.operations());
+  const StopwatchBackend::Span& load = backend.spans[0];
+  const StopwatchBackend::Span& run = backend.spans[1];
+  if (!load.ended || !run.ended || !backend.script_done()) {
+    std::fputs(pt::dump_screen(con.grid()).c_str(), stderr);
+    ChildFails("the scripted run did not reach the exit menu");
+  }
+  Timings t;
+  t.flow_load = load.seconds();
+  t.run = run.seconds();
+  t.run_steps = run.steps();
   return t;
 }
 
@@ -163,8 +223,9 @@ struct ChildResult {
   long maxrss_kb = 0;
 };
 
-// mode 0: nothing loaded (the baseline); 1: load; 2: load and disk run.
-ChildResult InChild(int mode) {
+enum class Measure { Baseline, CoreLoad, ProgramRun };
+
+ChildResult InChild(Measure what, long bowlers, long teams) {
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe");
   const pid_t pid = fork();
@@ -172,7 +233,8 @@ ChildResult InChild(int mode) {
   if (pid == 0) {
     close(fds[0]);
     Timings t;
-    if (mode > 0) t = LoadAndRun(mode == 2);
+    if (what == Measure::CoreLoad) t = CoreLoad(bowlers);
+    if (what == Measure::ProgramRun) t = ProgramRun(teams);
     if (write(fds[1], &t, sizeof t) != static_cast<ssize_t>(sizeof t)) std::_Exit(4);
     std::_Exit(0);
   }
@@ -206,6 +268,24 @@ double WcSeconds() {
   return Seconds(start, Clock::now());
 }
 
+// The disk run wrote what the core makes of the same match: a timing of a run
+// that went wrong would be no figure at all.
+void CheckSheetFile(long teams) {
+  pt::sheet::LoadResult loaded = pt::sheet::LoadLeague(pt::sheet::LeagueFilesNamed(kLeague));
+  if (!loaded.ok()) throw std::runtime_error("the check's load failed");
+  const Match m = FirstAndLastTeam(teams);
+  pt::sheet::MatchRequest match;
+  match.team1 = m.team1;
+  match.team2 = m.team2;
+  match.lane = kLane;
+  match.round_averages = false;
+  match.sort_by_average = true;
+  const std::string wanted = pt::sheet::SheetRunText(*loaded.league, match);
+  std::ifstream in(kSheetFile, std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (written != wanted) throw std::runtime_error("the sheet file differs from the core's text");
+}
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
@@ -231,33 +311,39 @@ int main(int argc, char** argv) {
     if (repeat <= 0) return 0;
     const long file_bytes = FileSize("BENCH.LDA") + FileSize("BENCH.BDA");
 
-    const ChildResult base = InChild(0);
-    std::vector<double> loads, outputs, wcs;
-    long maxrss_load = 0, maxrss_run = 0;
-    ChildResult run;
+    const ChildResult base = InChild(Measure::Baseline, bowlers, teams);
+    std::vector<double> loads, flow_loads, runs, wcs;
+    long maxrss_load = 0, maxrss_run = 0, held_bytes = 0, run_steps = 0;
     for (int i = 0; i < repeat; ++i) {
-      const ChildResult load = InChild(1);
+      const ChildResult load = InChild(Measure::CoreLoad, bowlers, teams);
       loads.push_back(load.t.load);
+      held_bytes = std::max(held_bytes, load.t.held_bytes);
       maxrss_load = std::max(maxrss_load, load.maxrss_kb);
-      run = InChild(2);
-      outputs.push_back(run.t.output);
+      // A new file for each run, so that the open never truncates the last
+      // one: ext4 starts writing a truncated file back when it is closed.
+      unlink(kSheetFile);
+      const ChildResult run = InChild(Measure::ProgramRun, bowlers, teams);
+      flow_loads.push_back(run.t.flow_load);
+      runs.push_back(run.t.run);
+      run_steps = run.t.run_steps;
       maxrss_run = std::max(maxrss_run, run.maxrss_kb);
       wcs.push_back(WcSeconds());
     }
+    const long cap_bytes = FileSize(kSheetFile);
+    CheckSheetFile(teams);
     const long per_team = bowlers / teams;
-    // Each selection scans the whole table: n + 1 scans for a sheet of n.
-    const double row_visits =
-        2.0 * static_cast<double>(per_team + 1) * static_cast<double>(bowlers);
     std::printf(
         "{\"bowlers\": %ld, \"teams\": %ld, \"per_team\": %ld, \"file_bytes\": %ld, "
-        "\"cap_bytes\": %ld, \"repeat\": %d, \"load_s\": %.6f, \"output_s\": %.6f, "
-        "\"wc_s\": %.6f, \"row_visits\": %.0f, \"maxrss_base_kb\": %ld, "
-        "\"maxrss_load_kb\": %ld, \"maxrss_run_kb\": %ld}\n",
-        bowlers, teams, per_team, file_bytes, FileSize("BENCH.CAP"), repeat, Median(loads),
-        Median(outputs), Median(wcs), row_visits, base.maxrss_kb, maxrss_load, maxrss_run);
+        "\"cap_bytes\": %ld, \"repeat\": %d, \"load_s\": %.6f, \"held_bytes\": %ld, "
+        "\"flow_load_s\": %.6f, \"run_s\": %.6f, \"run_steps\": %ld, \"sheet_rows\": %ld, "
+        "\"wc_s\": %.6f, \"maxrss_base_kb\": %ld, \"maxrss_load_kb\": %ld, "
+        "\"maxrss_run_kb\": %ld}\n",
+        bowlers, teams, per_team, file_bytes, cap_bytes, repeat, Median(loads), held_bytes,
+        Median(flow_loads), Median(runs), run_steps, 2 * per_team, Median(wcs), base.maxrss_kb,
+        maxrss_load, maxrss_run);
     unlink("BENCH.LDA");
     unlink("BENCH.BDA");
-    unlink("BENCH.CAP");
+    unlink(kSheetFile);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "pt_league_bench: %s\n", e.what());
     return 1;

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "sheet/roster.h"
-#include "sheet/sheet_state.h"
+#include "sheet/core/locations.h"
+#include "sheet/core/roster.h"
 #include "tests/support/headless_backend.h"
 #include "toolkit/console.h"
 #include "toolkit/host_services.h"
@@ -158,7 +158,7 @@ void BM_console_read_item(benchmark::State& state) {
       con.read_item(1, item, pt::sheet::Loc::BowlerItem);
       benchmark::DoNotOptimize(item.data());
     }
-    con.close_channel(1, pt::sheet::Loc::BowlerClose);
+    con.close_channel(1, pt::sheet::Loc::BowlerItem);
   }
   state.SetItemsProcessed(state.iterations() * items);
 }
@@ -192,17 +192,11 @@ BENCHMARK(BM_text_number);
 void BM_FormatAverage(benchmark::State& state) {
   static const std::vector<std::string> averages = {"142.66", "150.7", "98.5", "99.94",
                                                     "100",    "9.55",  "",     "171.9"};
-  pt::HeadlessBackend backend;
-  pt::NoPrinter printer;
-  NullRunner runner;
-  pt::Console con(backend, printer, runner);
-  pt::sheet::SheetProgram p(con);
-  p.RoundAverages = state.range(0) != 0 ? "Y" : "N";
+  const bool round_averages = state.range(0) != 0;
   std::size_t i = 0;
   for (auto _ : state) {
-    p.AverageText = averages[i];
-    pt::sheet::FormatAverage(p);
-    benchmark::DoNotOptimize(p.AverageText.data());
+    std::string text = pt::sheet::FormatAverage(averages[i], round_averages);
+    benchmark::DoNotOptimize(text.data());
     i = i + 1 == averages.size() ? 0 : i + 1;
   }
   state.SetItemsProcessed(state.iterations());

@@ -6,6 +6,7 @@ docs/performance.md. Started by scripts/run-benchmarks.sh.
 
 import datetime
 import json
+import math
 import os
 import platform
 import shutil
@@ -17,21 +18,31 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 COMMAND = "scripts/run-benchmarks.sh"
 
-# (bowlers, teams, repeats): 200, 20 000 and 2 000 000 bowlers in 2 to 100 000 teams.
+# (bowlers, teams, repeats): 200 to 2 000 000 bowlers in 2 to 100 000 teams; the leagues
+# of 2 teams of 50 000, 100 000 and 1 000 000 are those of the run targets.
 LEAGUES = [
     (200, 2, 5),
     (200, 20, 5),
-    (20_000, 2, 1),
+    (20_000, 2, 3),
     (20_000, 200, 3),
     (20_000, 2_000, 3),
+    (100_000, 2, 3),
+    (200_000, 2, 3),
+    (2_000_000, 2, 3),
     (2_000_000, 20_000, 1),
     (2_000_000, 100_000, 1),
 ]
-QUICK_LEAGUES = [(200, 2, 1), (20_000, 2_000, 1), (2_000_000, 100_000, 1)]
+QUICK_LEAGUES = [(200, 2, 1), (20_000, 2_000, 1), (100_000, 2, 1), (2_000_000, 2, 1)]
+SCALE_PER_TEAM = (50_000, 100_000, 1_000_000)  # bowlers per team of the scaling targets
+LOAD_LEAGUE = 2_000_000  # bowlers of the load target's league, in 2 teams
 
 IDLE_TARGET = 1.0  # percent of one core
 TRAFFIC_TARGET = 1.5  # times the least bytes, for a bar move and a typed character
 STARTUP_TARGET_MS = 20.0
+RUN_LOAD_TARGET = 3.0  # disk run of 1 000 000 per team, times its league's load
+SCALE_TARGET = 15.0  # run time for 10x the bowlers per team
+LOAD_RATE_TARGET = 500.0  # MB/s of file bytes, core load of 2 000 000 bowlers
+HELD_TARGET = 1.5  # memory held after that load, times the files' size
 
 
 def run(argv, **kwargs):
@@ -190,66 +201,160 @@ def mb(n):
     return n / 1e6
 
 
+def count(n):
+    """A count for the text: 2 000 000."""
+    return f"{n:,}".replace(",", " ")
+
+
+def span(values, scale, fmt):
+    """The range of the values, scaled, or the one value when they agree."""
+    low, high = format(min(values) * scale, fmt), format(max(values) * scale, fmt)
+    return low if low == high else f"{low} to {high}"
+
+
+def find_league(rows, bowlers, teams):
+    return next((r for r in rows if r["bowlers"] == bowlers and r["teams"] == teams), None)
+
+
+def held_ratios(r):
+    """Memory held after the core's load per byte of the files: the league's own count
+    (League::bytes_held) and the child's peak RSS less the baseline child's."""
+    rss = (r["maxrss_load_kb"] - r["maxrss_base_kb"]) * 1024
+    return r["held_bytes"] / r["file_bytes"], rss / r["file_bytes"]
+
+
+def league_targets(rows):
+    """One row per target: what it asks, the figure measured, the limit, the verdict."""
+    small, mid, big = (find_league(rows, 2 * n, 2) for n in SCALE_PER_TEAM)
+    body = []
+
+    def add(what, measured, limit, ok):
+        body.append([what, measured, limit, verdict(ok) if ok is not None else "not run"])
+
+    if big:
+        ratio = big["run_s"] / big["flow_load_s"]
+        add(f"{count(big['per_team'])} per team: disk run / the program's load of the league",
+            f"{ratio:.2f}x ({big['run_s'] * 1000:.0f} / {big['flow_load_s'] * 1000:.0f} ms)",
+            f"at most {RUN_LOAD_TARGET:g}x", ratio <= RUN_LOAD_TARGET)
+    else:
+        add("disk run / load of the league", "-", f"at most {RUN_LOAD_TARGET:g}x", None)
+    for low in (mid, small):
+        if not (low and big):
+            continue
+        size = big["per_team"] / low["per_team"]
+        ratio = big["run_s"] / low["run_s"]
+        per_ten = ratio ** (1 / math.log10(size))
+        shown = f"{ratio:.1f}x" if size == 10 else f"{ratio:.1f}x, {per_ten:.1f}x per 10x"
+        add(f"run time, {size:g}x the bowlers per team ({count(low['per_team'])} to "
+            f"{count(big['per_team'])})", shown, f"about {SCALE_TARGET:g}x per 10x",
+            per_ten <= SCALE_TARGET)
+    load = find_league(rows, LOAD_LEAGUE, 2)
+    if load:
+        rate = load["file_bytes"] / load["load_s"]
+        by_count, by_rss = held_ratios(load)
+        add(f"core load of {count(LOAD_LEAGUE)} bowlers", f"{mb(rate):.0f} MB/s",
+            f"at least {LOAD_RATE_TARGET:g} MB/s", mb(rate) >= LOAD_RATE_TARGET)
+        add("held after it / files, League::bytes_held()", f"{by_count:.2f}",
+            f"at most {HELD_TARGET:g}", by_count <= HELD_TARGET)
+        add("held after it / files, peak RSS less the baseline", f"{by_rss:.2f}",
+            f"at most {HELD_TARGET:g}", by_rss <= HELD_TARGET)
+    else:
+        add("core load", "-", f"at least {LOAD_RATE_TARGET:g} MB/s", None)
+    return table(["Target", "measured", "limit", "result"], body)
+
+
 def league_section(rows):
     body = []
     for r in rows:
-        rate = r["file_bytes"] / r["load_s"]
-        wc_rate = r["file_bytes"] / r["wc_s"]
-        held = (r["maxrss_load_kb"] - r["maxrss_base_kb"]) * 1024
+        by_count, by_rss = held_ratios(r)
         body.append([
             f"{r['bowlers']:,}",
             f"{r['teams']:,}",
             f"{r['per_team']:,}",
             f"{mb(r['file_bytes']):.2f}",
             f"{r['load_s'] * 1000:.2f}",
-            f"{r['load_s'] * 1e9 / r['file_bytes']:.1f}",
-            f"{mb(rate):.0f}",
-            f"{mb(wc_rate):.0f}",
+            f"{mb(r['file_bytes'] / r['load_s']):.0f}",
+            f"{mb(r['file_bytes'] / r['wc_s']):.0f}",
+            f"{by_count:.2f}",
+            f"{by_rss:.2f}",
+            f"{r['flow_load_s'] * 1000:.2f}",
+            f"{r['run_s'] * 1000:.1f}",
+            f"{r['run_s'] / r['flow_load_s']:.2f}",
+            f"{r['sheet_rows']:,}",
+            f"{r['run_s'] * 1e9 / r['sheet_rows']:.0f}",
             f"{r['maxrss_run_kb'] / 1024:.1f}",
-            f"{held / 2**20:.1f}",
-            f"{held / r['file_bytes']:.2f}",
-            f"{r['output_s'] * 1000:.1f}",
-            f"{r['row_visits']:.3g}",
-            f"{r['output_s'] * 1e9 / r['row_visits']:.1f}",
         ])
     big = [r for r in rows if r["bowlers"] >= 20_000]
     per_byte = [r["load_s"] / r["file_bytes"] for r in big]
-    per_visit = [r["output_s"] / r["row_visits"] for r in big]
-    memory = [(r["maxrss_load_kb"] - r["maxrss_base_kb"]) * 1024 / r["file_bytes"] for r in big]
-    slowest = max(per_visit)
+    memory = [held_ratios(r)[0] for r in big]
+    two_teams = [r for r in big if r["teams"] == 2]
+    per_row = [r["run_s"] / r["sheet_rows"] for r in two_teams]
+    many = [r for r in big if r["teams"] > 2]
+    per_bowler = [r["run_s"] / (2 * r["bowlers"]) for r in many]
     smallest = min(rows, key=lambda r: r["bowlers"])
     small_held = (smallest["maxrss_load_kb"] - smallest["maxrss_base_kb"]) * 1024
-    worst = max(rows, key=lambda r: r["bowlers"])
-    quadratic_s = 2 * (worst["bowlers"] / 2 + 1) * worst["bowlers"] * slowest
+    flow_ratio = [r["flow_load_s"] / r["load_s"] for r in big]
+    notes = [
+        f"- Loading is linear: from {count(min(r['bowlers'] for r in big))} to "
+        f"{count(max(r['bowlers'] for r in big))} bowlers the core's load takes "
+        f"{span(per_byte, 1e9, '.2f')} ns per byte of the files; the program's load of the "
+        f"same files (its messages and the print menu included) takes "
+        f"{span(flow_ratio, 1, '.2f')} times as long.",
+        f"- Memory held after a load of 20 000 bowlers or more (League::bytes_held()): "
+        f"{span(memory, 1, '.2f')} times the size of the files. For "
+        f"{count(smallest['bowlers'])} bowlers the peak memory ({small_held / 2**20:.1f} MiB "
+        "over the baseline) is a fixed cost of the load (code and buffers touched), not the "
+        "league.",
+    ]
+    if len(two_teams) >= 2:
+        low = min(two_teams, key=lambda r: r["per_team"])
+        high = max(two_teams, key=lambda r: r["per_team"])
+        growth = (high["run_s"] / high["sheet_rows"]) / (low["run_s"] / low["sheet_rows"])
+        sort_growth = math.log(high["per_team"]) / math.log(low["per_team"])
+        notes.append(
+            f"- In leagues of 2 teams the run costs {span(per_row, 1e9, '.0f')} ns per bowler "
+            f"row of the sheets from {count(low['per_team'])} to {count(high['per_team'])} "
+            f"bowlers per team: {growth:.2f} times as much per row at the larger size, where "
+            f"the sort's n log n alone would give {sort_growth:.2f} times.")
+    if per_bowler:
+        notes.append(
+            "- With many small teams the passes over the whole bowler table (one per sheet) "
+            f"dominate: {span(per_bowler, 1e9, '.1f')} ns per bowler of the league and pass.")
     return "\n".join([
         "## 4. League size",
         "",
-        "Generated leagues (records in team order, averages 100.0 to 229.9), loaded with "
-        "`ReadLeagueFile` and `ReadBowlerFile` on the headless console, then one disk run: "
-        "`WriteMatchSheets` for the first and the last team, sorting on, to a .CAP file. Each "
-        "load and each run is a child process of its own; peak memory is its `ru_maxrss` from "
-        f"`wait4`, less that of a child that loads nothing (about {rows[0]['maxrss_base_kb']} "
-        "KiB). The sheet's selection scans the whole bowler table once per bowler of the team "
-        "and once more, so a run costs 2 x (bowlers per team + 1) x bowlers row visits; the "
-        "last column is the run's time per visit. Reference line: `wc -l` on the same two "
-        "files (a process start included).",
+        "Generated leagues (records in team order, averages 100.0 to 229.9). The core's load "
+        "is `LoadLeague(LeagueFilesNamed(...))` without a console, in a child process of its "
+        "own. The disk run is the whole program, `RunSheetProgram` on the headless console, in "
+        "another child, with a key script: RETURN at \"PRESS RETURN TO START\", the league name, "
+        "the disk drive, the first and the last team on lane 7, no rounding, sorting on, RETURN "
+        "to print and the sheet name; the program then waits in the exit menu, where the script "
+        "runs out. A backend that looks at the screen whenever the program is about to wait "
+        "times the program's load (from the RETURN after the league name to the print menu) and "
+        "the run (from the RETURN after the sheet name to the exit menu). Each sheet takes one "
+        "pass over the league's bowler rows, sorts the team's rows by average (n log n) and "
+        "writes a row and a rule per bowler, one console step per line; the run's cost is "
+        "given per bowler row of the sheets. The .CAP file of the last run is compared with "
+        "the core's `SheetRunText` of the same match. Peak memory is `ru_maxrss` from `wait4`, "
+        f"less that of a child that loads nothing (about {rows[0]['maxrss_base_kb']} KiB); "
+        "\"held / files\" is memory held after the core's load per byte of the two files. "
+        "Reference line: `wc -l` on the same two files (a process start included). Times are "
+        "medians of the repeats.",
         "",
-        table(["bowlers", "teams", "per team", "files MB", "load ms", "load ns/byte",
-               "load MB/s", "wc -l MB/s", "peak MiB (run)", "held MiB (load)", "held / file size",
-               "run ms",
-               "row visits", "run ns/visit"], body),
+        table(["bowlers", "teams", "per team", "files MB", "core load ms", "core load MB/s",
+               "wc -l MB/s", "held / files (bytes_held)", "held / files (RSS)",
+               "program load ms", "run ms", "run / load", "sheet rows", "run ns / sheet row",
+               "peak MiB (run)"], body),
         "",
-        f"- Loading is linear: from 20 000 to 2 000 000 bowlers the load takes "
-        f"{min(per_byte) * 1e9:.1f} to {max(per_byte) * 1e9:.1f} ns per byte of the files.",
-        f"- Memory held after a load of 20 000 bowlers or more: {min(memory):.2f} to "
-        f"{max(memory):.2f} times the size of the files. For 200 bowlers the held memory "
-        f"({small_held / 2**20:.1f} MiB) is a fixed cost of the load (code and buffers "
-        "touched), not the league.",
-        f"- The run follows the selection's cost: {min(per_visit) * 1e9:.1f} to "
-        f"{slowest * 1e9:.1f} ns per row visit over row visits from "
-        f"{min(r['row_visits'] for r in big):.3g} to {max(r['row_visits'] for r in big):.3g}. "
-        f"At the dearest of these, {worst['bowlers']:,} bowlers in 2 teams would take about "
-        f"{quadratic_s / 3600:.0f} hours; that size was not run.",
+        "\n".join(notes),
+        "",
+        "Targets: the disk run of 1 000 000 bowlers per team takes at most 3 times its "
+        "league's load; 10 times the bowlers per team cost at most about 15 times the run's "
+        "time (the pair 50 000 to 1 000 000 is 20 times, so its ratio is taken per 10 times: "
+        "ratio ^ (1 / log10 20)); the core loads the 2 000 000-bowler league at 500 MB/s of "
+        "file bytes or more and then holds at most 1.5 times the files' size.",
+        "",
+        league_targets(rows),
     ])
 
 
@@ -273,7 +378,7 @@ def micro_section(rows):
         "`read_item` cases read 2 000 bowler records (22 000 items) per iteration from memory "
         "(unquoted texts, quoted texts, numbers); `BM_console_read_item` reads them from a file "
         "through the console's `read_item` on channel 1 (one console step per item). "
-        "`number_text`, `text_number` and `FormatAverage` (sheet/roster) cycle through typical "
+        "`number_text`, `text_number` and `FormatAverage` (sheet/core/roster) cycle through typical "
         "values; time is per call. The Debian library prints a warning that it was built as "
         "DEBUG; the timings are those of this project's Release code.",
         "",

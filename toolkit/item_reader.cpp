@@ -82,7 +82,7 @@ int ItemReader::take_until(std::string& out, const bool (&stop)[256]) {
     const char* end = buf_.data() + len_;
     const char* hit =
         std::find_if(begin, end, [&stop](char c) { return stop[static_cast<unsigned char>(c)]; });
-    out.append(begin, hit);
+    out.append(begin, static_cast<std::size_t>(hit - begin));
     pos_ += static_cast<std::size_t>(hit - begin);
     if (hit != end) return peek();
   }
@@ -135,8 +135,9 @@ bool ItemReader::append_plain_text(std::string& out) {
   while (hit != end && !kTextStops.marks[static_cast<unsigned char>(*hit)]) ++hit;
   if (end - hit < 2 || (*hit != ',' && *hit != '\r')) return false;
   if (hit != begin && hit[-1] == ' ') return false;
-  out.append(begin, hit);
-  pos_ += static_cast<std::size_t>(hit - begin) + 1;
+  const auto length = static_cast<std::size_t>(hit - begin);
+  out.append(begin, length);
+  pos_ += length + 1;
   if (*hit == '\r' && hit[1] == '\n') ++pos_;
   return true;
 }

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "sheet/core/league.h"
-#include "toolkit/item_reader.h"
 #include "sheet/core/locations.h"
+#include "toolkit/item_reader.h"
 
 namespace pt::sheet {
 

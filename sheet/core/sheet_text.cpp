@@ -95,8 +95,8 @@ BowlerCells CellsOf(const League& league, std::size_t row, bool round_averages) 
   league.bowlers.first_cells(row, items, League::kBowlerAverage + 1);
   BowlerCells cells{};
   std::size_t length = 0;
-  for (std::string_view part : {items[League::kSurname], std::string_view(", "),
-                                items[League::kGivenName]}) {
+  for (std::string_view part :
+       {items[League::kSurname], std::string_view(", "), items[League::kGivenName]}) {
     const std::size_t n = std::min(part.size(), sizeof cells.name - length);
     std::memcpy(cells.name + length, part.data(), n);
     length += n;
@@ -190,11 +190,14 @@ void WriteCaptainSheet(const League& league, const MatchRequest& match, std::str
     cells.push_back(CellsOf(league, r, match.round_averages));
   const std::string rule = std::string(kBox - 1, ' ') + kSingleRule.str();
   BowlerRows rows;
-  bool first_row = true;
-  for (const std::uint32_t m : members.sheet_order) {
-    if (!first_row) sink.line(SheetPart::BowlerRule, rule);  // only between bowler rows
-    sink.line(SheetPart::BowlerRow, rows.of(cells[m]));
-    first_row = false;
+  // Sorted, the cells are visited out of order: each is asked for from
+  // memory a few rows ahead of its turn.
+  constexpr std::size_t kAhead = 16;
+  const std::vector<std::uint32_t>& order = members.sheet_order;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (i + kAhead < order.size()) __builtin_prefetch(&cells[order[i + kAhead]]);
+    if (i != 0) sink.line(SheetPart::BowlerRule, rule);  // only between bowler rows
+    sink.line(SheetPart::BowlerRow, rows.of(cells[order[i]]));
   }
 
   lines.part(SheetPart::Foot);

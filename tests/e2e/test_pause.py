@@ -11,7 +11,7 @@ import unittest
 
 from e2e_support import E2ETestCase, answer, walk_to_print_menu
 
-BOWLERS = 300000
+BOWLERS = 1000000
 
 
 def write_big_league(folder):

@@ -269,9 +269,9 @@ class Terminal:
         raise AssertionError(f"the program did not end; the screen:\n{self.screen.text()}")
 
 
-def write_long_league(folder, bowlers=30000):
+def write_long_league(folder, bowlers=1000000):
     """LONG: one team, PIN PALS, of many bowlers, so that its sheet on the
-    screen takes a while: each row is chosen by a scan of the rows."""
+    screen takes a while."""
     with open(os.path.join(folder, "LONG.LDA"), "wb") as f:
         f.write(b'"LONG LEAGUE",1,%d\r\nPIN PALS,,,,\r\n' % bowlers)
     with open(os.path.join(folder, "LONG.BDA"), "wb") as f:

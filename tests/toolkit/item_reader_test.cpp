@@ -124,8 +124,8 @@ INSTANTIATE_TEST_SUITE_P(Chunks, ItemReaderCases, ::testing::Values(1, 2, 65536)
 // buffer, for any mix of plain, quoted, blank-padded and empty items, line
 // ends of every kind and buffer boundaries anywhere.
 TEST(ItemReader, AppendTextGathersTheItemsReadTextGives) {
-  const char* pieces[] = {"A",  "PIN PALS", " X ", "\"Q,\r\nR\"", "", "B\nC", "150.5", "  ",
-                          "x\"y", "\x1A"};
+  const char* pieces[] = {"A",    "PIN PALS", " X ", "\"Q,\r\nR\"", "",
+                          "B\nC", "150.5",    "  ",  "x\"y",        "\x1A"};
   const char* separators[] = {",", "\r\n", "\r", "\n", ",,", " ,"};
   std::uint32_t seed = 7;
   auto next = [&seed](std::uint32_t n) {

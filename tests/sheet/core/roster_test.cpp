@@ -71,10 +71,10 @@ std::string AverageCellByNumberText(std::string_view average, bool round) {
 // digits, negative, tiny, huge, exponents, and the edges where the text of
 // the value changes its form.
 TEST(FormatAverage, IsTheRuleForAnyAverage) {
-  std::vector<std::string> texts = {"0",        "-0",        "0.04",      "-0.04",  "99.95",
+  std::vector<std::string> texts = {"0",        "-0",        "0.04",      "-0.04",   "99.95",
                                     "99.99999", "100",       "999999.9",  "99999.9", "100000",
-                                    "1000000",  "123456.78", "-99999.95", "1E7",    "1E-7",
-                                    "3.4E38",   "1E39",      "-1E39",     ".05",    "9.999999"};
+                                    "1000000",  "123456.78", "-99999.95", "1E7",     "1E-7",
+                                    "3.4E38",   "1E39",      "-1E39",     ".05",     "9.999999"};
   std::mt19937 random(1224);
   for (int i = 0; i < 200000; ++i) {
     const int digits = static_cast<int>(random() % 8);

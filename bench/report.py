@@ -94,7 +94,7 @@ def terminal(build, work, quick):
     # The demo league for the menus, and a big one to keep a screen run going.
     for name in ("DEMO.LDA", "DEMO.BDA"):
         shutil.copy(os.path.join(ROOT, "demo", name), work)
-    run([os.path.join(build, "bench", "pt_league_bench"), work, "20000", "2", "0"])
+    run([os.path.join(build, "bench", "pt_league_bench"), work, "2000000", "2", "0"])
     argv = [sys.executable, os.path.join(HERE, "terminal_bench.py"), build, work]
     if quick:
         argv.append("--quick")

@@ -5,7 +5,7 @@ docs/performance.md.
     python3 bench/terminal_bench.py BUILD_DIR WORK_DIR [--quick]
 
 WORK_DIR must hold the demo league (DEMO.LDA, DEMO.BDA) and the big league
-BENCH.LDA / BENCH.BDA (20 000 bowlers in 2 teams) that keeps a screen run
+BENCH.LDA / BENCH.BDA (2 000 000 bowlers in 2 teams) that keeps a screen run
 going long enough to pause it with F1.
 """
 

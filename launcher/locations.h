@@ -13,19 +13,7 @@ namespace pt::launcher {
   X(ProgramCheckClose, 201, "close the program's file after the check") \
   X(ProgramRun, 202, "run the chosen program")
 
-enum class Loc : int {
-  None = 0,  // no step recorded yet
-#define PT_LAUNCHER_LOC_ENUM(name, number, what) name = number,
-  PT_LAUNCHER_LOCATIONS(PT_LAUNCHER_LOC_ENUM)
-#undef PT_LAUNCHER_LOC_ENUM
-};
-static_assert(Location(Loc::None) == Location::None);
-
-inline constexpr LocationInfo kLocations[] = {
-#define PT_LAUNCHER_LOC_INFO(name, number, what) {Loc::name, "PTLAUNCH", what},
-    PT_LAUNCHER_LOCATIONS(PT_LAUNCHER_LOC_INFO)
-#undef PT_LAUNCHER_LOC_INFO
-};
+PT_DEFINE_LOCATIONS(PT_LAUNCHER_LOCATIONS, "PTLAUNCH");
 
 #undef PT_LAUNCHER_LOCATIONS
 

@@ -1,5 +1,7 @@
 #include "sheet/sheet_output.h"
 
+#include <iterator>
+
 #include "sheet/core/sheet_text.h"
 
 namespace pt::sheet {
@@ -9,29 +11,15 @@ namespace {
 constexpr int kChannel = 1;
 constexpr int kPauseKey = 1;
 
-Loc LocationOf(SheetPart part) {
-  switch (part) {
-    case SheetPart::Heading:
-      return Loc::SheetHeading;
-    case SheetPart::LaneLine:
-      return Loc::SheetLaneLine;
-    case SheetPart::TopBorder:
-      return Loc::SheetTopBorder;
-    case SheetPart::TeamRow:
-      return Loc::SheetTeamRow;
-    case SheetPart::ColumnHeads:
-      return Loc::SheetColumnHeads;
-    case SheetPart::BowlerRule:
-      return Loc::SheetBowlerRule;
-    case SheetPart::BowlerRow:
-      return Loc::SheetBowlerRow;
-    case SheetPart::Foot:
-      return Loc::SheetFoot;
-    case SheetPart::Signature:
-      break;
-  }
-  return Loc::SheetSignature;
-}
+// The step of each part of the run, in the order of SheetPart.
+constexpr Loc kPartSteps[] = {
+    Loc::SheetHeading,   Loc::SheetLaneLine,    Loc::SheetTopBorder,
+    Loc::SheetTeamRow,   Loc::SheetColumnHeads, Loc::SheetBowlerRule,
+    Loc::SheetBowlerRow, Loc::SheetFoot,        Loc::SheetSignature,
+};
+static_assert(std::size(kPartSteps) == static_cast<std::size_t>(SheetPart::Signature) + 1);
+
+Loc LocationOf(SheetPart part) { return kPartSteps[static_cast<std::size_t>(part)]; }
 
 // The lines go to channel 1 one console step each, so the pause key can hold
 // the output between any two of them and a failure names its part.

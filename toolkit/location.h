@@ -37,3 +37,14 @@ struct LocationInfo {
 };
 
 }  // namespace pt
+
+// A program's table of its steps, used in the program's namespace: LIST(X)
+// names each step as X(name, number, what it does). Makes `enum class Loc`
+// (with None, 0) and `kLocations`, the table's lines for program.
+#define PT_LOCATION_ENUMERATOR(name, number, what) name = number,
+#define PT_LOCATION_INFO(name, number, what) {Loc::name, kLocationsProgram, what},
+#define PT_DEFINE_LOCATIONS(LIST, program)                          \
+  enum class Loc : int { None = 0, LIST(PT_LOCATION_ENUMERATOR) };  \
+  static_assert(::pt::Location(Loc::None) == ::pt::Location::None); \
+  inline constexpr std::string_view kLocationsProgram = program;    \
+  inline constexpr ::pt::LocationInfo kLocations[] = {LIST(PT_LOCATION_INFO)}

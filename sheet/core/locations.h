@@ -30,19 +30,7 @@ namespace pt::sheet {
   X(SheetFormFeed, 139, "write the form feed that ejects the page")    \
   X(SheetClose, 140, "close channel 1 at the end of the run")
 
-enum class Loc : int {
-  None = 0,  // no step recorded yet
-#define PT_SHEET_LOC_ENUM(name, number, what) name = number,
-  PT_SHEET_LOCATIONS(PT_SHEET_LOC_ENUM)
-#undef PT_SHEET_LOC_ENUM
-};
-static_assert(Location(Loc::None) == Location::None);
-
-inline constexpr LocationInfo kLocations[] = {
-#define PT_SHEET_LOC_INFO(name, number, what) {Loc::name, "PTSHEET", what},
-    PT_SHEET_LOCATIONS(PT_SHEET_LOC_INFO)
-#undef PT_SHEET_LOC_INFO
-};
+PT_DEFINE_LOCATIONS(PT_SHEET_LOCATIONS, "PTSHEET");
 
 #undef PT_SHEET_LOCATIONS
 

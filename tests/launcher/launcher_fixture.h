@@ -15,28 +15,15 @@
 #include "launcher/launcher.h"
 #include "launcher/program_files.h"
 #include "tests/support/headless_backend.h"
+#include "tests/support/temp_dir.h"
 #include "toolkit/console.h"
 #include "toolkit/console_fixture.h"
 
 namespace pt::launcher::testing {
 
-class ScratchDir {
+class ScratchDir : public pt::testing::TempDir {
  public:
-  ScratchDir() {
-    char tmpl[] = "/tmp/pt_launch_XXXXXX";
-    const char* made = mkdtemp(tmpl);
-    if (made == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = made;
-    old_cwd_ = std::filesystem::current_path();
-    std::filesystem::current_path(path_);
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::current_path(old_cwd_, ignored);
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
+  ScratchDir() : TempDir("pt_launch"), path_(TempDir::path().string()) {}
 
   const std::string& path() const { return path_; }
 
@@ -63,7 +50,6 @@ class ScratchDir {
 
  private:
   std::string path_;
-  std::filesystem::path old_cwd_;
 };
 
 // Records each command line, and the prompt row the screen showed at that moment.

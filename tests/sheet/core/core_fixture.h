@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "sheet/core/league.h"
+#include "tests/support/temp_dir.h"
 #include "toolkit/cp437.h"
 
 namespace pt::sheet::testing {
@@ -29,29 +30,7 @@ inline std::string ToCp437(std::string_view utf8) {
   return out;
 }
 
-// A fresh directory, current for the helper's lifetime; removed afterwards.
-class TempDir {
- public:
-  TempDir() : old_(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ptcore-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-    std::filesystem::current_path(path_);
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::current_path(old_, ignored);
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path old_;
-  std::filesystem::path path_;
-};
+using pt::testing::TempDir;
 
 inline void WriteFile(const std::string& name, std::string_view bytes) {
   std::ofstream(name, std::ios::binary) << bytes;

@@ -300,6 +300,34 @@ TEST(LoadLeague, ASecondLoadOfASmallerLeagueLeavesNoTraceOfTheLarger) {
   }
 }
 
+// Files named by their paths load as the same files found by the league's
+// name; a path that is a folder or names nothing fails at its open.
+TEST(LoadLeague, FilesByTheirPaths) {
+  TempDir dir;
+  WriteFile("x.lda", "T,1,1\r\nA,,,,\r\n");
+  WriteFile("x.bda", Record("S", "G", "A", "150"));
+  std::filesystem::create_directory("folder");
+  LoadResult by_path = LoadLeague(LeagueFilesAt("x.lda", "x.bda"));
+  ASSERT_TRUE(by_path.ok());
+  EXPECT_EQ(by_path.league->bowler(0, League::kSurname), "S");
+  const struct {
+    const char* lda;
+    const char* bda;
+    int code;
+    Loc where;
+  } cases[] = {{"folder", "x.bda", 75, Loc::LeagueOpen},
+               {"none.lda", "x.bda", 53, Loc::LeagueOpen},
+               {"x.lda", "folder", 75, Loc::BowlerOpen},
+               {"x.lda", "none.bda", 53, Loc::BowlerOpen}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.lda) + " " + c.bda);
+    LoadResult loaded = LoadLeague(LeagueFilesAt(c.lda, c.bda));
+    EXPECT_FALSE(loaded.ok());
+    EXPECT_EQ(loaded.failure.code, c.code);
+    EXPECT_EQ(loaded.failure.where, c.where);
+  }
+}
+
 // The sanitizer's allocator is not glibc's, and mallinfo2 does not see it.
 #if defined(__SANITIZE_ADDRESS__)
 #define PT_GLIBC_HEAP 0

@@ -23,26 +23,36 @@ Loc LocationOf(SheetPart part) { return kPartSteps[static_cast<std::size_t>(part
 
 // The lines go to channel 1 one console step each, so the pause key can hold
 // the output between any two of them and a failure names its part.
+// A file and a printer get the league's control bytes as blanks; the
+// screen shows them as the glyphs of their codes.
 class ChannelSink : public SheetSink {
  public:
-  explicit ChannelSink(Console& con) : con_(con) {}
+  ChannelSink(Console& con, bool control_glyphs) : con_(con), control_glyphs_(control_glyphs) {}
   void line(SheetPart part, std::string_view text) override {
     const Chan ch{kChannel, LocationOf(part)};
     if (text.empty()) {
       con_.end_line(ch);
-    } else {
-      con_.write_line(text, ch);
+      return;
     }
+    if (control_glyphs_) {
+      con_.write_line(text, ch);
+      return;
+    }
+    line_.assign(text);
+    BlankControlBytes(line_);
+    con_.write_line(line_, ch);
   }
 
  private:
   Console& con_;
+  bool control_glyphs_;
+  std::string line_;
 };
 
 }  // namespace
 
 SheetState WriteMatchSheets(SheetProgram& p) {
-  ChannelSink sink(p.tk.con);
+  ChannelSink sink(p.tk.con, p.output->shows_control_glyphs);
   WriteMatchSheets(p.league, p.match, sink);
   return FinishOutput(p);
 }

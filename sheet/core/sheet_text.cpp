@@ -130,16 +130,27 @@ class BowlerRows {
   const std::string empty_;
 };
 
+void BlankControlByte(char& c) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (byte < 0x20 || byte == 0x7F) c = ' ';
+}
+
 class RunText : public SheetSink {
  public:
   void line(SheetPart, std::string_view text) override {
+    const std::size_t start = bytes.size();
     bytes.append(text);
+    for (std::size_t i = start; i < bytes.size(); ++i) BlankControlByte(bytes[i]);
     bytes.append("\r\n");
   }
   std::string bytes;
 };
 
 }  // namespace
+
+void BlankControlBytes(std::string& line) {
+  for (char& c : line) BlankControlByte(c);
+}
 
 void WriteMatchSheets(const League& league, const MatchRequest& match, SheetSink& sink) {
   Lines heading(sink, SheetPart::Heading);

@@ -40,7 +40,13 @@ void WriteMatchSheets(const League& league, const MatchRequest& match, SheetSink
 void WriteCaptainSheet(const League& league, const MatchRequest& match, std::string_view team,
                        std::string_view lane, bool with_date, SheetSink& sink);
 
-// The whole run as bytes: CR LF after every line, no form feed.
+// A line as it goes to a file or a printer: every control byte (below 0x20,
+// and 0x7F) that the league's texts brought in is a blank, so that a name can
+// add no line, page or printer command. The screen shows them as glyphs.
+void BlankControlBytes(std::string& line);
+
+// The whole run as bytes for a file: CR LF after every line, no form feed,
+// control bytes as blanks.
 std::string SheetRunText(const League& league, const MatchRequest& match);
 
 }  // namespace pt::sheet

@@ -85,6 +85,58 @@ TEST(WriteMatchSheets, ThePrinterGetsOneFormFeedAtTheEnd) {
   }
 }
 
+// The file and the printer get the league's control bytes as blanks; the
+// screen shows them as glyphs, as it shows every code.
+TEST(WriteMatchSheets, ControlBytesAreBlanksExceptOnTheScreen) {
+  const League league = MakeLeague("T", {"HOME"},
+                                   {{"AB\x1B"
+                                     "CD",
+                                     "E", "HOME", "150"}});
+  {
+    TempDir dir;
+    SheetHarness h;
+    h.p.league = league;
+    Match(h.p, "HOME", "3", "*");
+    EXPECT_NE(FileRun(h).find("AB CD, E"), std::string::npos);
+  }
+  {
+    RecordingPrinter printer;
+    SheetHarness h("", &printer);
+    h.p.league = league;
+    Match(h.p, "HOME", "3", "*");
+    OpenOutput(h, OutputKind::Printer, "LPT1:");
+    h.p.match.eject_page = true;
+    EXPECT_EQ(WriteMatchSheets(h.p), SheetState::ExitMenu);
+    ASSERT_EQ(printer.jobs.size(), 1u);
+    EXPECT_NE(printer.jobs[0].bytes.find("AB CD, E"), std::string::npos);
+    EXPECT_EQ(printer.jobs[0].bytes.find('\x1B'), std::string::npos);
+    EXPECT_EQ(printer.jobs[0].bytes.back(), '\f') << "the run's own form feed still ends the page";
+  }
+  {
+    // The screen as it is shown while the run goes on (it is cleared at the end).
+    struct Watching : HeadlessBackend {
+      bool saw_escape_glyph = false;
+      void present(const ScreenGrid& grid, bool force) override {
+        HeadlessBackend::present(grid, force);
+        for (int row = 1; row <= kRows; ++row)
+          saw_escape_glyph =
+              saw_escape_glyph || grid.row_text(row).find('\x1B') != std::string::npos;
+      }
+    } backend;
+    NoPrinter printer;
+    testing::NoCommands commands;
+    Console con(backend, printer, commands);
+    SheetProgram p(con);
+    p.league = league;
+    Match(p, "HOME", "3", "*");
+    p.output = &Device(OutputKind::Screen);
+    con.clear_screen();
+    con.open_channel("SCRN:", 1, ChannelMode::Output, Loc::OutputOpen);
+    EXPECT_EQ(WriteMatchSheets(p), SheetState::ExitMenu);
+    EXPECT_TRUE(backend.saw_escape_glyph);
+  }
+}
+
 TEST(WriteMatchSheets, AScreenRunScrollsBySheetAndIsClearedAtTheEnd) {
   SheetHarness h;
   h.p.league =

@@ -221,6 +221,22 @@ TEST(WriteMatchSheets, EveryTeamOfTheDemoLeague) {
   }
 }
 
+// Control bytes of the league's texts (an escape sequence in the title, a
+// line end or a form feed in a name) become blanks in the bytes of a run:
+// no name adds a line, a page or a printer command.
+TEST(WriteMatchSheets, ControlBytesOfTheLeagueAreBlanks) {
+  const League league =
+      MakeLeague("LEAGUE\x1B]0;X\x07", {"HOME"}, {{"AB\r\nCD", "E\x0C\x7F", "HOME", "150"}});
+  const std::string bytes = SheetRunText(league, Match("HOME", "1", "*"));
+  const std::vector<std::string> lines = Lines(bytes);
+  ASSERT_EQ(lines.size(), 2u + 21u) << "one row for the bowler, as for any other name";
+  for (const std::string& line : lines)
+    for (const char c : line) EXPECT_FALSE(c < 0x20 && c >= 0) << line;
+  EXPECT_EQ(bytes.find('\x7F'), std::string::npos);
+  EXPECT_NE(lines[0].find("LEAGUE ]0;X "), std::string::npos) << lines[0];
+  EXPECT_NE(lines[8].find("AB  CD, E  "), std::string::npos) << lines[8];
+}
+
 // Each line is handed over with the part it belongs to, in the order of the
 // sheet: a sink that writes somewhere else can name where a line failed.
 TEST(WriteMatchSheets, LinesComeWithTheirParts) {

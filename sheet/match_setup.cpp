@@ -25,7 +25,7 @@ void Reset(SheetProgram& p) {
   p.match = MatchRequest{};
   p.match.eject_page = true;
   // After an output failure the half-written channel is still open and F1 on.
-  p.tk.con.close_channel(1, Loc::SetupClose);
+  p.tk.con.close_unfinished_channel(1, Loc::SetupClose);
   p.tk.con.key_trap_off(kPauseKey);
 }
 

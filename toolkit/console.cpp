@@ -164,6 +164,14 @@ void Console::close_channel(int channel, Location loc) {
   if (const int code = ch->close(); code != 0) report_.fail(code, loc);
 }
 
+void Console::close_unfinished_channel(int channel, Location loc) {
+  step();
+  if (!channels_.is_open(channel)) return;
+  const std::unique_ptr<Channel> ch = channels_.take(channel);
+  if (report_.injected(loc)) return;
+  if (const int code = ch->close_unfinished(); code != 0) report_.fail(code, loc);
+}
+
 void Console::read_item(int channel, std::string& text, Location loc) {
   step();
   if (report_.injected(loc)) return;

@@ -84,6 +84,9 @@ class Console {
   // For input only; the failures are those of an input file.
   void open_channel(const HostPath& file, int channel, Location loc);
   void close_channel(int channel, Location loc);
+  // The close of a channel whose output a failure left unfinished: a file
+  // keeps what it held before the output began (see OutputDevice).
+  void close_unfinished_channel(int channel, Location loc);
   // On failure the target keeps its value.
   void read_item(int channel, std::string& text, Location loc);
   void read_item(int channel, float& number, Location loc);

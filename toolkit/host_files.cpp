@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "error_codes.h"
 
@@ -90,6 +91,96 @@ int open_for_output(std::string_view name, int& code) {
   }
   code = 0;
   return fd;
+}
+
+namespace {
+
+// The file a link names (the link's own path otherwise).
+std::string followed(const std::string& path) {
+  struct stat link {};
+  if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
+  char* real = realpath(path.c_str(), nullptr);
+  if (real == nullptr) return path;
+  std::string resolved(real);
+  free(real);
+  return resolved;
+}
+
+std::string folder_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string base_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A device or FIFO, written where it is; a FIFO without a reader fails now.
+int open_in_place(const std::string& target, int& code) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    code = code_for_errno(errno);
+    return -1;
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  code = 0;
+  return fd;
+}
+
+}  // namespace
+
+ReplacingOutput open_replacing_output(std::string_view name, int& code) {
+  ReplacingOutput out;
+  if ((code = check_name(name)) != 0) return out;
+  out.target = followed(find_entry(".", name).value_or(std::string(name)));
+  struct stat st {};
+  const bool exists = ::stat(out.target.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) {
+    code = code::kPathFileAccess;
+    return out;
+  }
+  if (exists && !S_ISREG(st.st_mode)) {
+    out.fd = open_in_place(out.target, code);
+    return out;
+  }
+  std::string temporary = folder_of(out.target) + "/." + base_of(out.target) + ".XXXXXX";
+  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) {
+    // A folder that takes no new file may still hold a target that can be
+    // written: write it in place, as a program without this rule would.
+    if (exists && errno == EACCES) {
+      out.fd = ::open(out.target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+      code = out.fd < 0 ? code_for_errno(errno) : 0;
+      return out;
+    }
+    code = code_for_errno(errno);
+    return out;
+  }
+  // The new file gets the old one's permissions, or those a new file gets.
+  mode_t mode = 0;
+  if (exists) {
+    mode = st.st_mode & 07777;
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  fchmod(fd, mode);
+  out.fd = fd;
+  out.temporary = std::move(temporary);
+  code = 0;
+  return out;
+}
+
+int commit_replacing_output(const ReplacingOutput& output) {
+  if (output.temporary.empty()) return 0;
+  if (::rename(output.temporary.c_str(), output.target.c_str()) == 0) return 0;
+  const int code = code_for_errno(errno);
+  ::unlink(output.temporary.c_str());
+  return code;
 }
 
 }  // namespace pt

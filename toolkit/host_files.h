@@ -22,4 +22,22 @@ int open_for_input(std::string_view name, int& code);
 // Output creates the file, or empties the existing match.
 int open_for_output(std::string_view name, int& code);
 
+// Output that replaces its target only once it is complete. The target is
+// the existing match of the name in the current directory, or the name; a
+// link is followed to the file it names. An absent or regular target is
+// written to a temporary file beside it (temporary is its path), which
+// commit_replacing_output renames over the target; any other target (a
+// device such as /dev/null, a FIFO with a reader) is written in place
+// (temporary is empty). A FIFO without a reader fails at once (68) instead
+// of waiting for one.
+struct ReplacingOutput {
+  int fd = -1;
+  std::string temporary;
+  std::string target;
+};
+ReplacingOutput open_replacing_output(std::string_view name, int& code);
+// After the last byte and the close of fd: the temporary file takes the
+// target's place (0), or is removed (the failure code).
+int commit_replacing_output(const ReplacingOutput& output);
+
 }  // namespace pt

@@ -102,10 +102,11 @@ std::vector<long> SheetWrites(const std::string& script) {
   return writes;
 }
 
-// Failing each write of the run in turn: the file holds what the steps before
-// the failing one wrote, the same bytes the printer got in the same place,
-// and nothing after them. Each line of the run is one write.
-TEST_F(NothingLostTest, ARunThatFailsMidwayLeavesTheLinesWrittenBeforeTheFailure) {
+// Failing each write of the run in turn: the sheet file keeps what the last
+// whole run wrote (no half-written file takes its name, no temporary file is
+// left), and the printer got what the steps before the failing one wrote and
+// nothing after them. Each line of the run is one write.
+TEST_F(NothingLostTest, ARunThatFailsMidwayKeepsTheFileAndPrintsTheLinesBeforeTheFailure) {
   const std::string disk = std::string(kLoad) + std::string(kDiskRun);
   const std::string printer = std::string(kLoad) + kPrinterNoEject;
   const std::vector<long> disk_writes = SheetWrites(disk);
@@ -129,7 +130,7 @@ TEST_F(NothingLostTest, ARunThatFailsMidwayLeavesTheLinesWrittenBeforeTheFailure
     Sheet d(&on_disk);
     EXPECT_FALSE(d.Run(disk + "ENTER"));
     EXPECT_EQ(BoxMessage(d.con.grid(), 22), "SELECT OUTPUT DEVICE");
-    const std::string part = ReadFile("OUT.CAP");
+    EXPECT_EQ(ReadFile("OUT.CAP"), whole) << "the last whole run's file";
 
     FaultPlan on_printer;
     on_printer.fail_at = printer_writes[k];
@@ -137,7 +138,7 @@ TEST_F(NothingLostTest, ARunThatFailsMidwayLeavesTheLinesWrittenBeforeTheFailure
     Sheet pr(&on_printer);
     EXPECT_FALSE(pr.Run(printer + "ENTER"));
     ASSERT_EQ(pr.printer.jobs.size(), 1u);
-    EXPECT_EQ(part, pr.printer.jobs[0].bytes);
+    const std::string part = pr.printer.jobs[0].bytes;
 
     ASSERT_LE(part.size(), whole.size());
     EXPECT_EQ(whole.compare(0, part.size(), part), 0) << "not the start of the run";

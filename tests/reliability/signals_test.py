@@ -390,6 +390,43 @@ class SignalsRestoreTheTerminal(unittest.TestCase):
                 self.pause_screen_run(t)
                 self.assertRestored(t, *self.end_by(t, how))
 
+    def test_a_disk_run_ended_by_a_signal_keeps_last_weeks_file(self):
+        """A long disk run over last week's sheet file, ended while it writes:
+        the file keeps what it held and no temporary file is left."""
+        write_long_league(self.folder)
+        target = os.path.join(self.folder, "WEEK.CAP")
+        for how in self.WAYS:
+            with self.subTest(how):
+                with open(target, "wb") as f:
+                    f.write(b"LAST WEEK\r\n")
+                t = self.start(PTSHEET)
+                self.to_league_prompt(t)
+                t.send(b"LONG\r")
+                t.wait_for("SELECT OUTPUT DEVICE", 60)
+                t.send(b"2")
+                for prompt, keys in (("TEAM 1 NAME:", b"PIN PALS\r"), ("LANE NUMBER:", b"\r"),
+                                     ("TEAM 2 NAME:", b"\r"), ("ROUND AVERAGES", b"\r"),
+                                     ("SORT BY AVERAGE", b"\r"),
+                                     ("'A' FOR ABORT, OTHER TO PRINT", b"\r"),
+                                     ("SHEET NAME:", b"WEEK\r")):
+                    t.wait_for(prompt)
+                    t.send(keys)
+                # Held as soon as the run shows it has begun, so that the
+                # signal lands while the sheets are being written.
+                deadline = time.monotonic() + TIMEOUT
+                while "PRINTING ..." not in t.screen.text() and time.monotonic() < deadline:
+                    t.pump(0.001)
+                os.kill(t.proc.pid, signal.SIGSTOP)
+                written = [n for n in os.listdir(self.folder) if n.startswith(".WEEK.CAP")]
+                self.assertEqual(len(written), 1, "the run writes a file of its own")
+                os.kill(t.proc.pid, signal.SIGINT if how == "Ctrl-C" else getattr(signal, how))
+                os.kill(t.proc.pid, signal.SIGCONT)
+                t.wait_exit()
+                with open(target, "rb") as f:
+                    self.assertEqual(f.read(), b"LAST WEEK\r\n")
+                self.assertEqual([n for n in os.listdir(self.folder) if "WEEK" in n],
+                                 ["WEEK.CAP"])
+
     def test_the_pause_holds_until_f2(self):
         # The pause the signal cases rely on is real: F2 lets the run go on.
         t = self.start(PTSHEET)

@@ -490,11 +490,12 @@ TEST_F(FlowTest, WriteFailureReportsAndReturnsToAFreshPrintMenu) {
   EXPECT_EQ(p.match.team2, kNoTeam);
   EXPECT_FALSE(p.match.round_averages);
   EXPECT_EQ(backend.trap_mode_at_last_read, TrapMode::ReportAndEnd);
-  // What was written before the failure stays written.
-  const std::string part = ReadFile("OUT.CAP");
-  EXPECT_FALSE(part.empty());
-  EXPECT_LT(part.size(), whole.size());
-  EXPECT_EQ(whole.compare(0, part.size(), part), 0);
+  // No half-written file takes the sheet's name, and no temporary file stays.
+  EXPECT_FALSE(std::filesystem::exists("OUT.CAP"));
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    EXPECT_EQ(entry.path().filename().string().find("OUT.CAP"), std::string::npos)
+        << entry.path();
+  EXPECT_FALSE(whole.empty());
 }
 
 TEST_F(FlowTest, LeagueWithATeamNamedStarWritesOnlyTheHeading) {

@@ -28,6 +28,7 @@ struct Channel {
 
   // 0 or the code of the failed hand-over.
   int close() { return output ? output->close() : 0; }
+  int close_unfinished() { return output ? output->close_unfinished() : 0; }
 };
 
 class ChannelTable {

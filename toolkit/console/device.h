@@ -36,6 +36,10 @@ class OutputDevice {
   virtual int column() const = 0;
   // Hands over what was written (the channel's close).
   virtual int close() = 0;
+  // The close of an output left unfinished by a failure: a device that can
+  // keep its destination as it was (a file) does so; others hand over what
+  // they were given.
+  virtual int close_unfinished() { return close(); }
   // At the program's end: hands over what it can, with no one left to tell.
   virtual void finish() = 0;
 };

@@ -9,6 +9,7 @@
 #include "toolkit/console/stream_output.h"
 #include "toolkit/error_codes.h"
 #include "toolkit/host_files.h"
+#include "toolkit/unfinished_file.h"
 
 namespace pt {
 
@@ -35,14 +36,27 @@ class FileInput : public InputDevice {
   int fd_;
 };
 
+// Written to a temporary file beside the target, which takes the target's
+// place at the close: a run that fails or is cut short leaves the target as
+// it was (see open_replacing_output).
 class FileOutput : public StreamOutput {
  public:
-  explicit FileOutput(int fd) : fd_(fd) {}
+  explicit FileOutput(ReplacingOutput output) : output_(std::move(output)), fd_(output_.fd) {
+    if (!output_.temporary.empty()) unfinished_file::set(output_.temporary);
+  }
   ~FileOutput() override {
     if (fd_ >= 0) ::close(fd_);
+    if (!output_.temporary.empty() && !committed_) {
+      ::unlink(output_.temporary.c_str());
+      unfinished_file::clear();
+    }
   }
   FileOutput(const FileOutput&) = delete;
   FileOutput& operator=(const FileOutput&) = delete;
+
+  // The temporary file goes (the destructor removes it) and the target is as
+  // it was; a device written in place gets what it was given.
+  int close_unfinished() override { return output_.temporary.empty() ? close() : 0; }
 
  protected:
   int put(std::string_view bytes) override {
@@ -58,10 +72,16 @@ class FileOutput : public StreamOutput {
     }
     if (::close(fd_) != 0 && code == 0 && errno != EINTR) code = code_for_errno(errno);
     fd_ = -1;
+    if (code == 0) code = commit();
     return code;
   }
 
-  void hand_over_quietly() override { flush(); }
+  void hand_over_quietly() override {
+    if (flush() != 0) return;  // the target keeps what it held
+    ::close(fd_);
+    fd_ = -1;
+    commit();
+  }
 
  private:
   // Writes what is pending; returns 0 or a failure code.
@@ -81,7 +101,15 @@ class FileOutput : public StreamOutput {
     return 0;
   }
 
+  int commit() {
+    committed_ = true;
+    unfinished_file::clear();
+    return commit_replacing_output(output_);
+  }
+
+  ReplacingOutput output_;
   int fd_;
+  bool committed_ = false;
   std::string pending_;  // written, not yet on the file
 };
 
@@ -98,9 +126,9 @@ std::unique_ptr<InputDevice> open_file_input(std::string_view name, int& code) {
 
 std::unique_ptr<OutputDevice> open_file_output(const DeviceHost&, std::string_view name,
                                                int& code) {
-  const int fd = open_for_output(name, code);
-  if (fd < 0) return nullptr;
-  return std::make_unique<FileOutput>(fd);
+  ReplacingOutput output = open_replacing_output(name, code);
+  if (output.fd < 0) return nullptr;
+  return std::make_unique<FileOutput>(std::move(output));
 }
 
 // A directory opens for reading on this host but is no file, as in open_for_input.

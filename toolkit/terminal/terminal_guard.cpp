@@ -9,6 +9,8 @@
 #include <cstring>
 #include <exception>
 
+#include "toolkit/unfinished_file.h"
+
 namespace pt::terminal {
 namespace {
 
@@ -47,6 +49,7 @@ extern "C" void on_fatal_signal(int sig) {
     if (const ChildHook hook = saved.child_hook.load()) hook(sig);
   }
   TerminalGuard::restore_now();
+  unfinished_file::remove_now();  // an output cut short leaves its target as it was
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);

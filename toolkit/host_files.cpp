@@ -58,18 +58,27 @@ int open_for_input(std::string_view name, int& code) {
     code = code::kFileNotFound;
     return -1;
   }
-  const int fd = ::open(entry->c_str(), O_RDONLY | O_CLOEXEC);
+  return open_regular_for_input(*entry, code);
+}
+
+int open_regular_for_input(const std::string& path, int& code) {
+  // Not blocking: a FIFO would wait for a writer here.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     code = code_for_errno(errno);
     return -1;
   }
-  // A directory opens for reading on this host; the programs cannot use it.
+  // A directory, a device (/dev/zero never ends), a FIFO or a socket opens
+  // for reading on this host; the programs cannot use it.
   struct stat st {};
   int failure = 0;
   if (fstat(fd, &st) != 0)
     failure = code_for_errno(errno);
-  else if (S_ISDIR(st.st_mode))
+  else if (!S_ISREG(st.st_mode))
     failure = code::kPathFileAccess;
+  const int flags = failure == 0 ? fcntl(fd, F_GETFL) : -1;
+  if (failure == 0 && (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0))
+    failure = code_for_errno(errno);
   if (failure != 0) {
     ::close(fd);
     code = failure;

@@ -19,6 +19,10 @@ std::optional<std::string> find_entry(const std::string& dir, std::string_view n
 // the failure code in code: 53 no such file, 75 a directory or no access,
 // 64 a name that is empty or holds "/" or NUL, others by code_for_errno.
 int open_for_input(std::string_view name, int& code);
+// A file by its path, as it is: only a regular file is read (75 for a
+// directory, a device, a FIFO or a socket), and the open never waits.
+int open_regular_for_input(const std::string& path, int& code);
+
 // Output creates the file, or empties the existing match.
 int open_for_output(std::string_view name, int& code);
 

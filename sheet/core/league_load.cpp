@@ -39,20 +39,10 @@ std::optional<OpenedFile> OpenNamed(const std::string& name, int& code) {
   return FromDescriptor(fd);
 }
 
-// A path as it is; a directory is no league file.
+// A path as it is.
 std::optional<OpenedFile> OpenPath(const std::string& path, int& code) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    code = code_for_errno(errno);
-    return std::nullopt;
-  }
-  struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    code = code::kPathFileAccess;
-    return std::nullopt;
-  }
-  code = 0;
+  const int fd = open_regular_for_input(path, code);
+  if (fd < 0) return std::nullopt;
   return FromDescriptor(fd);
 }
 

@@ -131,22 +131,8 @@ std::unique_ptr<OutputDevice> open_file_output(const DeviceHost&, std::string_vi
   return std::make_unique<FileOutput>(std::move(output));
 }
 
-// A directory opens for reading on this host but is no file, as in open_for_input.
 std::unique_ptr<InputDevice> open_located_input(const std::string& path, int& code) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    code = code_for_errno(errno);
-    return nullptr;
-  }
-  struct stat st {};
-  code = 0;
-  if (fstat(fd, &st) != 0) code = code_for_errno(errno);
-  if (code == 0 && S_ISDIR(st.st_mode)) code = code::kPathFileAccess;
-  if (code != 0) {
-    ::close(fd);
-    return nullptr;
-  }
-  return input_on(fd);
+  return input_on(open_regular_for_input(path, code));
 }
 
 }  // namespace pt

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <climits>
@@ -325,6 +326,42 @@ TEST(LoadLeague, FilesByTheirPaths) {
     EXPECT_FALSE(loaded.ok());
     EXPECT_EQ(loaded.failure.code, c.code);
     EXPECT_EQ(loaded.failure.where, c.where);
+  }
+}
+
+// A league file that is no regular file is refused at its open, at once: a
+// link to /dev/zero would never end, a FIFO without a writer would wait.
+TEST(LoadLeague, SpecialFilesAreRefusedAtTheirOpen) {
+  TempDir dir;
+  WriteFile("GOOD.LDA", "T,1,1\r\nA,,,,\r\n");
+  WriteFile("GOOD.BDA", Record("S", "G", "A", "150"));
+  ASSERT_EQ(mkfifo("FIFO", 0600), 0);
+  std::filesystem::create_directory("FOLDER");
+  const struct {
+    const char* what;
+    const char* target;  // what the league file is a link to
+  } specials[] = {{"/dev/zero", "/dev/zero"},
+                  {"/dev/null", "/dev/null"},
+                  {"a FIFO", "FIFO"},
+                  {"a folder", "FOLDER"}};
+  for (const auto& c : specials) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove("L.LDA");
+    std::filesystem::remove("L.BDA");
+    std::filesystem::create_symlink(c.target, "L.LDA");
+    std::filesystem::create_symlink("GOOD.BDA", "L.BDA");
+    LoadResult as_league_file = Load("L");
+    EXPECT_EQ(as_league_file.failure.code, 75);
+    EXPECT_EQ(as_league_file.failure.where, Loc::LeagueOpen);
+    std::filesystem::remove("L.LDA");
+    std::filesystem::remove("L.BDA");
+    std::filesystem::create_symlink("GOOD.LDA", "L.LDA");
+    std::filesystem::create_symlink(c.target, "L.BDA");
+    LoadResult as_bowler_file = Load("L");
+    EXPECT_EQ(as_bowler_file.failure.code, 75);
+    EXPECT_EQ(as_bowler_file.failure.where, Loc::BowlerOpen);
+    LoadResult by_path = LoadLeague(LeagueFilesAt(c.target, "GOOD.BDA"));
+    EXPECT_EQ(by_path.failure.code, 75);
   }
 }
 

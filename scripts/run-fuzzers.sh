@@ -9,9 +9,9 @@ root="$(pwd)"
 seconds="${1:-60}"
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target read_item_fuzzer league_load_fuzzer
+cmake --build --preset fuzz --target read_item_fuzzer league_load_fuzzer key_decoder_fuzzer
 
-for target in read_item league_load; do
+for target in read_item league_load key_decoder; do
   work="$root/build/fuzz/corpus-$target"
   seeds="$root/tests/fuzz/corpus/${target%_load}"
   rm -rf "$work"

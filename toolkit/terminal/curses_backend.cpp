@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "cell_style.h"
+#include "escape_filter.h"
 #include "glyphs.h"
 #include "key_decoder.h"
 #include "toolkit/cp437.h"
@@ -146,6 +147,7 @@ struct CursesBackend::State {
   std::optional<std::uint64_t> drawn_version;
   const ScreenGrid* grid = nullptr;  // the last grid presented, for redraws
   Clock::time_point last_draw{}, last_poll{};
+  EscapeFilter escapes;  // sequences the key table does not know
   int cursor_mode = -1;
   bool very_visible_works = true;
 
@@ -197,6 +199,12 @@ CursesBackend::CursesBackend() : s_(std::make_unique<State>()) {
   noecho();
   nonl();
   keypad(stdscr, TRUE);
+  {
+    const char* mouse = tigetstr("kmous");
+    const bool sgr = mouse != nullptr && mouse != reinterpret_cast<char*>(-1) &&
+                     std::strcmp(mouse, "\033[<") == 0;
+    s_->escapes = EscapeFilter(sgr ? MouseReport::Sgr : MouseReport::X10);
+  }
   bind_extra_keys();
   set_escdelay(25);
   typeahead(-1);  // a pending key must not cut a screen update short
@@ -228,13 +236,20 @@ std::optional<std::string> CursesBackend::read_key(int wait_ms) {
 std::optional<std::string> CursesBackend::next_key(int wait_ms) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(wait_ms);
   for (;;) {
-    wtimeout(stdscr, wait_ms);
+    // The bytes of a sequence arrive together (curses has waited its ESC
+    // delay for them): after an ESC, only what is there already counts.
+    const bool after_escape = s_->escapes.escape_pending();
+    wtimeout(stdscr, after_escape ? 0 : wait_ms);
     wint_t ch = 0;
     const int rc = wget_wch(stdscr, &ch);
-    if (rc == ERR) return std::nullopt;
+    if (rc == ERR) {
+      if (!after_escape) return std::nullopt;
+      if (auto key = s_->escapes.nothing_follows()) return key;
+      continue;
+    }
     if (rc == KEY_CODE_YES && ch == KEY_RESIZE) {
       on_resize();
-    } else if (auto key = decode_key({rc == KEY_CODE_YES, static_cast<std::uint32_t>(ch)})) {
+    } else if (auto key = s_->escapes.feed({rc == KEY_CODE_YES, static_cast<std::uint32_t>(ch)})) {
       return key;
     }
     // An ignored key does not end the wait; only what is left of it remains.

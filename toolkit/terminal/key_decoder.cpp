@@ -72,9 +72,10 @@ std::optional<std::string> decode_key(RawKey raw) {
 }
 
 const CursesKeyCodes& curses_key_codes() {
-  static const CursesKeyCodes codes{
-      KEY_F0,    KEY_UP, KEY_DOWN, KEY_LEFT,  KEY_RIGHT,     KEY_HOME,   KEY_END,   KEY_PPAGE,
-      KEY_NPAGE, KEY_IC, KEY_DC,   KEY_ENTER, KEY_BACKSPACE, KEY_RESIZE, KEY_F(11), KEY_BTAB};
+  static const CursesKeyCodes codes{KEY_F0,   KEY_UP,    KEY_DOWN,      KEY_LEFT,   KEY_RIGHT,
+                                    KEY_HOME, KEY_END,   KEY_PPAGE,     KEY_NPAGE,  KEY_IC,
+                                    KEY_DC,   KEY_ENTER, KEY_BACKSPACE, KEY_RESIZE, KEY_F(11),
+                                    KEY_BTAB, KEY_MOUSE};
   return codes;
 }
 

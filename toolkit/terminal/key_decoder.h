@@ -20,7 +20,7 @@ std::optional<std::string> decode_key(RawKey raw);
 // The curses codes behind the table, for code built without the curses header.
 struct CursesKeyCodes {
   int f0, up, down, left, right, home, end, page_up, page_down, insert, del;
-  int enter, backspace, resize, f11, tab_back;
+  int enter, backspace, resize, f11, tab_back, mouse;
 };
 const CursesKeyCodes& curses_key_codes();
 

@@ -1,0 +1,97 @@
+// Escape sequences the key table does not know are read whole and dropped;
+// a bare ESC stays a key; bracketed paste is typed.
+#include "toolkit/terminal/escape_filter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "toolkit/keys.h"
+
+namespace pt::terminal {
+namespace {
+
+// Feeds the bytes one by one and, where the input pauses ('|'), tells the
+// filter that nothing follows; the keys that came out, in order.
+std::vector<std::string> Keys(EscapeFilter& filter, const std::string& bytes) {
+  std::vector<std::string> keys;
+  for (const char c : bytes) {
+    std::optional<std::string> key;
+    if (c == '|') {
+      if (filter.escape_pending()) key = filter.nothing_follows();
+    } else {
+      key = filter.feed({false, static_cast<unsigned char>(c)});
+    }
+    if (key) keys.push_back(*key);
+  }
+  return keys;
+}
+
+TEST(EscapeFilter, UnknownSequencesAreDroppedWhole) {
+  using V = std::vector<std::string>;
+  const struct {
+    const char* what;
+    std::string bytes;
+    V keys;
+  } cases[] = {
+      {"a bare ESC", "\x1B|", V{keys::kEsc}},
+      {"ESC between letters", "A\x1B|B", V{"A", keys::kEsc, "B"}},
+      {"a pasted erase-screen", "\x1B[2JA|", V{"A"}},
+      {"a CSI with intermediates", "\x1B[1;5 qX", V{"X"}},
+      {"an unknown SS3 key", "\x1BOzY", V{"Y"}},
+      {"an X10 mouse report", "\x1B[M !!Z", V{"Z"}},
+      {"an SGR mouse report", "\x1B[<0;12;7MZ", V{"Z"}},
+      {"an OSC ended by BEL", "\x1B]0;TITLE\aQ", V{"Q"}},
+      {"an OSC ended by ST", "\x1B]8;;X\x1B\\Q", V{"Q"}},
+      {"a DCS", "\x1BPq#0;2;0\x1B\\R", V{"R"}},
+      {"Alt+key", "\x1BxA", V{"A"}},
+      {"Alt+ESC, then nothing", "\x1B\x1B|", V{keys::kEsc}},
+      {"bracketed paste is typed", "\x1B[200~DEMO\r\x1B[201~|",
+       V{"D", "E", "M", "O", keys::kEnter}},
+      {"a broken CSI drops its byte",
+       "\x1B[\x01"
+       "A",
+       V{"A"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EscapeFilter filter;
+    EXPECT_EQ(Keys(filter, c.bytes), c.keys);
+    EXPECT_FALSE(filter.pasting());
+  }
+}
+
+TEST(EscapeFilter, AKeyCodeEndsASequence) {
+  EscapeFilter filter;
+  EXPECT_FALSE(filter.feed({false, 27}));
+  EXPECT_FALSE(filter.feed({false, '['}));
+  const auto up = filter.feed({true, static_cast<std::uint32_t>(curses_key_codes().up)});
+  ASSERT_TRUE(up);
+  EXPECT_EQ(*up, keys::extended(keys::Up));
+  EXPECT_EQ(filter.feed({false, 'A'}), std::optional<std::string>("A"));
+}
+
+// Curses turns the start of a mouse report into its mouse key code; the rest
+// of the report follows as bytes and goes with it.
+TEST(EscapeFilter, TheRestOfAMouseReportGoesWithItsKeyCode) {
+  const auto mouse = static_cast<std::uint32_t>(curses_key_codes().mouse);
+  EscapeFilter sgr(MouseReport::Sgr);
+  EXPECT_FALSE(sgr.feed({true, mouse}));
+  EXPECT_EQ(Keys(sgr, "0;12;7MA"), std::vector<std::string>{"A"});
+  EscapeFilter x10(MouseReport::X10);
+  EXPECT_FALSE(x10.feed({true, mouse}));
+  EXPECT_EQ(Keys(x10, " !!B"), std::vector<std::string>{"B"});
+}
+
+TEST(EscapeFilter, AnEndlessStringDoesNotSwallowTheKeysForever) {
+  EscapeFilter filter;
+  std::string bytes = "\x1B]";
+  bytes += std::string(10000, 'x');
+  const std::vector<std::string> keys = Keys(filter, bytes);
+  EXPECT_FALSE(keys.empty()) << "the string is over after a few thousand bytes";
+  EXPECT_LT(keys.size(), 10000u);
+}
+
+}  // namespace
+}  // namespace pt::terminal

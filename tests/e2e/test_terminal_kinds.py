@@ -42,6 +42,21 @@ class TerminalSize(E2ETestCase):
         t.send_keys("+")  # and the menu goes on working
         t.wait_until(lambda _: t.cells()[7][25].bg == RED, "the bar moved to row 8")
 
+    def test_keys_typed_under_the_notice_do_nothing(self):
+        # The screen is hidden: keys would act blind on it.
+        t = self.start([self.ptsheet], cwd=self.league_folder(), width=60, height=20)
+        t.wait_for(NOTICE)
+        t.send_keys("Enter")
+        t.type_text("DEMO")
+        t.send_keys("Enter")
+        t.send_keys("Escape")
+        t.resize(80, 25)
+        t.wait_gone(NOTICE)
+        screen = t.wait_for("PRESS RETURN TO START")
+        self.assertNotIn("FILENAME", screen)
+        t.send_keys("Enter")  # and keys count again
+        t.wait_for("FILENAME:")
+
     def test_24_rows_are_enough(self):
         reference = self.title_screen().lines()
         t = self.title_screen(height=24)

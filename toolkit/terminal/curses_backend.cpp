@@ -249,6 +249,8 @@ std::optional<std::string> CursesBackend::next_key(int wait_ms) {
     }
     if (rc == KEY_CODE_YES && ch == KEY_RESIZE) {
       on_resize();
+    } else if (LINES < kTextRows || COLS < kCols) {
+      // The notice hides the screen: a key would act on what nobody sees.
     } else if (auto key = s_->escapes.feed({rc == KEY_CODE_YES, static_cast<std::uint32_t>(ch)})) {
       return key;
     }

@@ -1,9 +1,15 @@
 // ptsheet: the captain sheet maker on the terminal.
+#include <string>
+#include <vector>
+
+#include "sheet/cli/batch_run.h"
 #include "sheet/program_flow.h"
 #include "toolkit/printer/host_printer.h"
 #include "toolkit/terminal/program_main.h"
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (pt::sheet::IsBatchCommand(args)) return pt::sheet::RunBatchCommand(args);
   pt::ProgramInfo info;
   info.name = "ptsheet";
   info.version = "Version 1.1";

@@ -142,9 +142,17 @@ int open_in_place(const std::string& target, int& code) {
 }  // namespace
 
 ReplacingOutput open_replacing_output(std::string_view name, int& code) {
+  if ((code = check_name(name)) != 0) return {};
+  return open_replacing_path(find_entry(".", name).value_or(std::string(name)), code);
+}
+
+ReplacingOutput open_replacing_path(const std::string& path, int& code) {
   ReplacingOutput out;
-  if ((code = check_name(name)) != 0) return out;
-  out.target = followed(find_entry(".", name).value_or(std::string(name)));
+  if (path.empty()) {
+    code = code::kBadFileName;
+    return out;
+  }
+  out.target = followed(path);
   struct stat st {};
   const bool exists = ::stat(out.target.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) {

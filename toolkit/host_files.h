@@ -40,6 +40,8 @@ struct ReplacingOutput {
   std::string target;
 };
 ReplacingOutput open_replacing_output(std::string_view name, int& code);
+// The same for a path, taken as it is (no lookup in the current directory).
+ReplacingOutput open_replacing_path(const std::string& path, int& code);
 // After the last byte and the close of fd: the temporary file takes the
 // target's place (0), or is removed (the failure code).
 int commit_replacing_output(const ReplacingOutput& output);

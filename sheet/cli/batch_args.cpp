@@ -1,0 +1,102 @@
+#include "sheet/cli/batch_args.h"
+
+namespace pt::sheet {
+
+const char* const kBatchUsage =
+    "       ptsheet --league NAME|PATH (--schedule FILE | --match 'TEAM1,TEAM2,LANE' ...)\n"
+    "               [--round-averages] [--no-sort] [--eject-page]\n"
+    "               (--output FILE.CAP | --output FILE.pdf | --output - | "
+    "--printer[=DESTINATION])\n";
+
+bool IsBatchCommand(const std::vector<std::string>& args) {
+  if (args.empty()) return false;
+  return !(args.size() == 1 && (args[0] == "--help" || args[0] == "--version"));
+}
+
+namespace {
+
+bool EndsWithFolded(const std::string& text, const std::string& suffix) {
+  if (text.size() < suffix.size()) return false;
+  for (std::size_t i = 0; i < suffix.size(); ++i) {
+    char c = text[text.size() - suffix.size() + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != suffix[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::variant<BatchRequest, UsageError> ParseBatchArgs(const std::vector<std::string>& args) {
+  BatchRequest request;
+  bool have_league = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    std::optional<std::string> value;
+    if (const std::size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+      arg.resize(eq);
+    }
+    // The value of an option that takes one: after '=' or as the next argument.
+    auto take_value = [&]() -> std::optional<std::string> {
+      if (value) return value;
+      if (i + 1 < args.size()) return args[++i];
+      return std::nullopt;
+    };
+    auto flag = [&](bool& target, bool set) -> std::optional<UsageError> {
+      if (value) return UsageError{arg + " takes no value"};
+      target = set;
+      return std::nullopt;
+    };
+    std::optional<UsageError> error;
+    if (arg == "--league") {
+      const auto v = take_value();
+      if (!v || v->empty()) return UsageError{"--league needs a league name or a .LDA file"};
+      request.league = *v;
+      have_league = true;
+    } else if (arg == "--schedule") {
+      const auto v = take_value();
+      if (!v || v->empty()) return UsageError{"--schedule needs a file"};
+      if (request.schedule) return UsageError{"--schedule is given twice"};
+      request.schedule = *v;
+    } else if (arg == "--match") {
+      const auto v = take_value();
+      if (!v) return UsageError{"--match needs 'TEAM1,TEAM2,LANE'"};
+      request.matches.push_back(*v);
+    } else if (arg == "--round-averages") {
+      error = flag(request.round_averages, true);
+    } else if (arg == "--no-sort") {
+      error = flag(request.sort_by_average, false);
+    } else if (arg == "--eject-page") {
+      error = flag(request.eject_page, true);
+    } else if (arg == "--output") {
+      const auto v = take_value();
+      if (!v || v->empty()) return UsageError{"--output needs a file name or -"};
+      if (request.output != BatchOutput::None) return UsageError{"more than one output is given"};
+      if (*v == "-") {
+        request.output = BatchOutput::StandardOutput;
+      } else if (EndsWithFolded(*v, ".cap") || EndsWithFolded(*v, ".pdf")) {
+        request.output = BatchOutput::File;
+        request.output_path = *v;
+      } else {
+        return UsageError{"--output " + *v + ": the name must end in .CAP or .pdf (or be -)"};
+      }
+    } else if (arg == "--printer") {
+      if (request.output != BatchOutput::None) return UsageError{"more than one output is given"};
+      request.output = BatchOutput::Printer;
+      request.destination = value.value_or("");
+    } else {
+      return UsageError{"unknown argument " + args[i]};
+    }
+    if (error) return *error;
+  }
+  if (!have_league) return UsageError{"--league is needed"};
+  if (!request.schedule && request.matches.empty())
+    return UsageError{"--schedule or --match is needed"};
+  if (request.schedule && !request.matches.empty())
+    return UsageError{"--schedule and --match cannot be given together"};
+  if (request.output == BatchOutput::None) return UsageError{"--output or --printer is needed"};
+  return request;
+}
+
+}  // namespace pt::sheet

@@ -1,0 +1,42 @@
+// The command-line form of PTSHEET: a night's sheets without the screens.
+//
+//   ptsheet --league NAME|PATH (--schedule FILE | --match 'TEAM1,TEAM2,LANE' ...)
+//           [--round-averages] [--no-sort] [--eject-page]
+//           (--output FILE | --output - | --printer[=DESTINATION])
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace pt::sheet {
+
+enum class BatchOutput { None, File, StandardOutput, Printer };
+
+struct BatchRequest {
+  std::string league;  // a base name, or a path to the .LDA file
+  std::optional<std::string> schedule;
+  std::vector<std::string> matches;  // --match texts, in order
+  bool round_averages = false;
+  bool sort_by_average = true;
+  bool eject_page = false;
+  BatchOutput output = BatchOutput::None;
+  std::string output_path;  // for File
+  std::string destination;  // for Printer; "" for the default one
+};
+
+struct UsageError {
+  std::string message;
+};
+
+// Whether the arguments ask for the command-line form (anything but none,
+// --help and --version).
+bool IsBatchCommand(const std::vector<std::string>& args);
+
+std::variant<BatchRequest, UsageError> ParseBatchArgs(const std::vector<std::string>& args);
+
+// The usage lines of the command-line form.
+extern const char* const kBatchUsage;
+
+}  // namespace pt::sheet

@@ -1,0 +1,229 @@
+#include "sheet/cli/batch_run.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "sheet/cli/schedule.h"
+#include "sheet/core/league_load.h"
+#include "sheet/core/sheet_text.h"
+#include "toolkit/error_codes.h"
+#include "toolkit/error_trap.h"
+#include "toolkit/host_files.h"
+#include "toolkit/unfinished_file.h"
+
+namespace pt::sheet {
+
+namespace {
+
+bool EndsWithFolded(const std::string& text, std::string_view suffix) {
+  if (text.size() < suffix.size()) return false;
+  for (std::size_t i = 0; i < suffix.size(); ++i) {
+    char c = text[text.size() - suffix.size() + i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != suffix[i]) return false;
+  }
+  return true;
+}
+
+// A path names the .LDA file, with its .BDA beside it (the same case of
+// letters); a plain name is looked up as the interactive program looks it up.
+struct LeagueFiles {
+  LeagueSource source;
+  std::string league_file, bowler_file;  // for messages
+};
+
+LeagueFiles FilesOf(const std::string& league) {
+  const bool path = league.find('/') != std::string::npos || EndsWithFolded(league, ".LDA");
+  if (!path) return {LeagueFilesNamed(league), league + ".LDA", league + ".BDA"};
+  std::string bowlers = league;
+  if (EndsWithFolded(league, ".LDA")) {
+    const bool small = league[league.size() - 3] == 'l';
+    bowlers.replace(bowlers.size() - 3, 1, small ? "b" : "B");
+  } else {
+    bowlers += ".BDA";
+  }
+  std::string lda = EndsWithFolded(league, ".LDA") ? league : league + ".LDA";
+  return {LeagueFilesAt(lda, bowlers), lda, bowlers};
+}
+
+std::string Message(int code, Location where) { return ErrorMessageFor(code, where); }
+
+// The whole file, or the failure code.
+int ReadWhole(const std::string& path, std::string& bytes) {
+  int code = 0;
+  const int fd = open_regular_for_input(path, code);
+  if (fd < 0) return code;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      code = code_for_errno(errno);
+      break;
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return code;
+}
+
+// Ended by a signal while the output is written: the temporary file goes.
+extern "C" void OnSignal(int sig) {
+  unfinished_file::remove_now();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+class SignalsRemoveTheOutput {
+ public:
+  SignalsRemoveTheOutput() {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) previous_.push_back(signal(sig, OnSignal));
+  }
+  ~SignalsRemoveTheOutput() {
+    int i = 0;
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, previous_[static_cast<std::size_t>(i++)]);
+  }
+
+ private:
+  std::vector<void (*)(int)> previous_;
+};
+
+int WriteAll(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return code_for_errno(errno);
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+// The file takes its name only once it is whole (see open_replacing_path).
+int WriteFile(const std::string& path, const std::string& bytes) {
+  int code = 0;
+  const ReplacingOutput output = open_replacing_path(path, code);
+  if (output.fd < 0) return code;
+  const SignalsRemoveTheOutput signals;
+  if (!output.temporary.empty()) unfinished_file::set(output.temporary);
+  code = WriteAll(output.fd, bytes);
+  if (code == 0 && ::fsync(output.fd) != 0 && errno != EINVAL && errno != EROFS)
+    code = code_for_errno(errno);
+  if (::close(output.fd) != 0 && code == 0 && errno != EINTR) code = code_for_errno(errno);
+  if (code == 0) code = commit_replacing_output(output);
+  if (code != 0 && !output.temporary.empty()) ::unlink(output.temporary.c_str());
+  unfinished_file::clear();
+  return code;
+}
+
+}  // namespace
+
+int RunBatch(const BatchRequest& request, std::FILE* out, std::FILE* err) {
+  const LeagueFiles files = FilesOf(request.league);
+  LoadResult loaded = LoadLeague(files.source);
+  if (!loaded.ok()) {
+    const bool bowlers = location_number(loaded.failure.where) >= location_number(Loc::BowlerOpen);
+    std::fprintf(err, "ptsheet: %s: %s\n",
+                 (bowlers ? files.bowler_file : files.league_file).c_str(),
+                 Message(loaded.failure.code, loaded.failure.where).c_str());
+    return kBatchFailed;
+  }
+  const League& league = *loaded.league;
+
+  // Every match read and checked before anything is written.
+  std::vector<ScheduledMatch> matches;
+  std::string where;  // "FILE:" before a line number, or "--match"
+  if (request.schedule) {
+    std::string bytes;
+    if (const int code = ReadWhole(*request.schedule, bytes)) {
+      std::fprintf(err, "ptsheet: %s: %s\n", request.schedule->c_str(),
+                   Message(code, Location::None).c_str());
+      return kBatchBadInput;
+    }
+    ParsedSchedule parsed = ParseSchedule(bytes);
+    if (auto* error = std::get_if<ScheduleError>(&parsed)) {
+      std::fprintf(err, "%s:%d: %s\n", request.schedule->c_str(), error->line,
+                   error->message.c_str());
+      return kBatchBadInput;
+    }
+    matches = std::move(std::get<std::vector<ScheduledMatch>>(parsed));
+    if (matches.empty()) {
+      std::fprintf(err, "%s: no match in the schedule\n", request.schedule->c_str());
+      return kBatchBadInput;
+    }
+  } else {
+    for (const std::string& text : request.matches) {
+      ParsedSchedule parsed = ParseMatch(text);
+      if (auto* error = std::get_if<ScheduleError>(&parsed)) {
+        std::fprintf(err, "--match: %s\n", error->message.c_str());
+        return kBatchBadInput;
+      }
+      matches.push_back(std::move(std::get<std::vector<ScheduledMatch>>(parsed).front()));
+    }
+  }
+  for (const ScheduledMatch& m : matches) {
+    for (const std::string* team : {&m.team1, &m.team2}) {
+      if (team == &m.team2 && (team->empty() || *team == kNoTeam)) continue;
+      if (FindTeam(league, *team)) continue;
+      if (request.schedule)
+        std::fprintf(err, "%s:%d: no team \"%s\" in league %s\n", request.schedule->c_str(), m.line,
+                     team->c_str(), request.league.c_str());
+      else
+        std::fprintf(err, "--match %s: no team \"%s\" in league %s\n", m.text.c_str(),
+                     team->c_str(), request.league.c_str());
+      return kBatchBadInput;
+    }
+  }
+
+  // The runs one after another, each as the print menu makes it.
+  std::string text;
+  for (const ScheduledMatch& m : matches) {
+    MatchRequest match;
+    match.team1 = m.team1;
+    match.team2 = m.team2.empty() ? std::string(kNoTeam) : m.team2;
+    match.lane = m.lane;
+    match.round_averages = request.round_averages;
+    match.sort_by_average = request.sort_by_average;
+    text += SheetRunText(league, match);
+  }
+
+  switch (request.output) {
+    case BatchOutput::StandardOutput:
+      if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) {
+        std::fprintf(err, "ptsheet: standard output: %s\n", std::strerror(errno));
+        return kBatchFailed;
+      }
+      return kBatchDone;
+    case BatchOutput::File:
+      if (EndsWithFolded(request.output_path, ".PDF")) break;
+      if (const int code = WriteFile(request.output_path, text)) {
+        std::fprintf(err, "ptsheet: %s: %s\n", request.output_path.c_str(),
+                     Message(code, Location::None).c_str());
+        return kBatchFailed;
+      }
+      return kBatchDone;
+    case BatchOutput::Printer:
+    case BatchOutput::None:
+      break;
+  }
+  std::fprintf(err, "ptsheet: this output is not built in\n");
+  return kBatchFailed;
+}
+
+int RunBatchCommand(const std::vector<std::string>& args) {
+  auto parsed = ParseBatchArgs(args);
+  if (auto* error = std::get_if<UsageError>(&parsed)) {
+    std::fprintf(stderr, "ptsheet: %s\nUsage: ptsheet [--help | --version]\n%s",
+                 error->message.c_str(), kBatchUsage);
+    return kBatchBadInput;
+  }
+  return RunBatch(std::get<BatchRequest>(parsed), stdout, stderr);
+}
+
+}  // namespace pt::sheet

@@ -1,0 +1,148 @@
+#include "sheet/cli/schedule.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace pt::sheet {
+
+namespace {
+
+// One record: its fields, or what is wrong with it.
+struct Record {
+  std::vector<std::string> fields;
+  std::string error;
+};
+
+// Reads the record that starts at pos and moves pos past its line end. A
+// quoted field may hold commas, doubled quotes and line ends.
+Record ReadRecord(std::string_view bytes, std::size_t& pos, int& line) {
+  Record record;
+  std::string field;
+  bool quoted = false;      // inside quotes
+  bool was_quoted = false;  // the field began with a quote
+  for (;;) {
+    if (pos == bytes.size()) {
+      if (quoted) record.error = "a quote that is not closed";
+      record.fields.push_back(field);
+      return record;
+    }
+    const char c = bytes[pos++];
+    if (quoted) {
+      if (c == '"') {
+        if (pos < bytes.size() && bytes[pos] == '"') {
+          field += '"';
+          ++pos;
+        } else {
+          quoted = false;
+        }
+      } else {
+        if (c == '\n') ++line;
+        field += c;
+      }
+      continue;
+    }
+    if (c == ',') {
+      record.fields.push_back(field);
+      field.clear();
+      was_quoted = false;
+      continue;
+    }
+    if (c == '\r' && pos < bytes.size() && bytes[pos] == '\n') continue;  // CR LF
+    if (c == '\n') {
+      ++line;
+      record.fields.push_back(field);
+      return record;
+    }
+    if (c == '"' && field.empty() && !was_quoted) {
+      quoted = was_quoted = true;
+      continue;
+    }
+    if (was_quoted && record.error.empty()) record.error = "text after a closing quote";
+    field += c;
+  }
+}
+
+bool IsHeader(const std::vector<std::string>& fields) {
+  static const char* kHeader[] = {"team1", "team2", "lane"};
+  if (fields.size() != 3) return false;
+  for (std::size_t i = 0; i < 3; ++i) {
+    std::string name = fields[i];
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    if (name != kHeader[i]) return false;
+  }
+  return true;
+}
+
+bool LaneIsValid(std::string_view lane) {
+  if (lane.size() > 2) return false;
+  return std::all_of(lane.begin(), lane.end(),
+                     [](unsigned char ch) { return ch >= '0' && ch <= '9'; });
+}
+
+// The match of a record, or what is wrong with it.
+std::variant<ScheduledMatch, std::string> MatchOf(const Record& record) {
+  if (!record.error.empty()) return record.error;
+  if (record.fields.size() > 3) return "more than three columns (team 1, team 2, lane)";
+  ScheduledMatch match;
+  match.team1 = record.fields[0];
+  if (record.fields.size() > 1) match.team2 = record.fields[1];
+  if (record.fields.size() > 2) match.lane = record.fields[2];
+  if (match.team1.empty()) return std::string("no first team");
+  if (!LaneIsValid(match.lane)) return "the lane \"" + match.lane + "\" is not up to two digits";
+  return match;
+}
+
+}  // namespace
+
+ParsedSchedule ParseSchedule(std::string_view bytes) {
+  std::vector<ScheduledMatch> matches;
+  std::size_t pos = 0;
+  int line = 1;
+  bool first_record = true;
+  while (pos < bytes.size()) {
+    const int start_line = line;
+    const std::size_t start = pos;
+    // Comments and blank lines are whole lines, whatever they hold.
+    const std::size_t end = std::min(bytes.find('\n', pos), bytes.size());
+    std::string_view whole = bytes.substr(pos, end - pos);
+    if (!whole.empty() && whole.back() == '\r') whole.remove_suffix(1);
+    if (whole.empty() || whole.front() == '#') {
+      pos = end == bytes.size() ? end : end + 1;
+      ++line;
+      continue;
+    }
+    const Record record = ReadRecord(bytes, pos, line);
+    std::string text(bytes.substr(start, pos - start));
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    if (first_record && record.error.empty() && IsHeader(record.fields)) {
+      first_record = false;
+      continue;
+    }
+    first_record = false;
+    auto match = MatchOf(record);
+    if (auto* error = std::get_if<std::string>(&match))
+      return ScheduleError{start_line, *error + ": " + text};
+    ScheduledMatch& m = std::get<ScheduledMatch>(match);
+    m.line = start_line;
+    m.text = std::move(text);
+    matches.push_back(std::move(m));
+  }
+  return matches;
+}
+
+ParsedSchedule ParseMatch(std::string_view text) {
+  std::size_t pos = 0;
+  int line = 1;
+  const Record record = ReadRecord(text, pos, line);
+  if (pos < text.size()) return ScheduleError{1, "one match only: " + std::string(text)};
+  auto match = MatchOf(record);
+  if (auto* error = std::get_if<std::string>(&match))
+    return ScheduleError{1, *error + ": " + std::string(text)};
+  ScheduledMatch& m = std::get<ScheduledMatch>(match);
+  m.line = 1;
+  m.text = std::string(text);
+  return std::vector<ScheduledMatch>{std::move(m)};
+}
+
+}  // namespace pt::sheet

@@ -1,0 +1,208 @@
+// The command-line form on the demo league: its sheets are the interactive
+// program's, match after match; bad input stops it before anything is
+// written, with the file, the line and the text in the message.
+#include <gtest/gtest.h>
+#include <stdio.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "sheet/cli/batch_args.h"
+#include "sheet/cli/batch_run.h"
+#include "sheet/sheet_fixture.h"
+
+namespace pt::sheet {
+namespace {
+
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+void CopyDemo() {
+  for (const char* name : {"DEMO.LDA", "DEMO.BDA"})
+    WriteFile(name, ReadFile(std::string(PT_DEMO_DIR) + "/" + name));
+}
+
+// What a run printed on standard output and standard error, and its status.
+struct BatchResult {
+  int status = -1;
+  std::string out, err;
+};
+
+BatchResult Batch(const std::vector<std::string>& args) {
+  BatchResult result;
+  auto parsed = ParseBatchArgs(args);
+  if (auto* usage = std::get_if<UsageError>(&parsed)) {
+    result.status = kBatchBadInput;
+    result.err = usage->message;
+    return result;
+  }
+  char *out = nullptr, *err = nullptr;
+  std::size_t out_size = 0, err_size = 0;
+  FILE* out_stream = open_memstream(&out, &out_size);
+  FILE* err_stream = open_memstream(&err, &err_size);
+  result.status = RunBatch(std::get<BatchRequest>(parsed), out_stream, err_stream);
+  std::fclose(out_stream);
+  std::fclose(err_stream);
+  result.out.assign(out, out_size);
+  result.err.assign(err, err_size);
+  std::free(out);
+  std::free(err);
+  return result;
+}
+
+// The .CAP file the print menu writes for one match, run on the headless console.
+std::string InteractiveRun(const std::string& team1, const std::string& lane,
+                           const std::string& team2, const std::string& round,
+                           const std::string& sort) {
+  testing::SheetHarness h;
+  std::filesystem::remove("MENU.CAP");
+  const std::string script = "ENTER DEMO ENTER 2 \"" + team1 + "\" ENTER " + lane + " ENTER \"" +
+                             team2 + "\" ENTER " + round + " ENTER " + sort +
+                             " ENTER ENTER MENU ENTER";
+  EXPECT_FALSE(testing::RunScriptedProgram(h.p, h.backend, script)) << "waits in the exit menu";
+  return ReadFile("MENU.CAP");
+}
+
+TEST(BatchSheets, AreTheInteractiveRunsOneAfterAnother) {
+  TempDir dir;
+  CopyDemo();
+  const struct {
+    const char* team1;
+    const char* lane;
+    const char* team2;  // "" for one sheet
+    bool round, sort;
+  } matches[] = {
+      {"PIN PALS", "7", "SPLIT DECISION", false, true},
+      {"GUTTER GANG", "", "", true, true},
+      {"SPARE PARTS", "99", "ALLEY CATS", true, false},
+  };
+  for (const auto& m : matches) {
+    SCOPED_TRACE(m.team1);
+    std::vector<std::string> args = {
+        "--league", "DEMO",    "--output",
+        "-",        "--match", std::string(m.team1) + "," + m.team2 + "," + m.lane};
+    if (m.round) args.push_back("--round-averages");
+    if (!m.sort) args.push_back("--no-sort");
+    const BatchResult batch = Batch(args);
+    ASSERT_EQ(batch.status, kBatchDone) << batch.err;
+    EXPECT_EQ(batch.out,
+              InteractiveRun(m.team1, m.lane, m.team2, m.round ? "Y" : "N", m.sort ? "Y" : "N"));
+  }
+  // A schedule is the same runs in its order.
+  WriteFile("WEEK.csv",
+            "team1,team2,lane\r\n# the early games\r\nPIN PALS,SPLIT DECISION,7\r\n\r\n"
+            "GUTTER GANG,*,\r\n");
+  const BatchResult night = Batch({"--league", "DEMO", "--schedule", "WEEK.csv", "--output", "-"});
+  ASSERT_EQ(night.status, kBatchDone) << night.err;
+  EXPECT_EQ(night.out, InteractiveRun("PIN PALS", "7", "SPLIT DECISION", "N", "Y") +
+                           InteractiveRun("GUTTER GANG", "", "", "N", "Y"));
+  EXPECT_EQ(night.out.find('\f'), std::string::npos);
+}
+
+TEST(BatchSheets, TheLeagueByNameOrByPathAndTheSheetFile) {
+  TempDir dir;
+  std::filesystem::create_directory("league");
+  for (const char* name : {"DEMO.LDA", "DEMO.BDA"})
+    WriteFile(std::string("league/") + name, ReadFile(std::string(PT_DEMO_DIR) + "/" + name));
+  WriteFile("league/demo.lda", ReadFile("league/DEMO.LDA"));
+  WriteFile("league/demo.bda", ReadFile("league/DEMO.BDA"));
+  const std::string match = "PIN PALS,SPLIT DECISION,7";
+  const BatchResult by_path =
+      Batch({"--league", "league/DEMO.LDA", "--match", match, "--output", "OUT.CAP"});
+  ASSERT_EQ(by_path.status, kBatchDone) << by_path.err;
+  EXPECT_EQ(by_path.out, "") << "quiet on success";
+  const std::string file = ReadFile("OUT.CAP");
+  EXPECT_FALSE(file.empty());
+  EXPECT_EQ(Batch({"--league", "league/demo.lda", "--match", match, "--output", "-"}).out, file);
+  std::filesystem::current_path("league");
+  EXPECT_EQ(Batch({"--league", "DEMO", "--match", match, "--output", "-"}).out, file);
+  EXPECT_EQ(Batch({"--league", "demo", "--match", match, "--output", "-"}).out, file);
+}
+
+TEST(BatchSheets, BadInputStopsBeforeAnythingIsWritten) {
+  TempDir dir;
+  CopyDemo();
+  WriteFile("OUT.CAP", "LAST WEEK\r\n");
+  const struct {
+    const char* what;
+    const char* schedule;  // nullptr: no such file
+    int status;
+    const char* message;
+  } cases[] = {
+      {"an unknown team", "PIN PALS,SPLIT DECISION,7\nNO SUCH TEAM,PIN PALS,3\n", 2,
+       "W.csv:2: no team \"NO SUCH TEAM\" in league DEMO"},
+      {"an unknown second team", "#x\nPIN PALS,SPLITS,7\n", 2,
+       "W.csv:2: no team \"SPLITS\" in league DEMO"},
+      {"a team in small letters", "pin pals,,7\n", 2, "W.csv:1: no team \"pin pals\""},
+      {"a quote not closed", "\"PIN PALS,,7\n", 2, "W.csv:1: a quote that is not closed"},
+      {"text after a quote", "\"PIN PALS\"X,,7\n", 2, "W.csv:1: text after a closing quote"},
+      {"four columns", "PIN PALS,SPLIT DECISION,7,8\n", 2, "W.csv:1: more than three columns"},
+      {"no first team", ",PIN PALS,7\n", 2, "W.csv:1: no first team"},
+      {"a lane of three digits", "PIN PALS,,100\n", 2, "W.csv:1: the lane \"100\""},
+      {"a lane that is no number", "PIN PALS,,A\n", 2, "W.csv:1: the lane \"A\""},
+      {"no match at all", "team1,team2,lane\n# none this week\n", 2, "no match in the schedule"},
+      {"no such file", nullptr, 2, "W.csv: FILE NOT FOUND"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove("W.csv");
+    if (c.schedule) WriteFile("W.csv", c.schedule);
+    const BatchResult r = Batch({"--league", "DEMO", "--schedule", "W.csv", "--output", "OUT.CAP"});
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile("OUT.CAP"), "LAST WEEK\r\n");
+  }
+  const BatchResult no_league =
+      Batch({"--league", "NONE", "--match", "PIN PALS,,1", "--output", "OUT.CAP"});
+  EXPECT_EQ(no_league.status, kBatchFailed);
+  EXPECT_NE(no_league.err.find("NONE.LDA: FILE NOT FOUND"), std::string::npos) << no_league.err;
+  std::filesystem::create_symlink("/dev/full", "FULL.CAP");
+  const BatchResult full =
+      Batch({"--league", "DEMO", "--match", "PIN PALS,,1", "--output", "FULL.CAP"});
+  EXPECT_EQ(full.status, kBatchFailed);
+  EXPECT_NE(full.err.find("FULL.CAP: DISK FULL"), std::string::npos) << full.err;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                          std::filesystem::directory_iterator()),
+            4)
+      << "DEMO.LDA, DEMO.BDA, OUT.CAP and FULL.CAP: nothing left half-done";
+}
+
+TEST(BatchArguments, WhatTheCommandTakes) {
+  const struct {
+    std::vector<std::string> args;
+    const char* error;  // nullptr: accepted
+  } cases[] = {
+      {{"--league", "DEMO", "--match", "A,B,1", "--output", "-"}, nullptr},
+      {{"--league=DEMO", "--match=A,B,1", "--output=X.cap", "--no-sort"}, nullptr},
+      {{"--league", "DEMO", "--schedule", "W.csv", "--printer=OFFICE"}, nullptr},
+      {{"--match", "A,B,1", "--output", "-"}, "--league is needed"},
+      {{"--league", "DEMO", "--output", "-"}, "--schedule or --match is needed"},
+      {{"--league", "DEMO", "--match", "A", "--schedule", "W", "--output", "-"}, "together"},
+      {{"--league", "DEMO", "--match", "A"}, "--output or --printer is needed"},
+      {{"--league", "DEMO", "--match", "A", "--output", "X.TXT"}, "must end in .CAP or .pdf"},
+      {{"--league", "DEMO", "--match", "A", "--output", "-", "--printer"}, "more than one output"},
+      {{"--league", "DEMO", "--match", "A", "--output", "-", "--no-sort=1"}, "takes no value"},
+      {{"--league", "DEMO", "--match", "A", "--output", "-", "--colour"}, "unknown argument"},
+      {{"--league"}, "--league needs"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    auto parsed = ParseBatchArgs(c.args);
+    if (c.error == nullptr) {
+      EXPECT_TRUE(std::holds_alternative<BatchRequest>(parsed));
+    } else {
+      ASSERT_TRUE(std::holds_alternative<UsageError>(parsed));
+      EXPECT_NE(std::get<UsageError>(parsed).message.find(c.error), std::string::npos)
+          << std::get<UsageError>(parsed).message;
+    }
+  }
+  EXPECT_FALSE(IsBatchCommand({}));
+  EXPECT_FALSE(IsBatchCommand({"--help"}));
+  EXPECT_FALSE(IsBatchCommand({"--version"}));
+  EXPECT_TRUE(IsBatchCommand({"--league", "DEMO"}));
+}
+
+}  // namespace
+}  // namespace pt::sheet

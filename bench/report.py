@@ -386,6 +386,37 @@ def micro_section(rows):
     ])
 
 
+def batch(build, work, quick):
+    """The command-line form: a schedule of 100 matches against its league's load."""
+    folder = os.path.join(work, "batch")
+    os.makedirs(folder, exist_ok=True)
+    out = run([os.path.join(build, "bench", "pt_batch_bench"), folder, "3" if quick else "15"])
+    return json.loads(out)
+
+
+BATCH_TARGET = 3.0  # the schedule's .CAP, times the league's load
+
+
+def batch_section(r):
+    ratio = r["batch_s"] / r["load_s"]
+    return "\n".join([
+        "## 6. The command-line form",
+        "",
+        f"`bench/batch_bench.cpp`: a schedule of {r['matches']} matches (each team of the first "
+        f"{2 * r['matches']} plays one match) on a generated league of {count(r['teams'])} teams "
+        f"of {r['per_team']} bowlers, run as `ptsheet --league BENCH --schedule NIGHT.csv "
+        "--output NIGHT.CAP` does it (`RunBatch`: the league loaded, the schedule read and "
+        "checked, the .CAP written beside its name and renamed into place), against the core's "
+        "load of the same league alone. The team rows of the league are indexed once, so a "
+        f"match costs its own bowlers, not a pass over the league. Medians of {r['repeat']} runs. "
+        f"Target: at most {BATCH_TARGET:g} times the load.",
+        "",
+        table(["league load ms", "whole command ms", ".CAP MB", "command / load", "target"],
+              [[f"{r['load_s'] * 1000:.2f}", f"{r['batch_s'] * 1000:.2f}", f"{mb(r['cap_bytes']):.2f}",
+                f"{ratio:.2f}", verdict(ratio <= BATCH_TARGET)]]),
+    ])
+
+
 def main():
     build, out = os.path.abspath(sys.argv[1]), sys.argv[2]
     quick = "--quick" in sys.argv
@@ -395,6 +426,8 @@ def main():
         micro_rows = micro(build, quick)
         print("league sizes ...", file=sys.stderr)
         league_rows = leagues(build, work, quick)
+        print("command-line form ...", file=sys.stderr)
+        batch_row = batch(build, work, quick)
         print("terminal: start-up, traffic, idle cost ...", file=sys.stderr)
         term = terminal(build, work, quick)
 
@@ -415,6 +448,7 @@ def main():
         startup_section(term["startup"]),
         league_section(league_rows),
         micro_section(micro_rows),
+        batch_section(batch_row),
         notes,
     ])) + "\n"
     with open(out, "w") as f:

@@ -182,6 +182,7 @@ int RunBatch(const BatchRequest& request, std::FILE* out, std::FILE* err) {
   }
 
   // The runs one after another, each as the print menu makes it.
+  const TeamRowIndex index(league);
   std::string text;
   for (const ScheduledMatch& m : matches) {
     MatchRequest match;
@@ -190,7 +191,7 @@ int RunBatch(const BatchRequest& request, std::FILE* out, std::FILE* err) {
     match.lane = m.lane;
     match.round_averages = request.round_averages;
     match.sort_by_average = request.sort_by_average;
-    text += SheetRunText(league, match);
+    text += SheetRunText(league, match, &index);
   }
 
   switch (request.output) {

@@ -46,14 +46,33 @@ RosterCells CellsOf(const League& league, std::size_t row) {
 
 }  // namespace
 
-TeamMembers MembersOf(const League& league, std::string_view team, bool sort_by_average) {
+TeamRowIndex::TeamRowIndex(const League& league) {
+  for (std::size_t r = 0; r < league.bowlers.rows(); ++r)
+    rows_[CellsOf(league, r).team].push_back(r);
+}
+
+const std::vector<std::size_t>& TeamRowIndex::rows_of(std::string_view team) const {
+  static const std::vector<std::size_t> kNone;
+  const auto found = rows_.find(team);
+  return found == rows_.end() ? kNone : found->second;
+}
+
+TeamMembers MembersOf(const League& league, std::string_view team, bool sort_by_average,
+                      const TeamRowIndex* index) {
   TeamMembers members;
   std::vector<SortKey> keys;
-  for (std::size_t r = 0; r < league.bowlers.rows(); ++r) {
-    const RosterCells cells = CellsOf(league, r);
-    if (cells.team != team) continue;
-    if (sort_by_average) keys.push_back(KeyOf(text_number(cells.average), members.rows.size()));
-    members.rows.push_back(r);
+  if (index != nullptr) {
+    members.rows = index->rows_of(team);
+    if (sort_by_average)
+      for (std::size_t m = 0; m < members.rows.size(); ++m)
+        keys.push_back(KeyOf(text_number(CellsOf(league, members.rows[m]).average), m));
+  } else {
+    for (std::size_t r = 0; r < league.bowlers.rows(); ++r) {
+      const RosterCells cells = CellsOf(league, r);
+      if (cells.team != team) continue;
+      if (sort_by_average) keys.push_back(KeyOf(text_number(cells.average), members.rows.size()));
+      members.rows.push_back(r);
+    }
   }
   members.sheet_order.reserve(members.rows.size());
   if (sort_by_average) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "sheet/core/league.h"
@@ -26,7 +27,22 @@ struct TeamMembers {
   std::vector<std::size_t> rows;
   std::vector<std::uint32_t> sheet_order;
 };
-TeamMembers MembersOf(const League& league, std::string_view team, bool sort_by_average);
+// The bowler rows of every team, in file order, from one pass over the
+// table: for a run of many matches, where a pass per sheet would cost more
+// than the sheets. It refers to the league's cells; the league outlives it.
+class TeamRowIndex {
+ public:
+  explicit TeamRowIndex(const League& league);
+  // The team's rows; empty for a team without bowlers.
+  const std::vector<std::size_t>& rows_of(std::string_view team) const;
+
+ private:
+  std::unordered_map<std::string_view, std::vector<std::size_t>> rows_;
+};
+
+// index: the rows of each team, when the caller has them (else one pass).
+TeamMembers MembersOf(const League& league, std::string_view team, bool sort_by_average,
+                      const TeamRowIndex* index = nullptr);
 
 // The team's bowler rows in the order of its sheet.
 std::vector<std::size_t> RosterOrder(const League& league, std::string_view team,

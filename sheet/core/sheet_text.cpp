@@ -152,7 +152,8 @@ void BlankControlBytes(std::string& line) {
   for (char& c : line) BlankControlByte(c);
 }
 
-void WriteMatchSheets(const League& league, const MatchRequest& match, SheetSink& sink) {
+void WriteMatchSheets(const League& league, const MatchRequest& match, SheetSink& sink,
+                      const TeamRowIndex* index) {
   Lines heading(sink, SheetPart::Heading);
   heading.line_at(CentredColumn(league.title), league.title);
   heading.end();
@@ -161,16 +162,17 @@ void WriteMatchSheets(const League& league, const MatchRequest& match, SheetSink
   const std::string first_lane = FirstLane(match.lane);
   bool with_date = true;
   if (match.team1 != kNoTeam) {
-    WriteCaptainSheet(league, match, match.team1, first_lane, with_date, sink);
+    WriteCaptainSheet(league, match, match.team1, first_lane, with_date, sink, index);
     with_date = false;
   }
   if (match.team2 != kNoTeam) {
-    WriteCaptainSheet(league, match, match.team2, SecondLane(first_lane), with_date, sink);
+    WriteCaptainSheet(league, match, match.team2, SecondLane(first_lane), with_date, sink, index);
   }
 }
 
 void WriteCaptainSheet(const League& league, const MatchRequest& match, std::string_view team,
-                       std::string_view lane, bool with_date, SheetSink& sink) {
+                       std::string_view lane, bool with_date, SheetSink& sink,
+                       const TeamRowIndex* index) {
   Lines lines(sink, SheetPart::LaneLine);
   lines.at(kBox, "LANE: " + std::string(lane));
   if (with_date) lines.at(59, "DATE: __________");
@@ -194,7 +196,7 @@ void WriteCaptainSheet(const League& league, const MatchRequest& match, std::str
 
   // The cells are made in file order, where the records lie one after
   // another in memory; the rows are then written in the sheet's order.
-  const TeamMembers members = MembersOf(league, team, match.sort_by_average);
+  const TeamMembers members = MembersOf(league, team, match.sort_by_average, index);
   std::vector<BowlerCells> cells;
   cells.reserve(members.rows.size());
   for (const std::size_t r : members.rows)
@@ -229,9 +231,10 @@ void WriteCaptainSheet(const League& league, const MatchRequest& match, std::str
   lines.end();
 }
 
-std::string SheetRunText(const League& league, const MatchRequest& match) {
+std::string SheetRunText(const League& league, const MatchRequest& match,
+                         const TeamRowIndex* index) {
   RunText run;
-  WriteMatchSheets(league, match, run);
+  WriteMatchSheets(league, match, run, index);
   return std::move(run.bytes);
 }
 

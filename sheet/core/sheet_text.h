@@ -8,6 +8,7 @@
 
 #include "sheet/core/league.h"
 #include "sheet/core/match_request.h"
+#include "sheet/core/roster.h"
 
 namespace pt::sheet {
 
@@ -34,11 +35,14 @@ class SheetSink {
 // The heading, then a sheet for each team that is not "*": team 1 on the
 // request's lane, team 2 on the next one. Only the first sheet carries the
 // date field.
-void WriteMatchSheets(const League& league, const MatchRequest& match, SheetSink& sink);
+// index: the rows of each team, for a caller writing many matches of one league.
+void WriteMatchSheets(const League& league, const MatchRequest& match, SheetSink& sink,
+                      const TeamRowIndex* index = nullptr);
 
 // One team's sheet. with_date: the lane line carries the date field.
 void WriteCaptainSheet(const League& league, const MatchRequest& match, std::string_view team,
-                       std::string_view lane, bool with_date, SheetSink& sink);
+                       std::string_view lane, bool with_date, SheetSink& sink,
+                       const TeamRowIndex* index = nullptr);
 
 // A line as it goes to a file or a printer: every control byte (below 0x20,
 // and 0x7F) that the league's texts brought in is a blank, so that a name can
@@ -47,6 +51,7 @@ void BlankControlBytes(std::string& line);
 
 // The whole run as bytes for a file: CR LF after every line, no form feed,
 // control bytes as blanks.
-std::string SheetRunText(const League& league, const MatchRequest& match);
+std::string SheetRunText(const League& league, const MatchRequest& match,
+                         const TeamRowIndex* index = nullptr);
 
 }  // namespace pt::sheet

@@ -1,0 +1,16 @@
+// The generated leagues of the benchmarks: BENCH.LDA and BENCH.BDA in the
+// current directory, records in team order as the league program writes
+// them, averages 100.0 to 229.9 from a fixed pseudo-random sequence.
+#pragma once
+
+#include <string>
+
+namespace pt::bench {
+
+// "TEAM 000001" for team 1.
+std::string TeamName(long team);
+
+// bowlers must be a multiple of teams.
+void Generate(long bowlers, long teams);
+
+}  // namespace pt::bench

@@ -23,7 +23,22 @@ int main(int argc, char** argv) {
       "restarts with another league or ends the program. While sheets are written, F1 holds "
       "the output and F2 lets it go on. The printer is the CUPS default destination (PRINTER or "
       "LPDEST name another); with PT_PRINTER_DEVICE=/dev/usb/lp0 the sheets go straight to "
-      "that device.";
+      "that device.\n\n"
+      "The command-line form makes the sheets of many matches without the screens:\n\n" +
+      std::string(pt::sheet::kBatchUsage) +
+      "\n--league takes the league's name (NAME.LDA and NAME.BDA of the current folder) or the "
+      "path of its .LDA file, with the .BDA beside it. --schedule names a CSV file with one "
+      "match a line: team 1, team 2, lane (an optional header line team1,team2,lane; lines "
+      "starting with # and blank lines are skipped; quote a name that holds a comma). A second "
+      "team that is empty or * gives one sheet; an empty lane prints ____; the second team plays "
+      "on the next lane. --match 'TEAM1,TEAM2,LANE' gives one match and may be repeated. The "
+      "options are the print menu's: --round-averages, --no-sort, --eject-page (the printer "
+      "only). --output FILE.CAP writes the sheets of every match one after another, exactly as "
+      "the print menu writes each; --output - writes that text to standard output; --output "
+      "FILE.pdf writes a PDF; --printer prints them as one job on the default printer or on "
+      "the destination named. Every match is checked before anything is written. Exit status: "
+      "0 done, 1 a league, output or printer failure, 2 wrong arguments or a bad schedule "
+      "(the message names the file and the line).";
   info.make_printer = [] { return pt::make_host_printer("Captain sheets"); };
   return pt::run_terminal_program(argc, argv, info,
                                   [](pt::Console& con) { pt::sheet::RunSheetProgram(con); });

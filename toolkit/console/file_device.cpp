@@ -105,6 +105,10 @@ std::unique_ptr<OutputDevice> open_file_output(const DeviceHost&, std::string_vi
 
 // A directory opens for reading on this host but is no file, as in open_for_input.
 std::unique_ptr<InputDevice> open_located_input(const std::string& path, int& code) {
+  if (path.empty()) {
+    code = code::kFileNotFound;
+    return nullptr;
+  }
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     code = code_for_errno(errno);

@@ -76,13 +76,10 @@ void CheckProgramFile(LauncherProgram& p) {
   Console& con = tk.con;
   tk.ErrorCode = 0;
   const TrapModeScope recording(tk, TrapMode::Record);
-  // Found on the host: open that file. Not found: the name as the programs
-  // form it, which fails as a missing file does.
-  if (auto file = p.files.locate(p.ProgramName)) {
-    con.open_channel(HostPath{*file}, 1, Loc::ProgramCheckOpen);
-  } else {
-    con.open_channel(p.ProgramName + ".EXE", 1, ChannelMode::Input, Loc::ProgramCheckOpen);
-  }
+  // The file this host can run for it, opened; with none (nothing of that
+  // name, or only a folder, a DOS image or a file that cannot run) the open
+  // of no file fails as that of a missing one.
+  con.open_channel(HostPath{p.files.locate(p.ProgramName).value_or("")}, 1, Loc::ProgramCheckOpen);
   con.close_channel(1, Loc::ProgramCheckClose);
 }
 

@@ -20,7 +20,9 @@ int main(int argc, char** argv) {
       "'-', press ENTER and answer 'Y' to run the program under the bar; ESC ends the "
       "launcher. A program is found in the current directory, then in the directory that "
       "holds ptlaunch, as a file named like it with or without '.exe', in either case "
-      "(ptsheet, PTSHEET.EXE). The program runs on the same terminal; when it ends, the "
+      "(ptsheet, PTSHEET.EXE), that this system can start (an ELF program or a '#!' "
+      "script; a DOS program is passed over). The program runs on the same terminal; when it ends, "
+      "the "
       "menu comes back. Run ptlaunch in the league's folder: the programs share it.";
   info.make_runner = [&files] {
     // A SIGTERM or SIGHUP that ends the launcher ends the program it started first.

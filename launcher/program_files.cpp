@@ -3,9 +3,33 @@
 #include <filesystem>
 #include <system_error>
 
+#include "launcher/runnable_file.h"
 #include "toolkit/host_files.h"
 
 namespace pt::launcher {
+
+namespace {
+
+std::string SmallLetters(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// The entry of dir for name that this host can run: the exact name first,
+// the folder is listed only when that is not it.
+std::optional<std::string> RunnableEntry(const std::string& dir, const std::string& name) {
+  auto runs = [&dir](const std::string& entry) { return RunsOnThisHost(dir + "/" + entry); };
+  if (has_entry(dir, name) && runs(name)) return name;
+  for (const std::string& entry : folded_entries(dir, name))
+    if (entry != name && runs(entry)) return entry;
+  const std::string small = SmallLetters(name);
+  if (small != name && has_entry(dir, small) && runs(small)) return small;
+  return std::nullopt;
+}
+
+}  // namespace
 
 ProgramFiles ProgramFiles::for_this_host() {
   std::vector<std::string> dirs{"."};
@@ -15,11 +39,9 @@ ProgramFiles ProgramFiles::for_this_host() {
 
 std::optional<std::string> ProgramFiles::locate(std::string_view program) const {
   const std::string bare(program);
-  const std::string with_extension = bare + ".EXE";
   for (const std::string& dir : dirs_) {
-    std::optional<std::string> entry = find_entry(dir, bare);
-    if (!entry) entry = find_entry(dir, with_extension);
-    if (entry) return dir + "/" + *entry;
+    for (const std::string& name : {bare, bare + ".EXE"})
+      if (auto entry = RunnableEntry(dir, name)) return dir + "/" + *entry;
   }
   return std::nullopt;
 }

@@ -1,9 +1,11 @@
 // Where the suite's program files are on this host. The programs ask for
 // "PTSHEET.EXE"; a program file here has no extension, so that name stands
 // for an entry named like the program with or without ".exe", letters of
-// either case. The directories are searched in order: the current directory,
-// then the one that holds the running launcher, so that an installed suite
-// works from any league folder.
+// either case, that this host can start (RunsOnThisHost): a folder, a DOS
+// image or a file that is not executable of that name is passed over. The
+// directories are searched in order: the current directory, then the one
+// that holds the running launcher, so that an installed suite works from any
+// league folder.
 #pragma once
 
 #include <optional>
@@ -23,8 +25,10 @@ class ProgramFiles {
 
   // The file that stands for the program (its bare name, "PTSHEET"): a path
   // usable from the current directory, or nothing. The first directory with
-  // a match decides; in it the bare name wins over the one with ".exe". The
-  // entry is only found, not opened: it may still be a directory.
+  // a program file decides; in it the bare name wins over the one with
+  // ".exe", and for each the exact name over the others (in byte order),
+  // then the name in small letters, which a folder that cannot be listed
+  // still gives.
   std::optional<std::string> locate(std::string_view program) const;
 
   const std::vector<std::string>& dirs() const { return dirs_; }

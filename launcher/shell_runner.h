@@ -23,8 +23,10 @@ class ShellRunner : public CommandRunner {
   explicit ShellRunner(const ProgramFiles& files, std::string interpreter = "/bin/sh")
       : files_(files), interpreter_(std::move(interpreter)) {}
 
-  // 0 once the program has ended, however it ended (an interpreter that cannot
-  // be executed ends it with status 127); 7 or 5 when no process can be made.
+  // 0 once the program has ended, however it ended; 5 when it could not be
+  // started (the interpreter cannot be executed, or it ends with 126 or 127:
+  // the file would not run, or there was none), 7 or 5 when no process can
+  // be made.
   int run(const std::string& command_line) override;
 
   // For a handler that ends the launcher by sig: hands the signal to the

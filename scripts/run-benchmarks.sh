@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
-# -O2: GCC 12 at -O3 reports a false -Wrestrict inside std::string, which -Werror stops.
+# -O2, as every figure in docs/performance.md was taken.
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
   "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DPT_BUILD_BENCH=ON -DPT_BUILD_TESTS=OFF >/dev/null
 cmake --build build/bench

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the release build, the sanitizer build, the
-# real-terminal tests and the fuzzers.
+# real-terminal tests, the plain builds with GCC and Clang and the fuzzers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,6 +10,14 @@ for preset in release debug; do
   cmake --preset "$preset"
   cmake --build --preset "$preset"
   ctest --preset "$preset"
+done
+
+# The build a packager or a newcomer makes, without the presets (so warnings
+# do not stop it), with the distribution's GCC and Clang: it must succeed.
+for cxx in g++ clang++; do
+  dir="build/plain-$cxx"
+  CXX="$cxx" cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release
+  cmake --build "$dir"
 done
 
 # At least a minute of each fuzzer; any crash, leak or out-of-proportion load fails.

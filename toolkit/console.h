@@ -30,7 +30,8 @@ struct ProgramEnded {};
 
 // A file the program has found on the host by a lookup of its own (the
 // launcher's program files): a path, absolute or relative to the current
-// directory, opened as it is.
+// directory, opened as it is. The empty path is the lookup that found none:
+// its open fails as that of a missing file (53).
 struct HostPath {
   std::string path;
 };

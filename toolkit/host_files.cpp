@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -35,20 +36,31 @@ int check_name(std::string_view name) {
 
 }  // namespace
 
-std::optional<std::string> find_entry(const std::string& dir, std::string_view name) {
+bool has_entry(const std::string& dir, std::string_view name) {
+  // Only a name of the directory itself; "a/b" is no entry of it.
+  if (check_name(name) != 0) return false;
+  struct stat st {};
+  return fstatat(AT_FDCWD, (dir + "/" + std::string(name)).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+std::vector<std::string> folded_entries(const std::string& dir, std::string_view name) {
+  std::vector<std::string> found;
   DIR* d = opendir(dir.c_str());
-  if (d == nullptr) return std::nullopt;
-  std::optional<std::string> best;
+  if (d == nullptr) return found;
   while (const dirent* e = readdir(d)) {
     const std::string_view entry(e->d_name);
-    if (entry == name) {
-      best = std::string(entry);
-      break;
-    }
-    if (equal_folded(entry, name) && (!best || entry < *best)) best = std::string(entry);
+    if (equal_folded(entry, name)) found.emplace_back(entry);
   }
   closedir(d);
-  return best;
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+std::optional<std::string> find_entry(const std::string& dir, std::string_view name) {
+  if (has_entry(dir, name)) return std::string(name);
+  std::vector<std::string> found = folded_entries(dir, name);
+  if (found.empty()) return std::nullopt;
+  return std::move(found.front());
 }
 
 int open_for_input(std::string_view name, int& code) {

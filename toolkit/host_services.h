@@ -28,8 +28,10 @@ class Printer {
 };
 
 // Runs a command line through the system's command interpreter and waits
-// for it. Returns 0, or 5 when the interpreter cannot be started, 7 when
-// there is no memory for it. The command's own exit status is not reported.
+// for it. Returns 0, or 5 when the command could not be started at all (the
+// interpreter cannot be started, or it ended with 126 or 127, its statuses
+// for a command it could not run), 7 when there is no memory for it. Any
+// other exit status of the command is not reported.
 class CommandRunner {
  public:
   virtual ~CommandRunner() = default;

@@ -101,7 +101,7 @@ void ItemReader::skip_line_end() {
 void ItemReader::end_item() {
   while (peek() == ' ') advance();
   const int c = peek();
-  if (c == ',') {
+  if (c == ',' || c == '\n') {
     advance();
   } else if (c == '\r') {
     advance();
@@ -121,10 +121,10 @@ int ItemReader::append_text(std::string& out) {
   return text_item(out, out.size());
 }
 
-// Most items of a league are plain: no quote, no blank at either end, no
-// line feed inside, ended by a comma or CR LF that is in the buffer already.
-// Such an item is taken in one scan; anything else is left for the full
-// reading, which gives the same text.
+// Most items of a league are plain: no quote, no blank at either end, ended
+// by a comma or a line end that is in the buffer already, with the byte after
+// it (a CR's LF). Such an item is taken in one scan; anything else is left
+// for the full reading, which gives the same text.
 bool ItemReader::append_plain_text(std::string& out) {
   if (at_end_ || read_error_ != 0 || len_ - pos_ < 2) return false;
   const char* begin = buf_.data() + pos_;
@@ -133,7 +133,7 @@ bool ItemReader::append_plain_text(std::string& out) {
   if (first == ' ' || first == '"' || first == kEndOfData) return false;
   const char* hit = begin;
   while (hit != end && !kTextStops.marks[static_cast<unsigned char>(*hit)]) ++hit;
-  if (end - hit < 2 || (*hit != ',' && *hit != '\r')) return false;
+  if (end - hit < 2 || *hit == static_cast<char>(kEndOfData)) return false;
   if (hit != begin && hit[-1] == ' ') return false;
   const auto length = static_cast<std::size_t>(hit - begin);
   out.append(begin, length);
@@ -151,28 +151,16 @@ int ItemReader::text_item(std::string& out, std::size_t start) {
       end_item();
     }
   } else {
-    for (;;) {
-      const int c = take_until(out, kTextStops.marks);
-      if (c == '\n') {
-        advance();
-        continue;
-      }
-      if (c == ',') {
-        advance();
-      } else if (c == '\r') {
-        advance();
-        skip_line_end();
-      }
-      break;
+    const int c = take_until(out, kTextStops.marks);
+    if (c == ',' || c == '\n') {
+      advance();
+    } else if (c == '\r') {
+      advance();
+      skip_line_end();
     }
-    // Blanks can still lead after a dropped line feed.
-    const std::size_t first = out.find_first_not_of(' ', start);
-    if (first == std::string::npos) {
-      out.resize(start);
-    } else {
-      out.erase(out.find_last_not_of(' ') + 1);
-      out.erase(start, first - start);
-    }
+    // Blanks before the item were skipped; those at its end go.
+    const std::size_t last = out.find_last_not_of(' ');
+    out.resize(last == std::string::npos || last < start ? start : last + 1);
   }
   return read_error_ != 0 ? code_for_errno(read_error_) : 0;
 }
@@ -180,7 +168,7 @@ int ItemReader::text_item(std::string& out, std::size_t start) {
 int ItemReader::read_number(float& out) {
   if (const int code = begin_item()) return code;
   number_.clear();
-  while (take_until(number_, kNumberStops.marks) == '\n') advance();
+  take_until(number_, kNumberStops.marks);
   end_item();
   if (read_error_ != 0) return code_for_errno(read_error_);
   out = text_number(number_);

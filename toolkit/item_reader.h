@@ -1,6 +1,7 @@
 // Reading items from an input channel: comma- and line-separated texts and
-// numbers, with double quotes, CR with an optional LF as the line end, code 26
-// as the end of the data, and no length limit on an item.
+// numbers, with double quotes, code 26 as the end of the data, and no length
+// limit on an item. A line ends with CR LF, a CR alone or an LF alone, so
+// files saved with DOS or with Unix line ends read alike.
 #pragma once
 
 #include <cstddef>
@@ -24,7 +25,7 @@ class ItemReader {
   // Blanks before an item are skipped first, so data that ends in blanks
   // gives 62 rather than one more empty item. The target is left as it was
   // on failure, except that a read error inside a text item leaves the part
-  // read so far. Line feeds are dropped inside unquoted texts and numbers.
+  // read so far.
   int read_text(std::string& out);
   int read_number(float& out);
   // read_text for a caller that gathers many items in one buffer: the text

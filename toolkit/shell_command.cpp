@@ -15,6 +15,11 @@ namespace {
 
 volatile sig_atomic_t running_child = 0;
 
+// A shell's statuses for a command it found but could not execute (126) and
+// for one it could not find (127).
+constexpr int kCannotExecute = 126;
+constexpr int kNotFound = 127;
+
 // Ignores Ctrl-C and Ctrl-\ for as long as it lives, then puts back what was there.
 class IgnoreInterrupts {
  public:
@@ -49,7 +54,7 @@ class IgnoreInterrupts {
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
   execv(interpreter, argv);
-  _exit(127);  // as a shell reports a command it cannot run
+  _exit(kNotFound);  // as a shell reports a command it cannot run
 }
 
 }  // namespace
@@ -67,11 +72,16 @@ int run_shell_command(const std::string& interpreter, const std::string& command
 
   running_child = child;
   int status = 0;
+  bool reaped = true;
   while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) break;  // ECHILD: someone reaped it; it has ended all the same
+    if (errno == EINTR) continue;
+    reaped = false;  // ECHILD: someone reaped it; it has ended all the same
+    break;
   }
   running_child = 0;
-  return 0;
+  if (!reaped || !WIFEXITED(status)) return 0;
+  const int exit_status = WEXITSTATUS(status);
+  return exit_status == kCannotExecute || exit_status == kNotFound ? code::kInvalidArgument : 0;
 }
 
 pid_t running_shell_command() noexcept { return running_child; }

@@ -9,9 +9,11 @@
 
 namespace pt {
 
-// Runs interpreter -c command_line and waits for it, however it ends (an
-// interpreter that cannot be executed ends it with status 127). Returns 0,
-// or 7 (no memory for a process) or 5 when no process can be made.
+// Runs interpreter -c command_line and waits for it, however it ends.
+// Returns 0, or 7 (no memory for a process) or 5 when no process can be
+// made; 5 also when the command could not be run: the interpreter cannot be
+// executed, or it ends with 126 or 127, as a shell does for a command it
+// cannot execute or find. Any other way the command ends is no failure.
 int run_shell_command(const std::string& interpreter, const std::string& command_line);
 
 // The process of the command running now, or 0. Async-signal-safe: a

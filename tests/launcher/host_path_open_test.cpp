@@ -59,7 +59,8 @@ TEST_P(HostPathFailure, FailsLikeAnInputFileAndLeavesTheChannelClosed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, HostPathFailure,
-                         ::testing::Values(FailCase{"./missing", 53},
+                         ::testing::Values(FailCase{"", 53},  // the lookup found none
+                                           FailCase{"./missing", 53},
                                            FailCase{"./PTSHEET", 53},  // as it is: no lookup
                                            FailCase{"./bin", 75}, FailCase{"./ptsheet/x", 76},
                                            FailCase{"LPT1:", 53}));  // no device names

@@ -35,6 +35,36 @@ class ScratchDir : public pt::testing::TempDir {
     if (executable) chmod(file.c_str(), 0755);
     return file.string();
   }
+  // What a file of the folder is, as the launcher tells programs apart.
+  enum class Kind {
+    Script,         // "#!", executable: runs here
+    Elf,            // an ELF image, executable: runs here
+    DosImage,       // "MZ", executable as on a FAT mount: does not
+    NotExecutable,  // a "#!" script without the execute permission: does not
+    Folder,
+  };
+  std::string make(const std::string& name, Kind kind) {
+    switch (kind) {
+      case Kind::Script:
+        return write(name, "#!/bin/sh\nexit 0\n", true);
+      case Kind::Elf:
+        return write(name,
+                     std::string("\x7f"
+                                 "ELF\x02\x01\x01",
+                                 7),
+                     true);
+      case Kind::DosImage:
+        return write(name, std::string("MZ\x90\0\x03\0", 7), true);
+      case Kind::NotExecutable:
+        return write(name, "#!/bin/sh\nexit 0\n", false);
+      case Kind::Folder:
+        break;
+    }
+    return make_dir(name);
+  }
+  // A program this host runs, doing nothing.
+  std::string program(const std::string& name) { return make(name, Kind::Script); }
+
   std::string make_dir(const std::string& name) {
     const std::filesystem::path dir = std::filesystem::path(path_) / name;
     std::filesystem::create_directories(dir);
@@ -50,6 +80,12 @@ class ScratchDir : public pt::testing::TempDir {
 
  private:
   std::string path_;
+};
+
+// A file of a test folder: its name and what it is.
+struct FolderFile {
+  std::string name;
+  ScratchDir::Kind kind = ScratchDir::Kind::Script;
 };
 
 // Records each command line, and the prompt row the screen showed at that moment.

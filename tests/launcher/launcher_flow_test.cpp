@@ -34,7 +34,7 @@ class Confirmation : public ::testing::TestWithParam<AnswerCase> {};
 TEST_P(Confirmation, OnlyAYesInTheFieldRunsTheProgram) {
   const AnswerCase& c = GetParam();
   ScratchDir dir;
-  dir.write("ptsheet", "");
+  dir.program("ptsheet");
   RecordingRunner runner;
   LauncherRun l(runner);
   // Down to PTSHEET, ENTER, the answer; then the launcher waits in the menu again.
@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, Confirmation,
 
 TEST(ProgramStart, ShowsLoadingThenRunsTheBareNameOnTheHandedOverTerminal) {
   ScratchDir dir;
-  dir.write("PTCONFIG.EXE", "");
+  dir.program("PTCONFIG.EXE");
   RecordingRunner runner;
   LauncherRun l(runner);
   runner.watch = &l.con;
@@ -69,7 +69,7 @@ TEST(ProgramStart, ShowsLoadingThenRunsTheBareNameOnTheHandedOverTerminal) {
 
 TEST(ProgramStart, MissingFileIsReportedUntilReturnThenAPresentOneRuns) {
   ScratchDir dir;
-  dir.write("PtSheet.exe", "");
+  dir.program("PtSheet.exe");
   RecordingRunner runner;
 
   {  // PTYEARS is not there: the message waits, in the normal colour.
@@ -93,7 +93,7 @@ TEST(ProgramStart, MissingFileIsReportedUntilReturnThenAPresentOneRuns) {
 
 TEST(ProgramStart, InterpreterThatCannotStartIsReportedThenTheLauncherEnds) {
   ScratchDir dir;
-  dir.write("ptsheet", "");
+  dir.program("ptsheet");
   RecordingRunner runner;
   runner.result = 7;  // no memory for the interpreter
 
@@ -127,10 +127,11 @@ TEST(LauncherEnd, EscInTheMenuEndsAtOnceWithTheNotice) {
 }
 
 // The check on its own: what it leaves in ErrorCode for the files of the directories.
+using Kind = ScratchDir::Kind;
 struct CheckCase {
   const char* name;
-  std::vector<std::string> here;   // files of the current directory ("dir/" a directory)
-  std::vector<std::string> there;  // files of the launcher's directory
+  std::vector<FolderFile> here;   // files of the current directory
+  std::vector<FolderFile> there;  // files of the launcher's directory
   int error_code;
 };
 void PrintTo(const CheckCase& c, std::ostream* os) {
@@ -143,13 +144,8 @@ TEST_P(PresenceCheck, RecordsTheFailureAndClosesTheChannel) {
   const CheckCase& c = GetParam();
   ScratchDir dir;
   const std::string there = dir.make_dir("install/bin");
-  for (const std::string& f : c.here) {
-    if (f.ends_with("/"))
-      dir.make_dir(f);
-    else
-      dir.write(f, "MZ");
-  }
-  for (const std::string& f : c.there) dir.write("install/bin/" + f, "MZ");
+  for (const FolderFile& f : c.here) dir.make(f.name, f.kind);
+  for (const FolderFile& f : c.there) dir.make("install/bin/" + f.name, f.kind);
 
   HeadlessBackend backend;
   NoPrinter printer;
@@ -172,15 +168,20 @@ TEST_P(PresenceCheck, RecordsTheFailureAndClosesTheChannel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, PresenceCheck,
-    ::testing::Values(CheckCase{"PTSHEET", {"ptsheet"}, {}, 0},
-                      CheckCase{"PTSHEET", {"PTSHEET.EXE"}, {}, 0},
-                      CheckCase{"PTSHEET", {"PtSheet.exe"}, {}, 0},
-                      CheckCase{"PTSHEET", {}, {"ptsheet"}, 0}, CheckCase{"PTSHEET", {}, {}, 53},
-                      CheckCase{"PTSHEET", {"ptsheet.txt", "ptsheets", "sheet"}, {}, 53},
-                      CheckCase{"PTYEARS", {"ptsheet"}, {"ptconfig"}, 53},
-                      // An entry that is there but cannot be read as a file.
-                      CheckCase{"PTSHEET", {"ptsheet/"}, {}, 75},
-                      CheckCase{"PTSHEET", {"PTSHEET.EXE/"}, {"ptsheet"}, 75}));
+    ::testing::Values(
+        CheckCase{"PTSHEET", {{"ptsheet"}}, {}, 0}, CheckCase{"PTSHEET", {{"PTSHEET.EXE"}}, {}, 0},
+        CheckCase{"PTSHEET", {{"PtSheet.exe", Kind::Elf}}, {}, 0},
+        CheckCase{"PTSHEET", {}, {{"ptsheet"}}, 0}, CheckCase{"PTSHEET", {}, {}, 53},
+        CheckCase{"PTSHEET", {{"ptsheet.txt"}, {"ptsheets"}, {"sheet"}}, {}, 53},
+        CheckCase{"PTYEARS", {{"ptsheet"}}, {{"ptconfig"}}, 53},
+        // What this host cannot run counts as missing, whatever its name says.
+        CheckCase{"PTCONFIG", {{"PTCONFIG.EXE", Kind::DosImage}}, {}, 53},
+        CheckCase{"PTSHEET", {{"ptsheet", Kind::Folder}}, {}, 53},
+        CheckCase{"PTSHEET", {{"ptsheet", Kind::NotExecutable}}, {}, 53},
+        // and the installed program is used instead.
+        CheckCase{"PTSHEET", {{"PTSHEET.EXE", Kind::DosImage}}, {{"ptsheet", Kind::Elf}}, 0},
+        CheckCase{"PTSHEET", {{"ptsheet", Kind::Folder}}, {{"ptsheet"}}, 0},
+        CheckCase{"PTSHEET", {{"PTSHEET.EXE", Kind::Folder}}, {{"ptsheet"}}, 0}));
 
 }  // namespace
 }  // namespace pt::launcher::testing

@@ -18,6 +18,22 @@ using Stop = LauncherRun::Stop;
 
 std::string script(const std::string& body) { return "#!/bin/sh\n" + body + "\n"; }
 
+// Sets PATH for its lifetime.
+class PathScope {
+ public:
+  explicit PathScope(const std::string& path) {
+    const char* old = std::getenv("PATH");
+    saved_ = old != nullptr ? old : "";
+    setenv("PATH", path.c_str(), 1);
+  }
+  ~PathScope() { setenv("PATH", saved_.c_str(), 1); }
+  PathScope(const PathScope&) = delete;
+  PathScope& operator=(const PathScope&) = delete;
+
+ private:
+  std::string saved_;
+};
+
 TEST(ShellRunner, RunsTheLocatedFileEvenUnderAPathThatNeedsQuoting) {
   ScratchDir dir;
   const std::string odd = dir.make_dir("league o'brien $HOME");
@@ -31,57 +47,74 @@ TEST(ShellRunner, RunsTheLocatedFileEvenUnderAPathThatNeedsQuoting) {
 TEST(ShellRunner, AProgramFoundNowhereIsLookedUpOnTheSearchPathInSmallLetters) {
   ScratchDir dir;
   dir.write("path-bin/ptconfig", script("echo from-path > ran.txt"), true);
-  const char* old = std::getenv("PATH");
-  const std::string saved = old != nullptr ? old : "";
-  setenv("PATH", (dir.path() + "/path-bin:/usr/bin:/bin").c_str(), 1);
   const ProgramFiles files({"."});
   ShellRunner runner(files);
-  const int result = runner.run("PTCONFIG");
-  setenv("PATH", saved.c_str(), 1);
+  int result = -1;
+  {
+    const PathScope path(dir.path() + "/path-bin:/usr/bin:/bin");
+    result = runner.run("PTCONFIG");
+  }
   EXPECT_EQ(result, 0);
   EXPECT_EQ(dir.read("ran.txt"), "from-path\n");
 }
 
 TEST(ShellRunner, TheCommandLineIsOneWordForTheInterpreter) {
   ScratchDir dir;
+  const PathScope path(dir.path() + "/no-programs:/usr/bin:/bin");
   const ProgramFiles files({"."});
   ShellRunner runner(files);
-  EXPECT_EQ(runner.run("PTSHEET; touch injected"), 0);
+  // No program has that name: the interpreter finds none to start.
+  EXPECT_EQ(runner.run("PTSHEET; touch injected"), 5);
   EXPECT_FALSE(dir.has("injected"));
 }
 
-// However the program ends, the run has simply ended.
-struct EndCase {
-  const char* body;
-  bool executable;
-};
-void PrintTo(const EndCase& c, std::ostream* os) { *os << '"' << c.body << '"'; }
-
-class EndedProgram : public ::testing::TestWithParam<EndCase> {};
+// However the program ends once it has run, the run has simply ended.
+class EndedProgram : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(EndedProgram, IsNotReported) {
   ScratchDir dir;
-  dir.write("ptsheet", script(GetParam().body), GetParam().executable);
+  dir.write("ptsheet", script(GetParam()), true);
   const ProgramFiles files({"."});
   ShellRunner runner(files);
   EXPECT_EQ(runner.run("PTSHEET"), 0);
-  EXPECT_EQ(dir.has("started"), GetParam().executable);
+  EXPECT_TRUE(dir.has("started"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, EndedProgram,
-                         ::testing::Values(EndCase{"touch started; exit 3", true},
-                                           EndCase{"touch started; kill -KILL $$", true},
-                                           EndCase{"touch started; kill -SEGV $$", true},
-                                           EndCase{"touch started", false}));  // cannot run
+                         ::testing::Values("touch started; exit 3", "touch started; exit 130",
+                                           "touch started; kill -KILL $$",
+                                           "touch started; kill -SEGV $$"));
 
-TEST(ShellRunner, AnInterpreterThatCannotBeExecutedEndsTheRunQuietly) {
+// A program that could not be started at all is a failure of the run (5):
+// the shell ends with 127 (nothing found) or 126 (found, not executable).
+struct NotStartedCase {
+  const char* what;
+  std::string file;  // the program file's text, executable; "" none at all
+  std::string interpreter = "/bin/sh";
+};
+void PrintTo(const NotStartedCase& c, std::ostream* os) { *os << c.what; }
+
+class NotStartedProgram : public ::testing::TestWithParam<NotStartedCase> {};
+
+TEST_P(NotStartedProgram, IsReported) {
+  const NotStartedCase& c = GetParam();
   ScratchDir dir;
-  dir.write("ptsheet", script("touch started"), true);
+  const PathScope path(dir.path() + "/no-programs:/usr/bin:/bin");
+  if (!c.file.empty()) dir.write("ptsheet", c.file + "\ntouch started\n", true);
   const ProgramFiles files({"."});
-  ShellRunner runner(files, dir.path() + "/no-such-sh");
-  EXPECT_EQ(runner.run("PTSHEET"), 0);
+  ShellRunner runner(files,
+                     c.interpreter == "/bin/sh" ? c.interpreter : dir.path() + c.interpreter);
+  EXPECT_EQ(runner.run("PTSHEET"), 5);
   EXPECT_FALSE(dir.has("started"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, NotStartedProgram,
+    ::testing::Values(NotStartedCase{"no program file, none on the search path", ""},
+                      NotStartedCase{"a script whose interpreter is missing", "#!/no/such/sh"},
+                      NotStartedCase{"a script whose interpreter is a folder", "#!/"},
+                      NotStartedCase{"an interpreter that cannot be executed", "#!/bin/sh",
+                                     "/no-such-sh"}));
 
 volatile sig_atomic_t g_interrupts = 0;
 extern "C" void count_interrupt(int) { g_interrupts = g_interrupts + 1; }
@@ -123,6 +156,24 @@ TEST(ShellRunner, InterruptKeysReachOnlyTheProgram) {
   // and afterwards the launcher's own handlers are back.
   EXPECT_EQ(after_int.sa_handler, count_interrupt);
   EXPECT_EQ(after_quit.sa_handler, count_interrupt);
+}
+
+TEST(LauncherRoundTrip, AProgramThatCannotStartIsReportedUntilReturnThenTheLauncherEnds) {
+  ScratchDir dir;
+  dir.write("ptsheet", "#!/no/such/sh\n", true);
+  const ProgramFiles files({"."});
+  ShellRunner runner(files);
+  {
+    LauncherRun l(runner);
+    ASSERT_EQ(l.run("ENTER + ENTER Y ENTER x"), Stop::WaitingForKey);
+    const std::string message = "ERROR 5 @ LINE  202 - PRESS RETURN";
+    const std::size_t at = l.row(23).find(message);
+    ASSERT_NE(at, std::string::npos) << l.dump();
+    EXPECT_EQ(l.grid().cell(23, static_cast<int>(at) + 1).attr, 0x04);
+  }
+  LauncherRun l(runner);
+  ASSERT_EQ(l.run("ENTER + ENTER Y ENTER ENTER"), Stop::Ended);
+  EXPECT_EQ(l.row(1).substr(0, kEndNotice.size()), kEndNotice);
 }
 
 TEST(LauncherRoundTrip, RunsAStandInProgramThenRedrawsTheWholeMenu) {

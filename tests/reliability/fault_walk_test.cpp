@@ -344,7 +344,8 @@ TEST_P(FaultWalkTest, EveryFailableStepFailsAsItsTrapModeSays) {
 
   // PTLAUNCH: the check and the run of a program that is there, and the
   // check of one that is not.
-  WriteFile("PINTALLY.EXE", "");
+  WriteFile("PINTALLY.EXE", "#!/bin/sh\n");
+  std::filesystem::permissions("PINTALLY.EXE", std::filesystem::perms::owner_all);
   WalkLauncher("ENTER ENTER Y ENTER ESC", code, coverage);
   std::filesystem::remove("PINTALLY.EXE");
   WalkLauncher("ENTER ENTER Y ENTER ENTER ESC", code, coverage);

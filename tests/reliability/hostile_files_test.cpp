@@ -207,15 +207,17 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(p.league.team_name(0), "A");
                       EXPECT_EQ(p.league.bowler(0, League::kBowlerAverage), "100");
                     }},
-        // Line feeds alone end nothing: the title runs on to the first comma
-        // and the counts are the empty items after it.
+        // Line feeds alone end lines as CR LF does (a Unix editor saved it).
         HostileCase{"LineFeedsWithoutCarriageReturns",
                     {{"LEAGUE.LDA", "T\n1\n1\nA,,,,\n"}, {"LEAGUE.BDA", "S,G,,A,,,100,,,,\n"}},
                     kLoaded,
                     Next::PrintMenu,
                     [](const SheetProgram& p) {
-                      EXPECT_EQ(p.league.title, "T11A");
-                      EXPECT_EQ(p.league.team_count, 0);
+                      EXPECT_EQ(p.league.title, "T");
+                      EXPECT_EQ(p.league.team_count, 1);
+                      EXPECT_EQ(p.league.bowlers_per_team, 1);
+                      EXPECT_EQ(p.league.team_name(0), "A");
+                      EXPECT_EQ(p.league.bowler(0, League::kBowlerAverage), "100");
                     }},
         HostileCase{"UnterminatedQuote",
                     {{"LEAGUE.LDA", "\"TITLE,2,1\r\nA,,,,\r\n"}, {"LEAGUE.BDA", kRecord}},

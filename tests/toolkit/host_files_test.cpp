@@ -1,5 +1,6 @@
 #include "toolkit/host_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,6 +13,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "tests/support/unprivileged.h"
 
 namespace pt {
 namespace {
@@ -114,6 +117,33 @@ TEST_F(HostFiles, ExactMatchWinsWhereverItIsListed) {
     make_file(name);
   }
   for (const auto& name : spellings) EXPECT_EQ(find_entry(".", name), name);
+}
+
+// A league folder that may be entered but not listed (mode 711 to others):
+// the name as the program forms it is found and opened. Another spelling
+// cannot be, as no entry can be compared.
+TEST_F(HostFiles, TheExactNameInAFolderThatCannotBeListed) {
+  fs::create_directory("locked");
+  make_file("locked/LEAGUE.LDA", "LEAGUE");
+  const auto enter_only = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+  fs::permissions(".", fs::perms::owner_all | enter_only);
+  fs::permissions("locked", enter_only);
+  const int status = pt::testing::RunUnprivileged([] {
+    DIR* listed = opendir("locked");
+    if (listed != nullptr) return 2;  // the folder could be listed after all
+    if (chdir("locked") != 0) return 3;
+    if (find_entry(".", "LEAGUE.LDA") != "LEAGUE.LDA") return 4;
+    if (find_entry(".", "league.lda").has_value()) return 5;
+    int code = -1;
+    const int fd = open_for_input("LEAGUE.LDA", code);
+    if (fd < 0 || code != 0) return 6;
+    const bool read_back = content_of(fd) == "LEAGUE";
+    close(fd);
+    return read_back ? 0 : 7;
+  });
+  fs::permissions("locked", fs::perms::owner_all);
+  EXPECT_EQ(status, 0) << "2: listed anyway, 3: not entered, 4: exact name not found, "
+                          "5: another spelling found, 6: not opened, 7: other content";
 }
 
 struct OpenCase {

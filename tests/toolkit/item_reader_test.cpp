@@ -52,11 +52,12 @@ const Case kCases[] = {
     {"after a closing quote", "\"A\"  ,B\r\n\"C\"D,E", {T("A"), T("B"), T("C"), T("D"), T("E")}},
     {"a quote later in a text", "A\"B\",C", {T("A\"B\""), T("C")}},
     {"unterminated quote", "\"ABC, D\r\n", {T("ABC, D\r\n")}},
-    {"line feeds dropped", "A\nB\r\n", {T("AB")}},
-    {"line feed only lines", "A\nB\n", {T("AB")}},
-    {"blanks after a dropped line feed", "\n  A  \n,B", {T("A"), T("B")}},
+    {"a line feed ends a line", "A\nB\r\n", {T("A"), T("B")}},
+    {"line feed only lines", "A\nB\n", {T("A"), T("B")}},
+    {"blanks before a line feed", "\n  A  \n,B", {T(""), T("A"), T(""), T("B")}},
     {"lone carriage returns", "A\rB\r", {T("A"), T("B")}},
-    {"LF belongs to one line end", "A\r\n\nB\r\n", {T("A"), T("B")}},
+    {"LF belongs to the CR before it", "A\r\n\nB\r\n", {T("A"), T(""), T("B")}},
+    {"LF CR is two line ends", "A\n\rB", {T("A"), T(""), T("B")}},
     {"empty items", "A,,B\r\n,\r\n", {T("A"), T(""), T("B"), T(""), T("")}},
     {"empty lines", "\r\n\r\nA", {T(""), T(""), T("A")}},
     {"tab is no blank", "\tA\t,B", {T("\tA\t"), T("B")}},
@@ -86,35 +87,59 @@ const Case kCases[] = {
     {"number then text", "-1.5E2 X,Y", {N(-150), T("X"), T("Y")}},
     {"no number", "ABC,5", {N(0), N(5)}},
     {"empty numbers", ",,\r\n", {N(0), N(0), N(0)}},
-    {"line feed inside a number", "1\n2,3", {N(12), N(3)}},
+    {"a line feed ends a number", "1\n2,3", {N(1), N(2), N(3)}},
+    {"a number, blanks and a line feed", "1  \n2", {N(1), N(2)}},
     {"number up to the comma", "7X,8", {N(7), N(8)}},
 };
+
+// Every CR LF as a Unix editor saves it: a lone LF.
+std::string UnixLineEnds(std::string text) {
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+    text.erase(at, 1);
+  return text;
+}
+
+enum class LineEnds { AsWritten, Unix };
+
+void ExpectItems(const Case& c, std::size_t chunk, LineEnds ends) {
+  const bool unix = ends == LineEnds::Unix;
+  ItemReader reader = chunked(unix ? UnixLineEnds(c.data) : c.data, chunk);
+  for (std::size_t i = 0; i < c.items.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Item& item = c.items[i];
+    if (item.is_number) {
+      float value = -1;
+      ASSERT_EQ(reader.read_number(value), 0);
+      EXPECT_EQ(value, item.number);
+    } else {
+      std::string text = "previous";
+      ASSERT_EQ(reader.read_text(text), 0);
+      EXPECT_EQ(text, unix ? UnixLineEnds(item.text) : item.text);
+    }
+  }
+  std::string text = "untouched";
+  float value = 7;
+  EXPECT_EQ(reader.read_text(text), 62);
+  EXPECT_EQ(reader.read_number(value), 62);
+  EXPECT_EQ(text, "untouched");
+  EXPECT_EQ(value, 7);
+}
 
 class ItemReaderCases : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(ItemReaderCases, ReadsTheItemsThenFailsWith62) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    ItemReader reader = chunked(c.data, GetParam());
-    for (std::size_t i = 0; i < c.items.size(); ++i) {
-      SCOPED_TRACE(i);
-      const Item& item = c.items[i];
-      if (item.is_number) {
-        float value = -1;
-        ASSERT_EQ(reader.read_number(value), 0);
-        EXPECT_EQ(value, item.number);
-      } else {
-        std::string text = "previous";
-        ASSERT_EQ(reader.read_text(text), 0);
-        EXPECT_EQ(text, item.text);
-      }
-    }
-    std::string text = "untouched";
-    float value = 7;
-    EXPECT_EQ(reader.read_text(text), 62);
-    EXPECT_EQ(reader.read_number(value), 62);
-    EXPECT_EQ(text, "untouched");
-    EXPECT_EQ(value, 7);
+    ExpectItems(c, GetParam(), LineEnds::AsWritten);
+  }
+}
+
+// The same data saved with LF line ends gives the same items (a quoted text
+// keeps the line ends it holds, now LFs).
+TEST_P(ItemReaderCases, UnixLineEndsReadAsCrLf) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ExpectItems(c, GetParam(), LineEnds::Unix);
   }
 }
 

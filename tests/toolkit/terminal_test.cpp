@@ -224,7 +224,12 @@ TEST(Glyphs, EveryCodeHasAPrintableAsciiStandIn) {
     }
   }
   // The first and last codes of each row of the table, where a shift shows.
-  const std::vector<std::pair<std::string, char>> cases = {
+  // An aggregate, not a std::pair: clang 14 crashes making a pair from a _cp text.
+  struct Case {
+    std::string glyph;
+    char ascii;
+  };
+  const std::vector<Case> cases = {
       {"⌂"_cp, '^'}, {"Ç"_cp, 'C'}, {"Å"_cp, 'A'}, {"É"_cp, 'E'}, {"ƒ"_cp, 'f'}, {"á"_cp, 'a'},
       {"»"_cp, '>'}, {"░"_cp, '#'}, {"┐"_cp, '+'}, {"═"_cp, '='}, {"α"_cp, 'a'}, {"∩"_cp, 'n'},
       {"≡"_cp, '='}, {"■"_cp, '#'}, {"☺"_cp, 'o'}, {"▼"_cp, 'v'},
@@ -234,7 +239,8 @@ TEST(Glyphs, EveryCodeHasAPrintableAsciiStandIn) {
 }
 
 TEST(Glyphs, RowTextDropsTrailingBlanks) {
-  const std::string row = std::string("╔═╗ é"_cp) + std::string(3, '\0') + "  " + "\xFF";
+  // .str(), not a cast to std::string: clang 14 crashes on the cast here.
+  const std::string row = ("╔═╗ é"_cp).str() + std::string(3, '\0') + "  " + "\xFF";
   EXPECT_EQ(row_for_terminal(row, true), "╔═╗ é");
   EXPECT_EQ(row_for_terminal(row, false), "+=+ e");
   EXPECT_EQ(row_for_terminal(std::string(80, ' '), true), "");

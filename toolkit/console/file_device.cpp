@@ -132,6 +132,10 @@ std::unique_ptr<OutputDevice> open_file_output(const DeviceHost&, std::string_vi
 }
 
 std::unique_ptr<InputDevice> open_located_input(const std::string& path, int& code) {
+  if (path.empty()) {
+    code = code::kFileNotFound;
+    return nullptr;
+  }
   return input_on(open_regular_for_input(path, code));
 }
 

@@ -111,12 +111,12 @@ TEST(LoadLeague, ItemsOfTheLeagueFile) {
        1,
        1,
        {"A|B|C|D|E"}},
-      {"a line feed inside an unquoted item is dropped",
+      {"a line feed ends a line as CR LF does",
        "T,1,1\r\nPIN\nPALS,B,C,D,E\r\n",
        "T",
        1,
        1,
-       {"PINPALS|B|C|D|E"}},
+       {"PIN|PALS|B|C|D"}},
   };
   for (const LeagueCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -442,6 +442,50 @@ TEST(LoadLeague, TheDemoLeague) {
   EXPECT_NE(loaded.league->title.find(','), std::string::npos) << "the title holds a comma";
   EXPECT_EQ(loaded.league->teams.rows(), 8u);
   EXPECT_GT(loaded.league->bowlers.rows(), 0u);
+}
+
+// Every cell of the loaded league, one text per cell, for comparing loads.
+std::vector<std::string> AllCells(const League& league) {
+  std::vector<std::string> cells = {league.title, std::to_string(league.team_count),
+                                    std::to_string(league.bowlers_per_team)};
+  for (const std::string& row : TeamRows(league)) cells.push_back(row);
+  for (std::size_t r = 0; r < league.bowlers.rows(); ++r)
+    for (int c = 0; c < League::kBowlerItems; ++c) cells.emplace_back(league.bowler(r, c));
+  return cells;
+}
+
+// A league saved by a Unix editor (LF line ends), or half by one and half by
+// a DOS one, loads as its CR LF original does.
+TEST(LoadLeague, TheDemoLeagueWithAnyLineEnds) {
+  // Which line ends of a CR LF file become lone LFs.
+  const struct {
+    const char* what;
+    bool (*to_lf)(std::size_t line);
+  } styles[] = {
+      {"CR LF", [](std::size_t) { return false; }},
+      {"LF", [](std::size_t) { return true; }},
+      {"mixed, line by line", [](std::size_t line) { return line % 2 == 1; }},
+      {"mixed, halves", [](std::size_t line) { return line >= 20; }},
+  };
+  std::vector<std::string> original;
+  for (const auto& style : styles) {
+    SCOPED_TRACE(style.what);
+    TempDir dir;
+    for (const char* name : {"DEMO.LDA", "DEMO.BDA"}) {
+      std::string bytes = ReadFile(std::string(PT_DEMO_DIR) + "/" + name);
+      std::size_t line = 0;
+      for (std::size_t at = bytes.find("\r\n"); at != std::string::npos;
+           at = bytes.find("\r\n", at + 1), ++line)
+        if (style.to_lf(line)) bytes.erase(at, 1);
+      WriteFile(name, bytes);
+    }
+    LoadResult loaded = Load("DEMO");
+    ASSERT_TRUE(loaded.ok()) << loaded.failure.code;
+    const std::vector<std::string> cells = AllCells(*loaded.league);
+    if (original.empty()) original = cells;
+    EXPECT_EQ(cells, original);
+  }
+  EXPECT_GT(original.size(), 3u + 8u + 11u);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ namespace pt {
 namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr int kTooLong = -2;  // take_until: the item is longer than kLongestItem
 constexpr unsigned char kEndOfData = 26;
 
 // The bytes that end a run of item characters; code 26 always does.
@@ -75,7 +76,7 @@ int ItemReader::peek() {
 
 void ItemReader::advance() { ++pos_; }
 
-int ItemReader::take_until(std::string& out, const bool (&stop)[256]) {
+int ItemReader::take_until(std::string& out, std::size_t start, const bool (&stop)[256]) {
   for (;;) {
     if (at_end_ || (pos_ == len_ && !fill())) return -1;
     const char* begin = buf_.data() + pos_;
@@ -84,6 +85,10 @@ int ItemReader::take_until(std::string& out, const bool (&stop)[256]) {
         std::find_if(begin, end, [&stop](char c) { return stop[static_cast<unsigned char>(c)]; });
     out.append(begin, static_cast<std::size_t>(hit - begin));
     pos_ += static_cast<std::size_t>(hit - begin);
+    if (out.size() - start > kLongestItem) {
+      out.resize(start);
+      return kTooLong;
+    }
     if (hit != end) return peek();
   }
 }
@@ -146,12 +151,15 @@ int ItemReader::text_item(std::string& out, std::size_t start) {
   if (peek() == '"') {
     advance();
     // Without a closing quote the text runs to the end of the data.
-    if (take_until(out, kQuotedStops.marks) == '"') {
+    const int c = take_until(out, start, kQuotedStops.marks);
+    if (c == kTooLong) return code::kInputPastEnd;
+    if (c == '"') {
       advance();
       end_item();
     }
   } else {
-    const int c = take_until(out, kTextStops.marks);
+    const int c = take_until(out, start, kTextStops.marks);
+    if (c == kTooLong) return code::kInputPastEnd;
     if (c == ',' || c == '\n') {
       advance();
     } else if (c == '\r') {
@@ -168,7 +176,10 @@ int ItemReader::text_item(std::string& out, std::size_t start) {
 int ItemReader::read_number(float& out) {
   if (const int code = begin_item()) return code;
   number_.clear();
-  take_until(number_, kNumberStops.marks);
+  if (take_until(number_, 0, kNumberStops.marks) == kTooLong) {
+    std::string().swap(number_);
+    return code::kInputPastEnd;
+  }
   end_item();
   if (read_error_ != 0) return code_for_errno(read_error_);
   out = text_number(number_);

@@ -13,6 +13,10 @@ namespace pt {
 
 class ItemReader {
  public:
+  // An item longer than this (far above any real record) is a bad record:
+  // the read fails with 62 without holding the rest of it.
+  static constexpr std::size_t kLongestItem = 1 << 20;
+
   // Fills buf with up to cap bytes: returns the count, 0 at the end of the
   // data, or -1 with errno set when the read failed.
   using Refill = std::function<long(char* buf, std::size_t cap)>;
@@ -38,7 +42,8 @@ class ItemReader {
   bool fill();
   // Moves the bytes before the first one marked in stop (or the end) to out
   // and returns that byte, not consumed, or -1.
-  int take_until(std::string& out, const bool (&stop)[256]);
+  // kTooLong when the item from start on grows past kLongestItem.
+  int take_until(std::string& out, std::size_t start, const bool (&stop)[256]);
   int text_item(std::string& out, std::size_t start);  // after begin_item: the text, from start
   bool append_plain_text(std::string& out);            // true when the item was plain and taken
   int begin_item();                                    // skips blanks: 0, or the code for no item

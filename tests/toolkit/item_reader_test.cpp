@@ -249,22 +249,30 @@ struct Generator {
   }
 };
 
-TEST(ItemReader, HugeItemsWithoutReadingAhead) {
-  constexpr std::size_t kSize = 16u << 20;
+// An item of the longest length is read whole without reading far ahead; a
+// longer one is a bad record (62), given up without holding the rest of it.
+TEST(ItemReader, LongItemsUpToTheLimit) {
+  constexpr std::size_t kLongest = ItemReader::kLongestItem;
   constexpr std::size_t kBuffer = 64u << 10;
-  struct HugeCase {
+  struct LongCase {
     const char* name;
-    std::string head;  // item start, then kSize filler bytes
+    std::string head;  // item start, then the filler bytes
+    std::size_t size;
     std::string tail;
+    int code;
   };
-  const HugeCase cases[] = {
-      {"unquoted", "", ",NEXT,"},
-      {"quoted", "\"", "\"\r\nNEXT,"},
+  const LongCase cases[] = {
+      {"unquoted, the longest", "", kLongest, ",NEXT,", 0},
+      {"quoted, the longest", "\"", kLongest, "\"\r\nNEXT,", 0},
+      {"unquoted, one more", "", kLongest + 1, ",NEXT,", 62},
+      {"quoted, one more", "\"", kLongest + 1, "\"\r\nNEXT,", 62},
+      {"a line of 16 MiB without an end", "", 16u << 20, "", 62},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     // Something large follows the item: it must stay unread.
-    auto gen = std::make_shared<Generator>(Generator{kSize, 'x', c.tail + std::string(kSize, 'y')});
+    auto gen =
+        std::make_shared<Generator>(Generator{c.size, 'x', c.tail + std::string(kLongest, 'y')});
     bool head_sent = false;
     ItemReader reader([&, gen](char* buf, std::size_t cap) -> long {
       if (!head_sent && !c.head.empty()) {
@@ -274,22 +282,29 @@ TEST(ItemReader, HugeItemsWithoutReadingAhead) {
       }
       return (*gen)(buf, cap);
     });
-    std::string text;
-    ASSERT_EQ(reader.read_text(text), 0);
-    EXPECT_EQ(text.size(), kSize);
+    std::string text = "before";
+    ASSERT_EQ(reader.read_text(text), c.code);
+    EXPECT_LE(gen->delivered, kLongest + c.tail.size() + 2 * kBuffer);
+    if (c.code != 0) {
+      EXPECT_LT(text.capacity(), 2 * kLongest + kBuffer) << "the rest is not held";
+      continue;
+    }
+    EXPECT_EQ(text.size(), kLongest);
     EXPECT_EQ(text.find_first_not_of('x'), std::string::npos);
-    EXPECT_LE(gen->delivered, kSize + c.tail.size() + kBuffer);
     ASSERT_EQ(reader.read_text(text), 0);
     EXPECT_EQ(text, "NEXT");
   }
 }
 
-TEST(ItemReader, HugeNumberItem) {
-  ItemReader reader = ItemReader::from_string(std::string(4u << 20, '0') + "42,7");
+TEST(ItemReader, LongNumberItems) {
+  ItemReader reader = ItemReader::from_string(std::string(ItemReader::kLongestItem - 2, '0') +
+                                              "42,7," + std::string(2u << 20, '1') + ",9");
   float value = 0;
   ASSERT_EQ(reader.read_number(value), 0);
   EXPECT_EQ(value, 42);
   ASSERT_EQ(reader.read_number(value), 0);
+  EXPECT_EQ(value, 7);
+  EXPECT_EQ(reader.read_number(value), 62) << "a number item longer than the longest";
   EXPECT_EQ(value, 7);
 }
 

@@ -20,7 +20,10 @@ volatile sig_atomic_t running_child = 0;
 constexpr int kCannotExecute = 126;
 constexpr int kNotFound = 127;
 
-// Ignores Ctrl-C and Ctrl-\ for as long as it lives, then puts back what was there.
+// For as long as it lives: Ctrl-C and Ctrl-\ are ignored, and a stop
+// (Ctrl-Z) stops this process as it is, without the screen library's
+// handler, which would take the terminal back from the child and draw over
+// it when the job goes on. Then puts back what was there.
 class IgnoreInterrupts {
  public:
   IgnoreInterrupts() {
@@ -29,10 +32,15 @@ class IgnoreInterrupts {
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGINT, &ignore, &old_int_);
     sigaction(SIGQUIT, &ignore, &old_quit_);
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(SIGTSTP, &dfl, &old_tstp_);
   }
   ~IgnoreInterrupts() {
     sigaction(SIGINT, &old_int_, nullptr);
     sigaction(SIGQUIT, &old_quit_, nullptr);
+    sigaction(SIGTSTP, &old_tstp_, nullptr);
   }
   IgnoreInterrupts(const IgnoreInterrupts&) = delete;
   IgnoreInterrupts& operator=(const IgnoreInterrupts&) = delete;
@@ -40,6 +48,7 @@ class IgnoreInterrupts {
  private:
   struct sigaction old_int_ {};
   struct sigaction old_quit_ {};
+  struct sigaction old_tstp_ {};
 };
 
 // In the child, between fork and exec: only async-signal-safe calls. An

@@ -454,6 +454,51 @@ class SignalsRestoreTheTerminal(unittest.TestCase):
         with open(pid_file) as f:
             return int(f.read())
 
+    def write_program(self, body):
+        path = os.path.join(self.folder, "PINTALLY")
+        with open(path, "w") as f:
+            f.write("#!/bin/sh\necho $$ > child.pid && touch child.pid.done\n" + body)
+        os.chmod(path, 0o755)
+
+    def test_a_stopped_and_continued_child_keeps_the_terminal(self):
+        # Ctrl-Z stops the launcher and its program; going on (as fg does)
+        # must not make the launcher draw or set the terminal for itself
+        # while the program still runs: the program reads a line with echo.
+        self.write_program("read line\n"
+                           "stty -a | grep -q -- ' -echo ' && echo NO ECHO || echo ECHO ON\n"
+                           "echo GOT $line\nsleep 1\n")
+        t = self.start(PTLAUNCH)
+        child = self.start_program_from_launcher(t)
+        t.settle(0.3)
+        t.send(b"\x1a")  # Ctrl-Z: the terminal stops the foreground group
+        deadline = time.monotonic() + TIMEOUT
+        while time.monotonic() < deadline:
+            with open(f"/proc/{child}/stat") as f:
+                if f.read().split(") ")[1].startswith("T"):
+                    break
+            time.sleep(0.01)
+        t.pump(0.2)
+        mark = len(t.output)
+        os.killpg(os.getpgid(t.proc.pid), signal.SIGCONT)
+        t.settle(0.5)
+        self.assertNotIn(b"LOADING", bytes(t.output[mark:]), "the launcher drew over its program")
+        t.send(b"HELLO\r")
+        t.wait_for("GOT HELLO")
+        self.assertIn("ECHO ON", t.screen.text())
+        t.wait_for("PINTALLY MASTER MENU")
+        self.assertIsNone(t.proc.poll())
+
+    def test_modes_a_program_leaves_on_are_set_off(self):
+        self.write_program("printf '\\033[?1000h\\033[?1006h\\033[?2004h\\033(0'\n")
+        t = self.start(PTLAUNCH)
+        self.start_program_from_launcher(t)
+        mark = len(t.output)
+        t.wait_for("PINTALLY MASTER MENU")
+        after = bytes(t.output[mark:])
+        for off in (b"\x1b[?1000l", b"\x1b[?1006l", b"\x1b[?2004l", b"\x1b(B"):
+            self.assertIn(off, after)
+        self.assertLess(after.rfind(b"\x1b[?1000h"), after.find(b"\x1b[?1000l"))
+
     def write_child_program(self):
         path = os.path.join(self.folder, "PINTALLY")
         with open(path, "w") as f:

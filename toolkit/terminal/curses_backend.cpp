@@ -346,6 +346,7 @@ void CursesBackend::suspend() {
 }
 
 void CursesBackend::resume() {
+  reset_child_modes();
   reset_prog_mode();
   flushinp();  // keys typed for the other program are not ours
   // Curses does not know what the child drew: repaint every cell.
@@ -358,11 +359,21 @@ void CursesBackend::resume() {
     wrefresh(stdscr);
 }
 
+void CursesBackend::reset_child_modes() {
+  static constexpr char kModesOff[] =
+      "\033[?1000l\033[?1002l\033[?1003l\033[?1005l\033[?1006l\033[?1015l"  // mouse reports
+      "\033[?2004l"                                                         // bracketed paste
+      "\033(B\017";  // the ordinary character set in G0, and G0 in use
+  std::fputs(kModesOff, stdout);
+  std::fflush(stdout);
+}
+
 void CursesBackend::finish(const ScreenGrid& last) {
   if (s_->ended) return;
   present(last, true);
   const bool alternate = has_capability("smcup");
   endwin();
+  reset_child_modes();
   s_->ended = true;
   if (!alternate) return;  // the last screen is still there
   // The alternate screen is gone with endwin: repeat the last screen's text

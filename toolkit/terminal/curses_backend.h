@@ -37,6 +37,9 @@ class CursesBackend : public Backend {
   void place_cursor(const ScreenGrid& grid, int shown_rows);
   void on_resize();
   std::optional<std::string> next_key(int wait_ms);
+  // Off again what a full-screen program commonly leaves on: mouse reports
+  // of every kind, bracketed paste, the line-drawing character set.
+  void reset_child_modes();
 
   std::unique_ptr<State> s_;
 };

@@ -1,6 +1,7 @@
 #include "sheet/sheet_output.h"
 
 #include <iterator>
+#include <utility>
 
 #include "sheet/core/sheet_text.h"
 
@@ -22,11 +23,14 @@ static_assert(std::size(kPartSteps) == static_cast<std::size_t>(SheetPart::Signa
 Loc LocationOf(SheetPart part) { return kPartSteps[static_cast<std::size_t>(part)]; }
 
 // The lines go to channel 1 one console step each, so the pause key can hold
-// the output between any two of them and a failure names its part.
+// the output between any two of them and a failure names its part. Each
+// sheet after the first begins a page where the output has pages, so each
+// captain gets a page of their own; the heading stays with the first sheet.
 class ChannelSink : public SheetSink {
  public:
   explicit ChannelSink(Console& con) : con_(con) {}
   void line(SheetPart part, std::string_view text) override {
+    if (part == SheetPart::LaneLine && std::exchange(sheet_seen_, true)) con_.begin_page(kChannel);
     const Chan ch{kChannel, LocationOf(part)};
     if (text.empty()) {
       con_.end_line(ch);
@@ -37,6 +41,7 @@ class ChannelSink : public SheetSink {
 
  private:
   Console& con_;
+  bool sheet_seen_ = false;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "sheet/sheet_output.h"
 
 #include <iterator>
+#include <utility>
 
 #include "sheet/core/sheet_text.h"
 
@@ -22,13 +23,16 @@ static_assert(std::size(kPartSteps) == static_cast<std::size_t>(SheetPart::Signa
 Loc LocationOf(SheetPart part) { return kPartSteps[static_cast<std::size_t>(part)]; }
 
 // The lines go to channel 1 one console step each, so the pause key can hold
-// the output between any two of them and a failure names its part.
+// the output between any two of them and a failure names its part. Each
+// sheet after the first begins a page where the output has pages, so each
+// captain gets a page of their own; the heading stays with the first sheet.
 // A file and a printer get the league's control bytes as blanks; the
 // screen shows them as the glyphs of their codes.
 class ChannelSink : public SheetSink {
  public:
   ChannelSink(Console& con, bool control_glyphs) : con_(con), control_glyphs_(control_glyphs) {}
   void line(SheetPart part, std::string_view text) override {
+    if (part == SheetPart::LaneLine && std::exchange(sheet_seen_, true)) con_.begin_page(kChannel);
     const Chan ch{kChannel, LocationOf(part)};
     if (text.empty()) {
       con_.end_line(ch);
@@ -47,6 +51,7 @@ class ChannelSink : public SheetSink {
   Console& con_;
   bool control_glyphs_;
   std::string line_;
+  bool sheet_seen_ = false;
 };
 
 }  // namespace

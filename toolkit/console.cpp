@@ -161,7 +161,11 @@ void Console::close_channel(int channel, Location loc) {
   if (!channels_.is_open(channel)) return;  // nothing to close is no step that can fail
   const std::unique_ptr<Channel> ch = channels_.take(channel);
   if (report_.injected(loc)) return;
-  if (const int code = ch->close(); code != 0) report_.fail(code, loc);
+  if (ch->output) backend_.present(grid_, true);
+  if (const int code = ch->close(); code != 0) {
+    device_note_ = ch->note();
+    report_.fail(code, loc);
+  }
 }
 
 void Console::close_unfinished_channel(int channel, Location loc) {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "backend.h"
 #include "console/channel_table.h"
@@ -84,10 +85,17 @@ class Console {
   void open_channel(std::string_view name, int channel, ChannelMode mode, Location loc);
   // For input only; the failures are those of an input file.
   void open_channel(const HostPath& file, int channel, Location loc);
+  // Handing the output over may take a while (a print job is followed until
+  // it has printed): the screen is shown as it stands first.
   void close_channel(int channel, Location loc);
   // The close of a channel whose output a failure left unfinished: a file
   // keeps what it held before the output began (see OutputDevice).
   void close_unfinished_channel(int channel, Location loc);
+  // The next line written to the channel begins a page on a device that has
+  // pages (the printer's PDF form); other devices ignore it. Takes no step.
+  void begin_page(int channel) { channels_.begin_page(channel); }
+  // What the device of the last failed close said about it (UTF-8), once; "".
+  std::string take_device_note() { return std::exchange(device_note_, std::string()); }
   // On failure the target keeps its value.
   void read_item(int channel, std::string& text, Location loc);
   void read_item(int channel, float& number, Location loc);
@@ -117,6 +125,7 @@ class Console {
   KeyTraps keys_;
   ChannelTable channels_;
   std::uint64_t operations_ = 0;
+  std::string device_note_;
 };
 
 }  // namespace pt

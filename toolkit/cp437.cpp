@@ -21,4 +21,14 @@ std::string cp437_to_utf8(std::string_view bytes) {
   return out;
 }
 
+std::string utf8_to_cp437(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const int b = unicode_to_cp437(detail::decode_utf8(text.data(), text.size(), i));
+    out.push_back(b < 0 ? '?' : static_cast<char>(b));
+  }
+  return out;
+}
+
 }  // namespace pt

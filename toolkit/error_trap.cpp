@@ -1,5 +1,7 @@
 #include "error_trap.h"
 
+#include "colors.h"
+#include "cp437.h"
 #include "numbers.h"
 #include "prompt_box.h"
 #include "state_loop.h"
@@ -33,8 +35,27 @@ std::string ErrorMessageFor(int code, Location loc) {
          number_text(static_cast<float>(location_number(loc)));
 }
 
+namespace {
+// What the device (a print spooler) said about the failure, centred on the
+// row above the box: the table's message stays as it is.
+void ShowDeviceNote(Toolkit& tk) {
+  const std::string note = tk.con.take_device_note();
+  if (note.empty()) return;
+  constexpr std::size_t kWidest = 78;
+  std::string text = utf8_to_cp437(note);
+  if (text.size() > kWidest) text.resize(kWidest);
+  Console& con = tk.con;
+  const int row = con.cursor_row(), column = con.cursor_column();
+  con.move_cursor(tk.PromptTopRow - 1, static_cast<int>(80 - text.size()) / 2 + 1);
+  con.set_colors(color::kWhite, color::kBlack);
+  con.write_text(text);
+  con.move_cursor(row, column);
+}
+}  // namespace
+
 void ErrorPrompt(Toolkit& tk) {
   ShowErrorMessage(tk, ErrorMessageFor(tk.ErrorCode, tk.LastFailure) + " - PRESS RETURN");
+  ShowDeviceNote(tk);
   WaitForReturn(tk);  // key traps that are on keep being dispatched meanwhile
   tk.ErrorCode = 0;
 }

@@ -15,9 +15,17 @@ class PrinterJob {
  public:
   virtual ~PrinterJob() = default;
   virtual int write(std::string_view bytes) = 0;
+  // The next line begins a new page, on a printer that is sent pages rather
+  // than a stream of bytes; the bytes themselves do not change.
+  virtual void begin_page() {}
   virtual int close() = 0;
+  // The same at the program's end: handed over without waiting for more.
+  virtual void close_unwatched() { close(); }
   // Drop the job without printing (the program is ending abnormally).
   virtual void abandon() {}
+  // What the printer or its spooler said about the last failure, in UTF-8;
+  // empty when it said nothing. Shown beside the failure's message.
+  virtual std::string note() const { return {}; }
 };
 
 class Printer {

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <fstream>
 #include <memory>
 #include <thread>
 
 #include "spooler_sandbox.h"
+#include "tests/support/poppler_tools.h"
+#include "tests/support/temp_dir.h"
 #include "toolkit/error_codes.h"
 
 namespace pt {
@@ -45,6 +48,44 @@ class CupsPrinterTest : public ::testing::Test {
 
   std::unique_ptr<SpoolerSandbox> sandbox_;
   CupsPrinter printer_{"Captain sheets"};
+};
+
+// A printer that takes PDF only, as driverless printers do, behind a queue
+// made with "-m everywhere" that is the default destination.
+class PdfPrinterTest : public CupsPrinterTest {
+ protected:
+  void SetUp() override {
+    CupsPrinterTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    folder_ = sandbox_->add_pdf_printer(kOffice);
+    ASSERT_NE(folder_, "") << "ippeveprinter did not start";
+    ::setenv("PRINTER", kOffice, 1);
+  }
+  void TearDown() override { ::unsetenv("PRINTER"); }
+
+  // Opens a job on a printer with these settings, writes the pieces, closes it.
+  int print(const SpoolerSettings& settings, const std::vector<std::string>& pieces,
+            std::string* note = nullptr) {
+    CupsPrinter printer("Captain sheets", settings);
+    int code = -1;
+    auto job = printer.open(code);
+    EXPECT_EQ(code, 0);
+    if (!job) return -1;
+    for (const auto& piece : pieces) {
+      if (piece == kPage) {
+        job->begin_page();
+      } else {
+        EXPECT_EQ(job->write(piece), 0);
+      }
+    }
+    const int closed = job->close();
+    if (note) *note = job->note();
+    return closed;
+  }
+
+  static constexpr const char* kOffice = "OFFICE";
+  static inline const std::string kPage = "<page>";  // begin_page() among the pieces
+  std::string folder_;
 };
 
 std::string every_byte() {
@@ -173,6 +214,62 @@ TEST_F(CupsPrinterTest, JobFailingAfterItWasCreatedIsCancelled) {
   EXPECT_EQ(pending(), "");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_TRUE(sandbox_->jobs().empty());
+}
+
+TEST_F(PdfPrinterTest, EachDestinationGetsTheFormItTakes) {
+  const std::vector<std::string> run = {"    LANE: 7\r\n", "    \xC9\xCD\xCD\xBB\r\n", kPage,
+                                        "    LANE: 8\r\n", "\f"};
+  testing::TempDir dir("pt-cups-pdf");
+  const std::string pdf_path = (dir.path() / "kept.pdf").string();
+
+  // The IPP Everywhere queue: a PDF, one page a sheet, the form feed dropped.
+  std::string note;
+  ASSERT_EQ(print({}, run, &note), 0) << note;
+  auto documents = SpoolerSandbox::wait_for_documents(folder_, 1);
+  ASSERT_EQ(documents.size(), 1u);
+  ASSERT_EQ(documents[0].rfind("%PDF-", 0), 0u);
+  std::ofstream(pdf_path, std::ios::binary) << documents[0];
+  EXPECT_EQ(testing::PdfInfo(pdf_path)->pages, 2);
+  EXPECT_EQ(testing::PageText(pdf_path, 1), (std::vector<std::string>{"LANE: 7", "╔══╗"}));
+  EXPECT_EQ(testing::PageText(pdf_path, 2), (std::vector<std::string>{"LANE: 8"}));
+
+  // The raw queue gets the bytes as written; forced, a PDF instead.
+  ::setenv("PRINTER", SpoolerSandbox::kQueue, 1);
+  ASSERT_EQ(print({}, run), 0);
+  SpoolerSettings forced;
+  forced.form = FormChoice::Pdf;
+  ASSERT_EQ(print(forced, run), 0);
+  auto jobs = sandbox_->wait_for_jobs(2);
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_EQ(jobs[0], "    LANE: 7\r\n    \xC9\xCD\xCD\xBB\r\n    LANE: 8\r\n\f");
+  EXPECT_EQ(jobs[1].rfind("%PDF-", 0), 0u);
+  EXPECT_EQ(pending(), "");
+}
+
+TEST_F(PdfPrinterTest, RawBytesThePrinterRefusesAreADeviceFaultWithTheSpoolersWords) {
+  SpoolerSettings forced;
+  forced.form = FormChoice::Raw;
+  std::string note;
+  EXPECT_EQ(print(forced, {"    LANE: 7\r\n\f"}, &note), code::kDeviceFault);
+  EXPECT_EQ(note, std::string(kOffice) + ": Unable to add document to print job.");
+  EXPECT_EQ(pending(), "");
+  EXPECT_TRUE(SpoolerSandbox::wait_for_documents(folder_, 1, std::chrono::seconds(1)).empty());
+}
+
+TEST_F(PdfPrinterTest, AJobNotPrintedInTimeIsWithdrawnAndNeverPrints) {
+  ASSERT_TRUE(sandbox_->command({"disable", kOffice}));
+  SpoolerSettings hurried;
+  hurried.job_limit = std::chrono::milliseconds(1500);
+  std::string note;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(print(hurried, {"    LANE: 7\r\n"}, &note), code::kDeviceTimeout);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, hurried.job_limit);
+  EXPECT_EQ(note.rfind(std::string(kOffice) + ": not printed within 1.5 s, withdrawn", 0), 0u)
+      << note;
+  EXPECT_EQ(pending(), "");
+  // Started again, the printer has nothing left to print.
+  ASSERT_TRUE(sandbox_->command({"enable", kOffice}));
+  EXPECT_TRUE(SpoolerSandbox::wait_for_documents(folder_, 1, std::chrono::seconds(3)).empty());
 }
 
 }  // namespace

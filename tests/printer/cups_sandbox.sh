@@ -5,6 +5,9 @@
 # folder, listening only on a socket file there. Its one queue "ptest" is a
 # raw queue whose device is a listener on 127.0.0.1 that records every job
 # it receives (as a raw network printer on port 9100 would print it).
+# add-pdf-printer puts a driverless printer beside it: CUPS' own IPP
+# Everywhere printer (ippeveprinter), taking PDF only and keeping every
+# document it is sent, behind a queue made with "-m everywhere".
 #
 #   cups_sandbox.sh start                  new sandbox; prints its settings
 #   cups_sandbox.sh env DIR                the settings again (KEY=VALUE lines)
@@ -15,12 +18,18 @@
 #   cups_sandbox.sh reject DIR NAME        the queue stays but refuses new jobs
 #   cups_sandbox.sh pending DIR            the jobs not yet completed (lpstat -o)
 #   cups_sandbox.sh halt DIR               stop cupsd only: the spooler is gone
+#   cups_sandbox.sh add-pdf-printer DIR NAME
+#                                          a PDF-only IPP Everywhere printer and
+#                                          its queue NAME; prints its folder
+#   cups_sandbox.sh disable DIR NAME       the queue stops printing (cupsdisable)
+#   cups_sandbox.sh enable DIR NAME        and starts again (cupsenable)
 #
 # The settings are CUPS_SERVER (the socket), CUPS_SERVERROOT and HOME (so
 # no client.conf or lpoptions of the machine or the user is read) and
 # PT_SANDBOX_JOBS, the folder where job-N.bin appears for each job printed.
 # A request body larger than LIMIT_BYTES is refused, so a test can make the
-# spooler fail a job it has already created.
+# spooler fail a job it has already created. The documents the PDF printer
+# NAME receives are kept in DIR/ipp-NAME/ (as NAME-N-TITLE.pdf or so).
 # Exit status 77: cupsd or a helper is not installed, the sandbox cannot run.
 set -eu
 
@@ -39,7 +48,7 @@ find_tool() {
 }
 
 need_tools() {
-  for t in cupsd lpadmin lpstat cupsreject python3; do
+  for t in cupsd lpadmin lpstat lpoptions cupsreject cupsdisable cupsenable python3; do
     if ! find_tool "$t" >/dev/null; then
       echo "cups_sandbox: $t is not installed (Debian packages cups, cups-client, python3)" >&2
       exit 77
@@ -49,6 +58,9 @@ need_tools() {
   LPADMIN=$(find_tool lpadmin)
   LPSTAT=$(find_tool lpstat)
   CUPSREJECT=$(find_tool cupsreject)
+  CUPSDISABLE=$(find_tool cupsdisable)
+  CUPSENABLE=$(find_tool cupsenable)
+  LPOPTIONS=$(find_tool lpoptions)
   PYTHON=$(find_tool python3)
   SERVERBIN=""
   for d in /usr/lib/cups /usr/libexec/cups /usr/local/lib/cups; do
@@ -88,6 +100,56 @@ add_queue() {
   if [ "${2:-}" = default ]; then admin -d "$1"; fi
 }
 
+need_ipp_tools() {
+  for t in ippeveprinter ipptool dbus-daemon; do
+    if ! find_tool "$t" >/dev/null; then
+      echo "cups_sandbox: $t is not installed (Debian packages cups-ipp-utils, dbus)" >&2
+      exit 77
+    fi
+  done
+}
+
+# A port nobody listens on now, for a printer that cannot pick its own.
+free_port() {
+  "$PYTHON" -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+# ippeveprinter needs a message bus even with DNS-SD off: a private one.
+start_bus() {
+  [ -f "$DIR/bus.pid" ] && return 0
+  "$(find_tool dbus-daemon)" --session --nofork --nopidfile --address="unix:path=$DIR/bus" \
+    </dev/null >"$DIR/log/dbus.out" 2>&1 &
+  echo $! >"$DIR/bus.pid"
+  wait_for test -S "$DIR/bus" || { cat "$DIR/log/dbus.out" >&2; die "dbus-daemon did not start"; }
+}
+
+everywhere_model() {
+  "$LPOPTIONS" -h "$DIR/cups.sock" -p "$1" | grep -q "printer-make-and-model='Printer - IPP Everywhere'"
+}
+
+# add_pdf_printer NAME
+add_pdf_printer() {
+  start_bus
+  spool="$DIR/ipp-$1"
+  mkdir -p "$spool"
+  chmod 0755 "$spool"
+  port=$(free_port)
+  DBUS_SYSTEM_BUS_ADDRESS="unix:path=$DIR/bus" DBUS_SESSION_BUS_ADDRESS="unix:path=$DIR/bus" \
+    "$(find_tool ippeveprinter)" -r off -n localhost -p "$port" -f application/pdf \
+    -F application/pdf -k -d "$spool" "$1" </dev/null >"$DIR/log/ipp-$1.out" 2>&1 &
+  echo $! >"$DIR/ipp-$1.pid"
+  uri="ipp://localhost:$port/ipp/print"
+  if ! wait_for "$(find_tool ipptool)" -q -T 2 "$uri" get-printer-attributes.test; then
+    cat "$DIR/log/ipp-$1.out" >&2; die "ippeveprinter $1 did not answer within ${WAIT_S}s"
+  fi
+  # The printer must answer while the queue is made: lpadmin asks it what it takes.
+  admin -p "$1" -v "$uri" -m everywhere -E -o printer-is-shared=false \
+    -o printer-error-policy=abort-job
+  # The spooler names the queue's model only once it has loaded the new driver.
+  if ! wait_for everywhere_model "$1"; then die "queue $1 did not become an IPP Everywhere queue"; fi
+  echo "$spool"
+}
+
 write_config() {
   if [ "$(id -u)" = 0 ]; then
     user="lp"; group="lp"; sysgroup="root"
@@ -125,7 +187,7 @@ WebInterface No
 ErrorPolicy abort-job
 JobRetryLimit 0
 MaxJobs 0
-PreserveJobHistory No
+PreserveJobHistory Yes
 LimitRequestBody $LIMIT_BYTES
 <Location />
   Order allow,deny
@@ -191,6 +253,8 @@ stop_pid_file() {
 stop_dir() {
   stop_pid_file "$DIR/cupsd.run.pid"
   stop_pid_file "$DIR/listener.pid"
+  for f in "$DIR"/ipp-*.pid; do stop_pid_file "$f"; done
+  stop_pid_file "$DIR/bus.pid"
   rm -rf "$DIR"
 }
 
@@ -211,5 +275,8 @@ case "$CMD" in
   reject) need_tools; sandbox_dir "${2:-}"; "$CUPSREJECT" -h "$DIR/cups.sock" "${3:?queue name}" ;;
   pending) need_tools; sandbox_dir "${2:-}"; "$LPSTAT" -h "$DIR/cups.sock" -o || true ;;
   halt) sandbox_dir "${2:-}"; stop_pid_file "$DIR/cupsd.run.pid" ;;
-  *) echo "usage: $0 start | env|stop|pending|halt DIR | add-queue|remove-queue|reject DIR NAME" >&2; exit 2 ;;
+  add-pdf-printer) need_tools; need_ipp_tools; sandbox_dir "${2:-}"; add_pdf_printer "${3:?queue name}" ;;
+  disable) need_tools; sandbox_dir "${2:-}"; "$CUPSDISABLE" -h "$DIR/cups.sock" "${3:?queue name}" ;;
+  enable) need_tools; sandbox_dir "${2:-}"; "$CUPSENABLE" -h "$DIR/cups.sock" "${3:?queue name}" ;;
+  *) echo "usage: $0 start | env|stop|pending|halt DIR | add-queue|remove-queue|reject|add-pdf-printer|disable|enable DIR NAME" >&2; exit 2 ;;
 esac

@@ -1,14 +1,18 @@
-// PTSHEET printing whole runs through CupsPrinter to a private spooler: the
-// printer gets exactly what the same run writes to a .CAP file, with the
-// form feed only when asked, and a missing printer or a refused job is
+// PTSHEET printing whole runs through CupsPrinter to a private spooler: a
+// raw queue gets exactly what the same run writes to a .CAP file, with the
+// form feed only when asked; a driverless printer gets a PDF of the same
+// lines, a page a sheet; a missing printer, a refused job, a document the
+// printer will not take and a printer that does not print in time are
 // reported and recovered from as the operator sees it.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 
 #include "sheet/flow_fixture.h"
 #include "spooler_sandbox.h"
+#include "tests/support/poppler_tools.h"
 #include "toolkit/printer/cups_printer.h"
 
 namespace pt::sheet::testing {
@@ -22,16 +26,21 @@ class ActingBackend : public ProbeBackend {
  public:
   std::string when;
   std::function<void()> action;
+  // The row above the prompt box as it last stood while the box showed this.
+  std::string note_while;
+  std::string note_row;
 
   void present(const ScreenGrid& grid, bool force) override {
     ProbeBackend::present(grid, force);
     if (action && box_message(grid) == when) std::exchange(action, nullptr)();
+    if (!note_while.empty() && box_message(grid) == note_while)
+      note_row = cp437_to_utf8(grid.row_text(kPromptTopRow - 1));
   }
 };
 
 // PTSHEET on the headless console, printing on the sandbox's spooler.
 struct SpoolerSession {
-  SpoolerSession() {
+  explicit SpoolerSession(SpoolerSettings settings = {}) : printer("Captain sheets", settings) {
     backend.con = &con;
     backend.tk = &p.tk;
   }
@@ -42,7 +51,7 @@ struct SpoolerSession {
   }
 
   ActingBackend backend;
-  CupsPrinter printer{"Captain sheets"};
+  CupsPrinter printer;
   NoCommands runner;
   Console con{backend, printer, runner};
   SheetProgram p{con};
@@ -146,6 +155,110 @@ TEST_F(SheetPrintingTest, JobRefusedAtTheEndOfTheRunReturnsToAFreshPrintMenu) {
   EXPECT_TRUE(sandbox_->command({"pending"}, &pending));
   EXPECT_EQ(pending, "");
   EXPECT_TRUE(sandbox_->jobs().empty());
+}
+
+// The lines of a run's bytes, squeezed as pdftotext gives them back; split
+// where the second sheet begins.
+std::vector<std::vector<std::string>> SheetsOf(const std::string& cap) {
+  std::vector<std::vector<std::string>> sheets(1);
+  std::size_t start = 0;
+  int lanes = 0;
+  for (std::size_t end; (end = cap.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    const std::string line = cp437_to_utf8(cap.substr(start, end - start));
+    if (line.find("LANE: ") != std::string::npos && lanes++ > 0) sheets.emplace_back();
+    sheets.back().push_back(pt::testing::Squeezed(line));
+  }
+  for (auto& sheet : sheets)
+    while (!sheet.empty() && sheet.back().empty()) sheet.pop_back();
+  return sheets;
+}
+
+// A driverless printer that takes PDF only, the default destination.
+class PdfPrintingTest : public SheetPrintingTest {
+ protected:
+  void SetUp() override {
+    SheetPrintingTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    folder_ = sandbox_->add_pdf_printer(kOffice);
+    ASSERT_NE(folder_, "") << "ippeveprinter did not start";
+    ::setenv("PRINTER", kOffice, 1);
+  }
+  void TearDown() override { ::unsetenv("PRINTER"); }
+
+  std::string Pending() {
+    std::string pending;
+    EXPECT_TRUE(sandbox_->command({"pending"}, &pending));
+    return pending;
+  }
+
+  static constexpr const char* kOffice = "OFFICE";
+  std::string folder_;
+};
+
+TEST_F(PdfPrintingTest, ADriverlessPrinterGetsAPdfHoldingEveryLineAPageASheet) {
+  const std::vector<std::vector<std::string>> sheets = SheetsOf(CapText());
+  ASSERT_EQ(sheets.size(), 2u);
+  SpoolerSession s;
+  EXPECT_FALSE(s.RunScript(MatchRun("1", "")));  // EJECT PAGE "Y": the form feed makes no page
+  EXPECT_TRUE(s.backend.showed_in_order({"'A' FOR ABORT, OTHER TO PRINT", "PRINTING ..."}))
+      << s.Dump();
+  EXPECT_EQ(cp437_to_utf8(s.con.grid().row_text(1).substr(33, 12)), "EXIT PROGRAM") << s.Dump();
+  const auto documents = SpoolerSandbox::wait_for_documents(folder_, 1);
+  ASSERT_EQ(documents.size(), 1u);
+  const std::string path = "KEPT.PDF";
+  std::ofstream(path, std::ios::binary) << documents[0];
+  const auto info = pt::testing::PdfInfo(path);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->pages, 2);
+  for (int page = 1; page <= 2; ++page) {
+    SCOPED_TRACE("page " + std::to_string(page));
+    EXPECT_EQ(pt::testing::PageText(path, page), sheets[static_cast<std::size_t>(page - 1)]);
+  }
+  EXPECT_EQ(Pending(), "");
+  EXPECT_TRUE(sandbox_->jobs().empty()) << "nothing went to the raw queue";
+}
+
+TEST_F(PdfPrintingTest, AJobThatDoesNotPrintIsReportedWithTheSpoolersWordsAndLeavesNothing) {
+  struct Case {
+    const char* what;
+    SpoolerSettings settings;
+    const char* before;  // a sandbox command on the queue first, or null
+    const char* message;
+    const char* note;  // how the row above the box begins
+  };
+  SpoolerSettings hurried;
+  hurried.job_limit = std::chrono::milliseconds(1500);
+  SpoolerSettings raw;
+  raw.form = FormChoice::Raw;
+  // The stopped printer comes first: the refused raw document leaves the
+  // test printer waiting for it.
+  const Case cases[] = {
+      {"the printer stopped before the job", hurried, "disable", "DEVICE TIMEOUT - PRESS RETURN",
+       "OFFICE: not printed within 1.5 s, withdrawn"},
+      {"raw bytes forced on a printer that takes PDF only", raw, nullptr,
+       "DEVICE FAULT - PRESS RETURN", "OFFICE: Unable to add document to print job."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.before) {
+      ASSERT_TRUE(sandbox_->command({c.before, kOffice}));
+    }
+    SpoolerSession s(c.settings);
+    s.backend.note_while = c.message;
+    EXPECT_FALSE(s.RunScript(MatchRun("1", "") + "ENTER"));
+    EXPECT_TRUE(s.backend.showed_in_order({"PRINTING ...", c.message, "SELECT OUTPUT DEVICE"}))
+        << s.Dump();
+    const std::string note = pt::testing::Squeezed(s.backend.note_row);
+    EXPECT_EQ(note.rfind(c.note, 0), 0u) << "the row above the box: " << s.backend.note_row;
+    EXPECT_FALSE(s.con.channel_open(1));
+    EXPECT_EQ(s.backend.trap_mode_at_last_read, TrapMode::ReportAndEnd);
+    EXPECT_EQ(Pending(), "");
+    if (c.before) {
+      ASSERT_TRUE(sandbox_->command({"enable", kOffice}));
+    }
+  }
+  EXPECT_TRUE(SpoolerSandbox::wait_for_documents(folder_, 1, std::chrono::seconds(2)).empty())
+      << "a withdrawn job printed after all";
 }
 
 }  // namespace

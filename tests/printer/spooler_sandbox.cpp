@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -129,6 +130,37 @@ std::vector<std::string> SpoolerSandbox::wait_for_jobs(std::size_t count,
   while (found.size() < count && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     found = jobs();
+  }
+  return found;
+}
+
+std::string SpoolerSandbox::add_pdf_printer(const std::string& queue) {
+  std::string folder;
+  if (!command({"add-pdf-printer", queue}, &folder)) return "";
+  while (!folder.empty() && folder.back() == '\n') folder.pop_back();
+  return folder;
+}
+
+std::vector<std::string> SpoolerSandbox::wait_for_documents(const std::string& folder,
+                                                            std::size_t count,
+                                                            std::chrono::seconds limit) {
+  // The printer names each document after its job number, which orders them.
+  auto documents = [&] {
+    std::vector<std::pair<long, std::filesystem::path>> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (entry.path().extension() != ".pdf") continue;
+      found.emplace_back(std::atol(entry.path().filename().c_str()), entry.path());
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> bytes;
+    for (const auto& [number, path] : found) bytes.push_back(read_file(path));
+    return bytes;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  std::vector<std::string> found = documents();
+  while (found.size() < count && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    found = documents();
   }
   return found;
 }

@@ -32,6 +32,16 @@ class SpoolerSandbox {
   std::vector<std::string> wait_for_jobs(std::size_t count,
                                          std::chrono::seconds limit = std::chrono::seconds(20));
 
+  // A PDF-only IPP Everywhere printer (ippeveprinter) and its queue of that
+  // name; the folder where it keeps each document it is sent, or "" when it
+  // could not be started.
+  std::string add_pdf_printer(const std::string& queue);
+  // The documents kept in such a folder, oldest first; waits (bounded) until
+  // there are at least count.
+  static std::vector<std::string> wait_for_documents(
+      const std::string& folder, std::size_t count,
+      std::chrono::seconds limit = std::chrono::seconds(60));
+
   // The default queue the sandbox starts with.
   static constexpr const char* kQueue = "ptest";
 

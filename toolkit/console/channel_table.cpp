@@ -130,6 +130,10 @@ void ChannelTable::write_spaces(Chan ch, int count) {
   if (count > 0) write(ch, std::string(static_cast<std::size_t>(count), ' '));
 }
 
+void ChannelTable::begin_page(int channel) {
+  if (is_open(channel) && slots_[channel]->output) slots_[channel]->output->begin_page();
+}
+
 void ChannelTable::finish_all() {
   for (auto& ch : slots_) {
     if (ch && ch->output) ch->output->finish();

@@ -29,6 +29,8 @@ struct Channel {
   // 0 or the code of the failed hand-over.
   int close() { return output ? output->close() : 0; }
   int close_unfinished() { return output ? output->close_unfinished() : 0; }
+  // What the device said about its failure, or "".
+  std::string note() const { return output ? output->note() : std::string(); }
 };
 
 class ChannelTable {
@@ -53,6 +55,8 @@ class ChannelTable {
   // Blanks up to the column; a line end first when the channel is past it.
   void tab_to(Chan ch, int column);
   void write_spaces(Chan ch, int count);
+  // A hint to an output device with pages; nothing is written, nothing fails.
+  void begin_page(int channel);
 
   // The program's end: each output channel hands over what it can, unreported.
   void finish_all();

@@ -3,6 +3,7 @@
 // output device. Each call returns 0 or a failure code.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -34,6 +35,8 @@ class OutputDevice {
   virtual int end_line() = 0;
   // The column the next byte lands in, from 1.
   virtual int column() const = 0;
+  // The next line begins a page, where the device has pages; others ignore it.
+  virtual void begin_page() {}
   // Hands over what was written (the channel's close).
   virtual int close() = 0;
   // The close of an output left unfinished by a failure: a device that can
@@ -42,6 +45,8 @@ class OutputDevice {
   virtual int close_unfinished() { return close(); }
   // At the program's end: hands over what it can, with no one left to tell.
   virtual void finish() = 0;
+  // What the destination said about the last failure (UTF-8), or "".
+  virtual std::string note() const { return {}; }
 };
 
 // What devices reach of the console when they open.

@@ -21,20 +21,28 @@ class PrinterOutput : public StreamOutput {
  protected:
   int put(std::string_view bytes) override { return job_->write(bytes); }
 
+  void begin_page() override {
+    if (job_) job_->begin_page();
+  }
+
   int hand_over() override {
     const int code = job_->close();
+    note_ = job_->note();
     job_.reset();
     return code;
   }
 
   void hand_over_quietly() override {
     if (!job_) return;
-    job_->close();
+    job_->close_unwatched();
     job_.reset();
   }
 
+  std::string note() const override { return job_ ? job_->note() : note_; }
+
  private:
   std::unique_ptr<PrinterJob> job_;  // empty once handed over
+  std::string note_;                 // the job's last word, kept after the hand-over
 };
 
 }  // namespace

@@ -1,25 +1,28 @@
-// "LPT1:" through the CUPS spooler: each job goes, raw, to the destination
-// the spooler's own conventions choose (PRINTER or LPDEST, else the user's
-// or the system's default).
+// "LPT1:" through the CUPS spooler: each job goes to the destination the
+// spooler's own conventions choose (PRINTER or LPDEST, else the user's or
+// the system's default). A queue without a driver gets the run's bytes raw;
+// every other destination a PDF of the run, laid out on its default paper.
 #pragma once
 
 #include <string>
 
 #include "toolkit/host_services.h"
+#include "toolkit/printer/printer_settings.h"
 
 namespace pt {
 
-// A job collects its bytes and is submitted as one raw job when the channel
-// closes, so the spooler never holds half a run; close returns once the
-// spooler has accepted the whole job.
+// A job collects its run and is submitted whole when the channel closes, so
+// the spooler never holds half a run; close returns once the job has
+// printed, or with the failure that kept it from printing.
 class CupsPrinter : public Printer {
  public:
   // job_title names the job in the spooler's queue.
-  explicit CupsPrinter(std::string job_title);
+  explicit CupsPrinter(std::string job_title, SpoolerSettings settings = {});
   std::unique_ptr<PrinterJob> open(int& code) override;
 
  private:
   std::string job_title_;
+  SpoolerSettings settings_;
 };
 
 }  // namespace pt

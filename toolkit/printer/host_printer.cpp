@@ -13,7 +13,7 @@ std::unique_ptr<Printer> make_host_printer([[maybe_unused]] std::string job_titl
   const char* device = std::getenv(kPrinterDeviceVariable);
   if (device && *device) return std::make_unique<DevicePrinter>(device);
 #ifdef PT_WITH_CUPS
-  return std::make_unique<CupsPrinter>(std::move(job_title));
+  return std::make_unique<CupsPrinter>(std::move(job_title), SpoolerSettingsFromEnvironment());
 #else
   return std::make_unique<NoPrinter>();
 #endif

@@ -1,0 +1,212 @@
+// The PDF of a run, read back by poppler's tools: its pages, their size, the
+// text each one gives back, the embedded font, and box lines that meet.
+#include "toolkit/pdf/pdf_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "sheet/core/core_fixture.h"
+#include "sheet/core/sheet_text.h"
+#include "tests/support/poppler_tools.h"
+#include "toolkit/cp437.h"
+
+namespace pt::pdf {
+namespace {
+
+using sheet::SheetPart;
+using sheet::testing::Bowler;
+using sheet::testing::MakeLeague;
+using sheet::testing::TempDir;
+
+constexpr PageSize kLetter{612, 792};
+
+// The lines of a run as the printer gets them: each sheet after the first
+// begins a page.
+class PageLines : public sheet::SheetSink {
+ public:
+  void line(SheetPart part, std::string_view text) override {
+    const bool starts = part == SheetPart::LaneLine && sheets_++ > 0;
+    lines.push_back({std::string(text), starts});
+  }
+  std::vector<TextLine> lines;
+
+ private:
+  int sheets_ = 0;
+};
+
+sheet::League TwoTeams(int bowlers_of_second) {
+  std::vector<Bowler> bowlers = {
+      {"PUDDLEFORD", "EUNICE", "PIN PALS", "129.5"},
+      {"QUILLFEATHER", "ADA", "PIN PALS", "152.4"},
+      {"MARROWBY", "DESMOND", "ALLEYCATS", "160.7"},
+  };
+  for (int i = 0; i < bowlers_of_second; ++i)
+    bowlers.push_back({"BOWLER" + std::to_string(i), "SPARE", "ALLEYCATS", "150"});
+  return MakeLeague("MOONPEBBLE LANES, TUESDAY NIGHT MIXED", {"PIN PALS", "ALLEYCATS"}, bowlers);
+}
+
+std::vector<TextLine> RunOf(const sheet::League& league) {
+  sheet::MatchRequest match;
+  match.team1 = "PIN PALS";
+  match.team2 = "ALLEYCATS";
+  match.lane = "7";
+  PageLines sink;
+  sheet::WriteMatchSheets(league, match, sink);
+  return sink.lines;
+}
+
+// A line as pdftotext gives it back: UTF-8, squeezed.
+std::string Extracted(const std::string& cp437) {
+  return pt::testing::Squeezed(cp437_to_utf8(cp437));
+}
+
+std::vector<std::string> ExtractedLines(const std::vector<TextLine>& lines, std::size_t from,
+                                        std::size_t to) {
+  std::vector<std::string> out;
+  for (std::size_t i = from; i < to; ++i) out.push_back(Extracted(lines[i].text));
+  while (!out.empty() && out.back().empty()) out.pop_back();
+  return out;
+}
+
+class PdfWriterTest : public ::testing::Test {
+ protected:
+  // Writes the PDF of the lines to a file of the test's folder.
+  PdfResult Write(const std::vector<TextLine>& lines, PageLayout layout = {}) {
+    PdfResult pdf = WritePdf(lines, layout);
+    EXPECT_EQ(pdf.error, "");
+    std::ofstream(path_, std::ios::binary) << pdf.bytes;
+    return pdf;
+  }
+
+  TempDir dir_{"pt-pdf"};
+  const std::string path_ = (dir_.path() / "run.pdf").string();
+};
+
+TEST_F(PdfWriterTest, EachSheetOfARunHasAPageOfItsOwnAndGivesBackItsText) {
+  const std::vector<TextLine> lines = RunOf(TwoTeams(0));
+  std::size_t second = 0;  // where the second sheet begins
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].starts_page) second = i;
+  ASSERT_GT(second, 2u);
+
+  const PdfResult pdf = Write(lines);
+  EXPECT_EQ(pdf.pages, 2);
+  const auto info = pt::testing::PdfInfo(path_);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->pages, 2);
+  EXPECT_NEAR(info->width, kA4.width, 0.5);
+  EXPECT_NEAR(info->height, kA4.height, 0.5);
+  // The heading stays with the first sheet; every line comes back as written.
+  EXPECT_EQ(pt::testing::PageText(path_, 1), ExtractedLines(lines, 0, second));
+  EXPECT_EQ(pt::testing::PageText(path_, 2), ExtractedLines(lines, second, lines.size()));
+}
+
+TEST_F(PdfWriterTest, TheColumnsSpanThePrintableWidthOfEachPaper) {
+  struct Case {
+    const char* what;
+    PageSize paper;
+    double margin;
+  };
+  const Case cases[] = {{"A4", kA4, 36}, {"Letter", kLetter, 36}, {"A4, wide margins", kA4, 72}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PageLayout layout;
+    layout.paper = c.paper;
+    layout.margin = c.margin;
+    const PdfResult pdf = Write(RunOf(TwoTeams(0)), layout);
+    const auto info = pt::testing::PdfInfo(path_);
+    ASSERT_TRUE(info);
+    EXPECT_NEAR(info->width, c.paper.width, 0.5);
+    EXPECT_NEAR(info->height, c.paper.height, 0.5);
+    // DejaVu Sans Mono: 0.602 em a column, 1.164 em a line.
+    const double width = c.paper.width - 2 * c.margin;
+    EXPECT_NEAR(pdf.font_size * 0.602 * 80, width, 0.5);
+    EXPECT_NEAR(pdf.pitch, pdf.font_size * 1.164, 0.05);
+    EXPECT_EQ(pdf.lines_per_page, static_cast<int>((c.paper.height - 2 * c.margin) / pdf.pitch));
+  }
+}
+
+TEST_F(PdfWriterTest, ASheetLongerThanAPageGoesOnOverTheNext) {
+  const std::vector<TextLine> lines = RunOf(TwoTeams(60));  // 19 + 120 lines on its own
+  const PdfResult pdf = Write(lines);
+  ASSERT_GT(pdf.lines_per_page, 0);
+  std::size_t second = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].starts_page) second = i;
+  const std::size_t per_page = static_cast<std::size_t>(pdf.lines_per_page);
+  const std::size_t long_pages = (lines.size() - second + per_page - 1) / per_page;
+  EXPECT_EQ(pdf.pages, static_cast<int>(1 + long_pages));
+  EXPECT_EQ(pt::testing::PdfInfo(path_)->pages, pdf.pages);
+  for (std::size_t p = 0; p < long_pages; ++p) {
+    SCOPED_TRACE("page " + std::to_string(p + 2));
+    const std::size_t from = second + p * per_page;
+    EXPECT_EQ(pt::testing::PageText(path_, static_cast<int>(p + 2)),
+              ExtractedLines(lines, from, std::min(lines.size(), from + per_page)));
+  }
+}
+
+TEST_F(PdfWriterTest, EveryGlyphOfTheCodePageIsEmbeddedTextWithItsUnicode) {
+  // Blanks between the glyphs keep pdftotext from reading two as one word.
+  std::vector<TextLine> lines;
+  for (int row = 0; row < 8; ++row) {
+    std::string line;
+    for (int b = row * 32; b < row * 32 + 32; ++b) {
+      if (b == 0 || b == 0x20 || b == 0xFF) continue;  // the blanks of the code page
+      line += static_cast<char>(b);
+      line += ' ';
+    }
+    lines.push_back({line, false});
+  }
+  Write(lines);
+  const std::vector<std::string> text = pt::testing::PageText(path_, 1);
+  ASSERT_EQ(text.size(), lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(text[i], Extracted(lines[i].text));
+  const std::vector<std::string> fonts = pt::testing::FontRows(path_);
+  ASSERT_FALSE(fonts.empty());
+  for (const std::string& font : fonts) {
+    EXPECT_NE(font.find("DejaVuSansMono"), std::string::npos) << font;
+    EXPECT_NE(font.find("yes yes yes"), std::string::npos) << "embedded, subset, unicode: " << font;
+  }
+}
+
+TEST_F(PdfWriterTest, BoxLinesOfNeighbouringRowsMeet) {
+  const std::vector<TextLine> lines = RunOf(TwoTeams(0));
+  const PdfResult pdf = Write(lines);
+  // Column 33 is a single vertical line from the rule under the team row
+  // ("┬") down to the bottom border ("╧"): one dark run through all rows.
+  std::size_t top = 0, bottom = 0;
+  for (std::size_t i = 0; i < lines.size() && !lines[i].starts_page; ++i) {
+    if (lines[i].text.size() > 32 && lines[i].text[32] == '\xC2' && top == 0) top = i;
+    if (lines[i].text.size() > 32 && lines[i].text[32] == '\xCF') bottom = i;
+  }
+  ASSERT_GT(bottom, top + 5);
+  constexpr int kDpi = 300;
+  const auto page = pt::testing::RenderPage(path_, 1, kDpi);
+  ASSERT_TRUE(page);
+  const double px = kDpi / 72.0;
+  const double column = (kA4.width - 72) / 80;
+  const int x = static_cast<int>(std::lround((36 + 32.5 * column) * px));
+  int longest = 0;
+  for (int y = 0, run = 0; y < page->height; ++y) {
+    run = page->at(x, y) < 128 ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  // From the middle of the top row to the middle of the bottom one.
+  const double expected = static_cast<double>(bottom - top) * pdf.pitch * px;
+  EXPECT_GE(longest, expected - 2 * px) << "a gap between two rows";
+}
+
+TEST_F(PdfWriterTest, AFontThatIsNotInstalledMakesNoPdf) {
+  PageLayout layout;
+  layout.font = "No Such Family Of Glyphs";
+  const PdfResult pdf = WritePdf(RunOf(TwoTeams(0)), layout);
+  EXPECT_TRUE(pdf.bytes.empty());
+  EXPECT_NE(pdf.error.find("No Such Family Of Glyphs"), std::string::npos) << pdf.error;
+}
+
+}  // namespace
+}  // namespace pt::pdf

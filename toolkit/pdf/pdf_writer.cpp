@@ -1,0 +1,152 @@
+#include "toolkit/pdf/pdf_writer.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "toolkit/cp437.h"
+
+namespace pt::pdf {
+
+namespace {
+
+template <class T, void (*Free)(T*)>
+struct Freer {
+  void operator()(T* p) const { Free(p); }
+};
+template <class T, void (*Free)(T*)>
+using Owned = std::unique_ptr<T, Freer<T, Free>>;
+
+struct Unref {
+  void operator()(gpointer object) const { g_object_unref(object); }
+};
+template <class T>
+using OwnedObject = std::unique_ptr<T, Unref>;
+
+using Surface = Owned<cairo_surface_t, cairo_surface_destroy>;
+using Cairo = Owned<cairo_t, cairo_destroy>;
+using FontOptions = Owned<cairo_font_options_t, cairo_font_options_destroy>;
+using FontDescription = Owned<PangoFontDescription, pango_font_description_free>;
+using FontMetrics = Owned<PangoFontMetrics, pango_font_metrics_unref>;
+
+cairo_status_t AppendTo(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// The text's geometry on the page, in points.
+struct Grid {
+  double font_size;  // the advance of columns glyphs fills the printable width
+  double ascent;     // from the top of a line to its baseline
+  double pitch;      // from one line to the next: the font's ascent plus descent
+  int lines_per_page;
+};
+
+// Unhinted metrics and glyph positions that are not rounded to whole points:
+// at 80 columns a rounding of each advance would add up to columns of error.
+void SetExactLayout(PangoContext* context) {
+  const FontOptions options(cairo_font_options_create());
+  cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
+  pango_cairo_context_set_font_options(context, options.get());
+  pango_context_set_round_glyph_positions(context, FALSE);
+}
+
+FontDescription FontOfSize(const std::string& family, double size) {
+  FontDescription font(pango_font_description_new());
+  pango_font_description_set_family(font.get(), family.c_str());
+  pango_font_description_set_absolute_size(font.get(), size * PANGO_SCALE);
+  return font;
+}
+
+// Fontconfig always finds some font; only a monospace one keeps the columns.
+bool IsMonospace(PangoContext* context, const PangoFontDescription* font) {
+  const OwnedObject<PangoFont> loaded(
+      pango_font_map_load_font(pango_context_get_font_map(context), context, font));
+  if (!loaded) return false;
+  PangoFontFace* face = pango_font_get_face(loaded.get());
+  return face && pango_font_family_is_monospace(pango_font_face_get_family(face));
+}
+
+Grid GridOf(PangoContext* context, const PageLayout& layout) {
+  // The advance, measured over ten glyphs at a large size.
+  constexpr double kProbeSize = 100;
+  const FontDescription probe = FontOfSize(layout.font, kProbeSize);
+  const OwnedObject<PangoLayout> text(pango_layout_new(context));
+  pango_layout_set_font_description(text.get(), probe.get());
+  pango_layout_set_text(text.get(), "MMMMMMMMMM", -1);
+  PangoRectangle logical{};
+  pango_layout_get_extents(text.get(), nullptr, &logical);
+  const double advance_em = logical.width / double(PANGO_SCALE) / 10 / kProbeSize;
+
+  Grid grid{};
+  const double width = layout.paper.width - 2 * layout.margin;
+  grid.font_size = width / (layout.columns * advance_em);
+  const FontDescription font = FontOfSize(layout.font, grid.font_size);
+  const FontMetrics metrics(pango_context_get_metrics(context, font.get(), nullptr));
+  grid.ascent = pango_font_metrics_get_ascent(metrics.get()) / double(PANGO_SCALE);
+  grid.pitch = grid.ascent + pango_font_metrics_get_descent(metrics.get()) / double(PANGO_SCALE);
+  const double height = layout.paper.height - 2 * layout.margin;
+  grid.lines_per_page = std::max(1, static_cast<int>(std::floor(height / grid.pitch)));
+  return grid;
+}
+
+}  // namespace
+
+PdfResult WritePdf(std::span<const TextLine> lines, const PageLayout& layout) {
+  PdfResult result;
+  std::string bytes;
+  const Surface surface(cairo_pdf_surface_create_for_stream(AppendTo, &bytes, layout.paper.width,
+                                                            layout.paper.height));
+  if (!layout.title.empty())
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, layout.title.c_str());
+  const Cairo cr(cairo_create(surface.get()));
+  const OwnedObject<PangoContext> context(pango_cairo_create_context(cr.get()));
+  SetExactLayout(context.get());
+
+  const FontDescription probe = FontOfSize(layout.font, 12);
+  if (!IsMonospace(context.get(), probe.get())) {
+    result.error = "no monospace font \"" + layout.font + "\" is installed";
+    return result;
+  }
+  const Grid grid = GridOf(context.get(), layout);
+  const FontDescription font = FontOfSize(layout.font, grid.font_size);
+  const OwnedObject<PangoLayout> text(pango_layout_new(context.get()));
+  pango_layout_set_font_description(text.get(), font.get());
+  cairo_set_source_rgb(cr.get(), 0, 0, 0);
+
+  int row = 0;  // lines on the current page
+  for (const TextLine& line : lines) {
+    if (row == grid.lines_per_page || (line.starts_page && row > 0)) {
+      cairo_show_page(cr.get());
+      ++result.pages;
+      row = 0;
+    }
+    if (!line.text.empty()) {
+      const std::string utf8 = cp437_to_utf8(line.text);
+      pango_layout_set_text(text.get(), utf8.data(), static_cast<int>(utf8.size()));
+      cairo_move_to(cr.get(), layout.margin, layout.margin + grid.ascent + row * grid.pitch);
+      pango_cairo_show_layout_line(cr.get(), pango_layout_get_line_readonly(text.get(), 0));
+    }
+    ++row;
+  }
+  cairo_show_page(cr.get());
+  ++result.pages;
+  cairo_surface_finish(surface.get());
+  if (const cairo_status_t status = cairo_surface_status(surface.get());
+      status != CAIRO_STATUS_SUCCESS) {
+    result.error = std::string("cairo: ") + cairo_status_to_string(status);
+    return result;
+  }
+  result.bytes = std::move(bytes);
+  result.lines_per_page = grid.lines_per_page;
+  result.font_size = grid.font_size;
+  result.pitch = grid.pitch;
+  return result;
+}
+
+}  // namespace pt::pdf

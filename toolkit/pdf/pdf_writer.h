@@ -1,0 +1,36 @@
+// The PDF of a run's text: code page 437 lines drawn in a monospace font,
+// the columns across the printable width, each line directly under the one
+// before so that box lines of neighbouring rows meet. The text stays text:
+// each glyph is the Unicode character of its byte, selectable and
+// extractable, with the font embedded.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "toolkit/pdf/page_layout.h"
+
+namespace pt::pdf {
+
+struct TextLine {
+  std::string text;          // CP437 bytes, without a line end
+  bool starts_page = false;  // begins a new page, unless the page holds nothing yet
+};
+
+struct PdfResult {
+  std::string bytes;  // the document; empty on failure
+  std::string error;  // why there is none; empty on success
+  // How the text was laid out, in points.
+  int pages = 0;
+  int lines_per_page = 0;
+  double font_size = 0;
+  double pitch = 0;  // from one line's top to the next one's
+};
+
+// A page holds as many lines as fit between the margins; a longer text goes
+// on over the next pages. No lines make one empty page. Fails when the font
+// is not installed (fontconfig would draw another, with other widths) or
+// cairo cannot make the document.
+PdfResult WritePdf(std::span<const TextLine> lines, const PageLayout& layout);
+
+}  // namespace pt::pdf

@@ -1,0 +1,26 @@
+// One job for a spooler destination: the run is collected while it is
+// written and handed over whole at the close, raw or as a PDF of its lines,
+// then followed until it has printed.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "toolkit/host_services.h"
+#include "toolkit/pdf/page_layout.h"
+#include "toolkit/printer/printer_settings.h"
+
+namespace pt {
+
+struct CupsJobPlan {
+  std::string destination;
+  std::string title;  // the job's name in the queue, and the PDF's title
+  PrintForm form = PrintForm::Raw;
+  pdf::PageLayout layout;  // the PDF's pages
+  std::chrono::milliseconds limit{60000};
+};
+
+std::unique_ptr<PrinterJob> MakeCupsJob(CupsJobPlan plan);
+
+}  // namespace pt

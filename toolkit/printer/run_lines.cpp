@@ -1,0 +1,38 @@
+#include "toolkit/printer/run_lines.h"
+
+#include <utility>
+
+namespace pt {
+
+void RunLines::write(std::string_view bytes) {
+  if (!bytes.empty()) written_ = true;
+  for (const char c : bytes) {
+    switch (c) {
+      case '\r':  // the line end's first half; the LF ends the line
+        break;
+      case '\n':
+        end_line();
+        break;
+      case '\f':
+        if (!current_.empty()) end_line();
+        page_pending_ = true;
+        break;
+      default:
+        current_.push_back(c);
+    }
+  }
+}
+
+void RunLines::end_line() {
+  lines_.push_back({std::move(current_), std::exchange(page_pending_, false)});
+  current_.clear();
+}
+
+std::vector<pdf::TextLine> RunLines::take() {
+  if (!current_.empty()) end_line();
+  page_pending_ = false;
+  written_ = false;
+  return std::exchange(lines_, {});
+}
+
+}  // namespace pt

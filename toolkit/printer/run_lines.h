@@ -1,0 +1,34 @@
+// The bytes of a run, as a printer channel receives them, turned back into
+// the lines a PDF is made of: CR LF (or a bare LF) ends a line; a form feed
+// means the next line begins a page, so the one that ejects the last page
+// adds nothing to a document that has pages.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/pdf/pdf_writer.h"
+
+namespace pt {
+
+class RunLines {
+ public:
+  void write(std::string_view bytes);
+  // The next line begins a page.
+  void begin_page() { page_pending_ = true; }
+  // No byte was written.
+  bool empty() const { return !written_; }
+  // Every line; a last one without its line end counts too.
+  std::vector<pdf::TextLine> take();
+
+ private:
+  void end_line();
+
+  std::vector<pdf::TextLine> lines_;
+  std::string current_;
+  bool page_pending_ = false;
+  bool written_ = false;
+};
+
+}  // namespace pt

@@ -1,4 +1,6 @@
 // ptsheet: the captain sheet maker on the terminal.
+#include <stdlib.h>
+
 #include <string>
 #include <vector>
 
@@ -9,7 +11,13 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (pt::sheet::IsBatchCommand(args)) return pt::sheet::RunBatchCommand(args);
+  if (pt::sheet::IsBatchCommand(args)) {
+    // A destination named on the command line is the spooler's PRINTER.
+    return pt::sheet::RunBatchCommand(args, [](const std::string& destination) {
+      if (!destination.empty()) setenv("PRINTER", destination.c_str(), 1);
+      return pt::make_host_printer("Captain sheets");
+    });
+  }
   pt::ProgramInfo info;
   info.name = "ptsheet";
   info.version = "Version 1.1";

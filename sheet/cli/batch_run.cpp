@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sheet/cli/schedule.h"
@@ -14,6 +16,9 @@
 #include "toolkit/error_codes.h"
 #include "toolkit/error_trap.h"
 #include "toolkit/host_files.h"
+#include "toolkit/pdf/paper_size.h"
+#include "toolkit/pdf/pdf_writer.h"
+#include "toolkit/printer/printer_settings.h"
 #include "toolkit/unfinished_file.h"
 
 namespace pt::sheet {
@@ -122,9 +127,68 @@ int WriteFile(const std::string& path, const std::string& bytes) {
   return code;
 }
 
+// The lines of the runs as a printer or a PDF takes them: each run's heading
+// after the first, and each sheet after the first of a run, begin a page,
+// so each captain gets a page of their own; control bytes as blanks.
+class PageLines : public SheetSink {
+ public:
+  void next_run() { run_begins_ = true; }
+  void line(SheetPart part, std::string_view text) override {
+    pdf::TextLine line{std::string(text), false};
+    BlankControlBytes(line.text);
+    if (part == SheetPart::Heading && run_begins_) {
+      line.starts_page = !lines.empty();
+      run_begins_ = false;
+      sheet_seen_ = false;
+    }
+    if (part == SheetPart::LaneLine && std::exchange(sheet_seen_, true)) line.starts_page = true;
+    lines.push_back(std::move(line));
+  }
+  std::vector<pdf::TextLine> lines;
+
+ private:
+  bool run_begins_ = false;
+  bool sheet_seen_ = false;
+};
+
+int WritePdfFile(const std::string& path, const std::vector<pdf::TextLine>& lines,
+                 std::string& error) {
+  pdf::PageLayout layout;
+  if (const auto paper = pdf::SystemPaperSize()) layout.paper = *paper;
+  if (const char* font = std::getenv(kPdfFontVariable); font != nullptr && *font != '\0')
+    layout.font = font;
+  layout.title = "Captain sheets";
+  const pdf::PdfResult pdf = pdf::WritePdf(lines, layout);
+  if (pdf.bytes.empty()) {
+    error = pdf.error;
+    return code::kDeviceFault;
+  }
+  return WriteFile(path, pdf.bytes);
+}
+
+// One job: every line, the pages marked, the form feed at the end when asked.
+int Print(Printer& printer, const std::vector<pdf::TextLine>& lines, bool eject,
+          std::string& note) {
+  int code = 0;
+  std::unique_ptr<PrinterJob> job = printer.open(code);
+  if (!job) return code != 0 ? code : code::kDeviceUnavailable;
+  for (const pdf::TextLine& line : lines) {
+    if (line.starts_page) job->begin_page();
+    if ((code = job->write(line.text)) != 0 || (code = job->write("\r\n")) != 0) break;
+  }
+  if (code == 0 && eject) code = job->write("\f");
+  if (code == 0) code = job->close();
+  if (code != 0) {
+    note = job->note();
+    job->abandon();
+  }
+  return code;
+}
+
 }  // namespace
 
-int RunBatch(const BatchRequest& request, std::FILE* out, std::FILE* err) {
+int RunBatch(const BatchRequest& request, std::FILE* out, std::FILE* err,
+             const std::function<std::unique_ptr<Printer>(const std::string&)>& make_printer) {
   const LeagueFiles files = FilesOf(request.league);
   LoadResult loaded = LoadLeague(files.source);
   if (!loaded.ok()) {
@@ -183,7 +247,7 @@ int RunBatch(const BatchRequest& request, std::FILE* out, std::FILE* err) {
 
   // The runs one after another, each as the print menu makes it.
   const TeamRowIndex index(league);
-  std::string text;
+  std::vector<MatchRequest> runs;
   for (const ScheduledMatch& m : matches) {
     MatchRequest match;
     match.team1 = m.team1;
@@ -191,8 +255,37 @@ int RunBatch(const BatchRequest& request, std::FILE* out, std::FILE* err) {
     match.lane = m.lane;
     match.round_averages = request.round_averages;
     match.sort_by_average = request.sort_by_average;
-    text += SheetRunText(league, match, &index);
+    runs.push_back(std::move(match));
   }
+  const bool pdf_file =
+      request.output == BatchOutput::File && EndsWithFolded(request.output_path, ".PDF");
+  if (pdf_file || request.output == BatchOutput::Printer) {
+    PageLines pages;
+    for (const MatchRequest& match : runs) {
+      pages.next_run();
+      WriteMatchSheets(league, match, pages, &index);
+    }
+    std::string note;
+    if (pdf_file) {
+      if (const int code = WritePdfFile(request.output_path, pages.lines, note)) {
+        std::fprintf(err, "ptsheet: %s: %s%s%s\n", request.output_path.c_str(),
+                     Message(code, Location::None).c_str(), note.empty() ? "" : ": ", note.c_str());
+        return kBatchFailed;
+      }
+      return kBatchDone;
+    }
+    std::unique_ptr<Printer> printer =
+        make_printer ? make_printer(request.destination) : std::make_unique<NoPrinter>();
+    if (const int code = Print(*printer, pages.lines, request.eject_page, note)) {
+      std::fprintf(err, "ptsheet: printer%s%s: %s%s%s\n", request.destination.empty() ? "" : " ",
+                   request.destination.c_str(), Message(code, Location::None).c_str(),
+                   note.empty() ? "" : ": ", note.c_str());
+      return kBatchFailed;
+    }
+    return kBatchDone;
+  }
+  std::string text;
+  for (const MatchRequest& match : runs) text += SheetRunText(league, match, &index);
 
   switch (request.output) {
     case BatchOutput::StandardOutput:
@@ -202,7 +295,6 @@ int RunBatch(const BatchRequest& request, std::FILE* out, std::FILE* err) {
       }
       return kBatchDone;
     case BatchOutput::File:
-      if (EndsWithFolded(request.output_path, ".PDF")) break;
       if (const int code = WriteFile(request.output_path, text)) {
         std::fprintf(err, "ptsheet: %s: %s\n", request.output_path.c_str(),
                      Message(code, Location::None).c_str());
@@ -213,18 +305,19 @@ int RunBatch(const BatchRequest& request, std::FILE* out, std::FILE* err) {
     case BatchOutput::None:
       break;
   }
-  std::fprintf(err, "ptsheet: this output is not built in\n");
-  return kBatchFailed;
+  return kBatchBadInput;  // ParseBatchArgs gives every request an output
 }
 
-int RunBatchCommand(const std::vector<std::string>& args) {
+int RunBatchCommand(
+    const std::vector<std::string>& args,
+    const std::function<std::unique_ptr<Printer>(const std::string&)>& make_printer) {
   auto parsed = ParseBatchArgs(args);
   if (auto* error = std::get_if<UsageError>(&parsed)) {
     std::fprintf(stderr, "ptsheet: %s\nUsage: ptsheet [--help | --version]\n%s",
                  error->message.c_str(), kBatchUsage);
     return kBatchBadInput;
   }
-  return RunBatch(std::get<BatchRequest>(parsed), stdout, stderr);
+  return RunBatch(std::get<BatchRequest>(parsed), stdout, stderr, make_printer);
 }
 
 }  // namespace pt::sheet

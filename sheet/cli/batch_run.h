@@ -4,8 +4,13 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "sheet/cli/batch_args.h"
+#include "toolkit/host_services.h"
 
 namespace pt::sheet {
 
@@ -14,10 +19,16 @@ inline constexpr int kBatchDone = 0;
 inline constexpr int kBatchFailed = 1;    // the league, the output or the printer failed
 inline constexpr int kBatchBadInput = 2;  // the arguments or the schedule are wrong
 
-// Messages go to err; with BatchOutput::StandardOutput the sheets go to out.
-int RunBatch(const BatchRequest& request, std::FILE* out, std::FILE* err);
+// Messages go to err; with BatchOutput::StandardOutput the sheets go to out;
+// with BatchOutput::Printer they go as one job to a printer that make_printer
+// makes for the request's destination ("" for the default one).
+int RunBatch(
+    const BatchRequest& request, std::FILE* out, std::FILE* err,
+    const std::function<std::unique_ptr<Printer>(const std::string&)>& make_printer = nullptr);
 
 // main's command-line form: parses the arguments and runs them.
-int RunBatchCommand(const std::vector<std::string>& args);
+int RunBatchCommand(
+    const std::vector<std::string>& args,
+    const std::function<std::unique_ptr<Printer>(const std::string&)>& make_printer);
 
 }  // namespace pt::sheet

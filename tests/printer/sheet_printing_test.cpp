@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "sheet/cli/batch_run.h"
 #include "sheet/flow_fixture.h"
 #include "spooler_sandbox.h"
 #include "tests/support/poppler_tools.h"
@@ -216,6 +217,37 @@ TEST_F(PdfPrintingTest, ADriverlessPrinterGetsAPdfHoldingEveryLineAPageASheet) {
   }
   EXPECT_EQ(Pending(), "");
   EXPECT_TRUE(sandbox_->jobs().empty()) << "nothing went to the raw queue";
+}
+
+// The command-line form prints a night as one job: the driverless printer
+// gets one PDF, a page a sheet, whose text is the night's .CAP text.
+TEST_F(PdfPrintingTest, TheCommandLineFormPrintsANightAsOneJob) {
+  const std::vector<std::string> matches = {"--match", "ALLEYCATS,PIN PALS,7", "--match",
+                                            "PIN PALS,,3"};
+  std::vector<std::string> to_text = {"--league", "LEAGUE", "--output", "NIGHT.CAP"};
+  to_text.insert(to_text.end(), matches.begin(), matches.end());
+  ASSERT_EQ(RunBatchCommand(to_text, nullptr), kBatchDone);
+  std::vector<std::string> to_printer = {"--league", "LEAGUE", "--printer=OFFICE"};
+  to_printer.insert(to_printer.end(), matches.begin(), matches.end());
+  ASSERT_EQ(RunBatchCommand(
+                to_printer,
+                [](const std::string&) { return std::make_unique<CupsPrinter>("Captain sheets"); }),
+            kBatchDone);
+  const auto documents = SpoolerSandbox::wait_for_documents(folder_, 1);
+  ASSERT_EQ(documents.size(), 1u);
+  std::ofstream("NIGHT.PDF", std::ios::binary) << documents[0];
+  const auto info = pt::testing::PdfInfo("NIGHT.PDF");
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->pages, 3);
+  std::vector<std::string> printed, written;
+  for (int page = 1; page <= info->pages; ++page)
+    for (const std::string& line : pt::testing::PageText("NIGHT.PDF", page))
+      if (!line.empty()) printed.push_back(line);
+  for (const auto& sheet : SheetsOf(ReadFile("NIGHT.CAP")))
+    for (const std::string& line : sheet)
+      if (!line.empty()) written.push_back(line);
+  EXPECT_EQ(printed, written);
+  EXPECT_EQ(Pending(), "");
 }
 
 TEST_F(PdfPrintingTest, AJobThatDoesNotPrintIsReportedWithTheSpoolersWordsAndLeavesNothing) {

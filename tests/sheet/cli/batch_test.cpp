@@ -11,6 +11,8 @@
 #include "sheet/cli/batch_args.h"
 #include "sheet/cli/batch_run.h"
 #include "sheet/sheet_fixture.h"
+#include "tests/support/poppler_tools.h"
+#include "toolkit/cp437.h"
 
 namespace pt::sheet {
 namespace {
@@ -167,6 +169,133 @@ TEST(BatchSheets, BadInputStopsBeforeAnythingIsWritten) {
                           std::filesystem::directory_iterator()),
             4)
       << "DEMO.LDA, DEMO.BDA, OUT.CAP and FULL.CAP: nothing left half-done";
+}
+
+// The squeezed non-empty lines of a run's bytes, as pdftotext gives them back.
+std::vector<std::string> SqueezedLines(const std::string& cap) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = cap.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    const std::string line = pt::testing::Squeezed(cp437_to_utf8(cap.substr(start, end - start)));
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+// The PDF holds the text of the .CAP file, a page a sheet, each run's heading
+// on the page of its first sheet.
+TEST(BatchSheets, APdfFileHoldsTheTextAPageASheet) {
+  TempDir dir;
+  CopyDemo();
+  WriteFile("WEEK1.csv", ReadFile(std::string(PT_DEMO_DIR) + "/WEEK1.csv"));
+  const std::vector<std::string> base = {"--league", "DEMO", "--schedule", "WEEK1.csv"};
+  std::vector<std::string> to_cap = base, to_pdf = base;
+  to_cap.insert(to_cap.end(), {"--output", "-"});
+  to_pdf.insert(to_pdf.end(), {"--output", "WEEK1.pdf"});
+  const BatchResult cap = Batch(to_cap);
+  ASSERT_EQ(cap.status, kBatchDone) << cap.err;
+  const BatchResult pdf = Batch(to_pdf);
+  ASSERT_EQ(pdf.status, kBatchDone) << pdf.err;
+  const auto info = pt::testing::PdfInfo("WEEK1.pdf");
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->pages, 8) << "four matches of two teams";
+  std::vector<std::string> text;
+  for (int page = 1; page <= info->pages; ++page) {
+    const std::vector<std::string> lines = pt::testing::PageText("WEEK1.pdf", page);
+    ASSERT_FALSE(lines.empty());
+    const bool first_of_run = page % 2 == 1;
+    EXPECT_EQ(lines.front().find("MOONPEBBLE") != std::string::npos, first_of_run)
+        << "page " << page << ": " << lines.front();
+    for (const std::string& line : lines)
+      if (!line.empty()) text.push_back(line);
+  }
+  EXPECT_EQ(text, SqueezedLines(cap.out));
+}
+
+// A printer gets the bytes of the .CAP file as one job, with the form feed
+// only when asked, and a page begun at each sheet but a run's first.
+TEST(BatchSheets, ThePrinterGetsOneJobOfTheRuns) {
+  TempDir dir;
+  CopyDemo();
+  struct PagedPrinter : Printer {
+    struct Job : PrinterJob {
+      explicit Job(PagedPrinter& p) : p(p) {}
+      int write(std::string_view bytes) override {
+        p.bytes.append(bytes);
+        return 0;
+      }
+      void begin_page() override { p.pages_at.push_back(p.bytes.size()); }
+      int close() override {
+        ++p.closed;
+        return p.close_code;
+      }
+      PagedPrinter& p;
+    };
+    std::unique_ptr<PrinterJob> open(int& code) override {
+      code = 0;
+      ++opens;
+      return std::make_unique<Job>(*this);
+    }
+    int opens = 0, closed = 0, close_code = 0;
+    std::string bytes;
+    std::vector<std::size_t> pages_at;
+  };
+  const std::vector<std::string> matches = {"--match", "PIN PALS,SPLIT DECISION,1", "--match",
+                                            "GUTTER GANG,,3"};
+  std::vector<std::string> cap_args = {"--league", "DEMO", "--output", "-"};
+  cap_args.insert(cap_args.end(), matches.begin(), matches.end());
+  const std::string cap = Batch(cap_args).out;
+  for (const bool eject : {false, true}) {
+    SCOPED_TRACE(eject ? "eject" : "no eject");
+    std::vector<std::string> args = {"--league", "DEMO", "--printer=OFFICE"};
+    args.insert(args.end(), matches.begin(), matches.end());
+    if (eject) args.push_back("--eject-page");
+    PagedPrinter printer;
+    // The command makes its own printer; this one hands the jobs to the test's.
+    struct Handing : Printer {
+      explicit Handing(PagedPrinter& to) : to(to) {}
+      std::unique_ptr<PrinterJob> open(int& code) override { return to.open(code); }
+      PagedPrinter& to;
+    };
+    std::string asked_for;
+    auto parsed = ParseBatchArgs(args);
+    ASSERT_TRUE(std::holds_alternative<BatchRequest>(parsed));
+    const int status = RunBatch(std::get<BatchRequest>(parsed), stdout, stderr,
+                                [&](const std::string& destination) {
+                                  asked_for = destination;
+                                  return std::make_unique<Handing>(printer);
+                                });
+    EXPECT_EQ(status, kBatchDone);
+    EXPECT_EQ(asked_for, "OFFICE");
+    EXPECT_EQ(printer.opens, 1);
+    EXPECT_EQ(printer.closed, 1);
+    EXPECT_EQ(printer.bytes, cap + (eject ? "\f" : ""));
+    // Three sheets: the second of the first run, then the second run's heading.
+    ASSERT_EQ(printer.pages_at.size(), 2u);
+    EXPECT_EQ(cap.compare(printer.pages_at[0], 13, "    LANE: 2\r\n"), 0);
+    EXPECT_EQ(cap.substr(printer.pages_at[1], 60).find("MOONPEBBLE"), 21u);
+  }
+  // A job that does not print: the message and a status that says so.
+  PagedPrinter failing;
+  failing.close_code = 25;
+  struct Handing : Printer {
+    explicit Handing(PagedPrinter& to) : to(to) {}
+    std::unique_ptr<PrinterJob> open(int& code) override { return to.open(code); }
+    PagedPrinter& to;
+  };
+  std::vector<std::string> args = {"--league", "DEMO", "--printer"};
+  args.insert(args.end(), matches.begin(), matches.end());
+  char* err = nullptr;
+  std::size_t err_size = 0;
+  FILE* err_stream = open_memstream(&err, &err_size);
+  const int status =
+      RunBatch(std::get<BatchRequest>(ParseBatchArgs(args)), stdout, err_stream,
+               [&](const std::string&) { return std::make_unique<Handing>(failing); });
+  std::fclose(err_stream);
+  const std::string message(err, err_size);
+  std::free(err);
+  EXPECT_EQ(status, kBatchFailed);
+  EXPECT_NE(message.find("ptsheet: printer: DEVICE FAULT"), std::string::npos) << message;
 }
 
 TEST(BatchArguments, WhatTheCommandTakes) {

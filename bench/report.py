@@ -43,6 +43,8 @@ RUN_LOAD_TARGET = 3.0  # disk run of 1 000 000 per team, times its league's load
 SCALE_TARGET = 15.0  # run time for 10x the bowlers per team
 LOAD_RATE_TARGET = 500.0  # MB/s of file bytes, core load of 2 000 000 bowlers
 HELD_TARGET = 1.5  # memory held after that load, times the files' size
+PDF_TARGET_MS = 50.0  # the PDF of a two-team run
+PDF_PROCESSES = 5  # each makes its first PDF cold, then the repeats
 
 
 def run(argv, **kwargs):
@@ -88,6 +90,12 @@ def leagues(build, work, quick):
                    str(repeat)])
         rows.append(json.loads(out))
     return rows
+
+
+def pdf(build, quick):
+    argv = [os.path.join(build, "bench", "pt_pdf_bench"), os.path.join(ROOT, "demo"),
+            "10" if quick else "50"]
+    return [json.loads(run(argv)) for _ in range(1 if quick else PDF_PROCESSES)]
 
 
 def terminal(build, work, quick):
@@ -400,7 +408,7 @@ BATCH_TARGET = 3.0  # the schedule's .CAP, times the league's load
 def batch_section(r):
     ratio = r["batch_s"] / r["load_s"]
     return "\n".join([
-        "## 6. The command-line form",
+        "## 7. The command-line form",
         "",
         f"`bench/batch_bench.cpp`: a schedule of {r['matches']} matches (each team of the first "
         f"{2 * r['matches']} plays one match) on a generated league of {count(r['teams'])} teams "
@@ -417,6 +425,33 @@ def batch_section(r):
     ])
 
 
+def pdf_section(rows):
+    firsts = sorted(r["first_ms"] for r in rows)
+    later = sorted(r["median_ms"] for r in rows)
+    first, warm = firsts[len(firsts) // 2], later[len(later) // 2]
+    r = rows[0]
+    body = [
+        ["first PDF of a process (fontconfig and the font loaded)", f"{first:.2f}",
+         span(firsts, 1, ".2f"), verdict(first < PDF_TARGET_MS)],
+        [f"each later PDF (median of {r['repeats']})", f"{warm:.2f}", span(later, 1, ".2f"),
+         verdict(warm < PDF_TARGET_MS)],
+    ]
+    return "\n".join([
+        "## 6. PDF of a run",
+        "",
+        "`bench/pdf_bench.cpp`: the demo league's two-team run (PIN PALS and ALLEY CATS, lane 7, "
+        f"{r['lines']} lines) made into a PDF by `WritePdf` (toolkit/pdf) as the printer's PDF form "
+        "makes it: a page a sheet, A4, 36 pt margins, DejaVu Sans Mono at "
+        f"{r['font_size']:.2f} pt, {r['lines_per_page']} lines a page. The result has "
+        f"{r['pages']} pages and {r['bytes']:,} bytes. The first PDF of a process also pays for "
+        "fontconfig's set-up and the font's loading, which a program run pays once, at its first "
+        f"print job. {len(rows)} processes; the median of their figures "
+        f"and their range. Target: under {PDF_TARGET_MS:g} ms.",
+        "",
+        table(["PDF", "median ms", "range ms", "target"], body),
+    ])
+
+
 def main():
     build, out = os.path.abspath(sys.argv[1]), sys.argv[2]
     quick = "--quick" in sys.argv
@@ -430,6 +465,8 @@ def main():
         batch_row = batch(build, work, quick)
         print("terminal: start-up, traffic, idle cost ...", file=sys.stderr)
         term = terminal(build, work, quick)
+        print("PDF of a run ...", file=sys.stderr)
+        pdf_rows = pdf(build, quick)
 
     notes_path = os.path.join(HERE, "performance_notes.md")
     notes = open(notes_path).read().strip() if os.path.exists(notes_path) else ""
@@ -448,6 +485,7 @@ def main():
         startup_section(term["startup"]),
         league_section(league_rows),
         micro_section(micro_rows),
+        pdf_section(pdf_rows),
         batch_section(batch_row),
         notes,
     ])) + "\n"

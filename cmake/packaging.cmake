@@ -1,6 +1,8 @@
 # The Debian package of the two programs: cpack --config <build>/CPackConfig.cmake
 # It holds what `cmake --install` installs (the programs, their manual pages
-# and the demo league); its dependencies come from dpkg-shlibdeps (dpkg-dev).
+# and the demo league); its library dependencies (ncursesw, libcups, cairo,
+# pango, fontconfig, libpaper) come from dpkg-shlibdeps (dpkg-dev). The PDF's
+# default font is a file no library names: its package is named here.
 set(PT_PACKAGE_MAINTAINER "League office team <league-office@example.org>"
     CACHE STRING "Maintainer field of the Debian package")
 
@@ -23,5 +25,6 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PT_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 
 include(CPack)

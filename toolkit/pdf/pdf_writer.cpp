@@ -33,6 +33,14 @@ using FontOptions = Owned<cairo_font_options_t, cairo_font_options_destroy>;
 using FontDescription = Owned<PangoFontDescription, pango_font_description_free>;
 using FontMetrics = Owned<PangoFontMetrics, pango_font_metrics_unref>;
 
+// One font map for the program's life, so the fonts fontconfig found and
+// loaded serve every later PDF. Held here rather than as pango's default of
+// the thread, whose end nobody sees; the program writes PDFs on one thread.
+PangoFontMap* FontMap() {
+  static PangoFontMap* const map = pango_cairo_font_map_new();
+  return map;
+}
+
 cairo_status_t AppendTo(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
   return CAIRO_STATUS_SUCCESS;
@@ -105,7 +113,8 @@ PdfResult WritePdf(std::span<const TextLine> lines, const PageLayout& layout) {
   if (!layout.title.empty())
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, layout.title.c_str());
   const Cairo cr(cairo_create(surface.get()));
-  const OwnedObject<PangoContext> context(pango_cairo_create_context(cr.get()));
+  const OwnedObject<PangoContext> context(pango_font_map_create_context(FontMap()));
+  pango_cairo_update_context(cr.get(), context.get());
   SetExactLayout(context.get());
 
   const FontDescription probe = FontOfSize(layout.font, 12);

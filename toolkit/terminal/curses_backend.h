@@ -37,6 +37,7 @@ class CursesBackend : public Backend {
   void place_cursor(const ScreenGrid& grid, int shown_rows);
   void on_resize();
   std::optional<std::string> next_key(int wait_ms);
+  std::optional<std::string> wait_for_key();
 
   std::unique_ptr<State> s_;
 };

@@ -37,6 +37,7 @@ SCALE_PER_TEAM = (50_000, 100_000, 1_000_000)  # bowlers per team of the scaling
 LOAD_LEAGUE = 2_000_000  # bowlers of the load target's league, in 2 teams
 
 IDLE_TARGET = 1.0  # percent of one core
+WAKEUP_TARGET = 2.0  # voluntary context switches a second while a program waits
 TRAFFIC_TARGET = 1.5  # times the least bytes, for a bar move and a typed character
 STARTUP_TARGET_MS = 20.0
 RUN_LOAD_TARGET = 3.0  # disk run of 1 000 000 per team, times its league's load
@@ -125,25 +126,35 @@ def table(head, rows):
 def idle_section(rows):
     body = []
     for r in rows:
+        if "missing" in r:
+            body.append([r["label"], "-", "-", "-", "-", "not reached: " + r["missing"]])
+            continue
         reference = r["label"].startswith("reference")
-        ok = r["stat_percent"] <= IDLE_TARGET and r["schedstat_percent"] <= IDLE_TARGET
+        ok = (r["stat_percent"] <= IDLE_TARGET and r["schedstat_percent"] <= IDLE_TARGET
+              and r["wakeups_per_s"] <= WAKEUP_TARGET)
         body.append([
             r["label"] + (f" ({r['note']})" if r.get("note") else ""),
             f"{r['stat_percent']:.2f} %",
             f"{r['schedstat_percent']:.3f} %",
-            f"{r['wakeups_per_s']:.0f}",
+            f"{r['wakeups_per_s']:.1f}",
             r["bytes_written"],
             "reference" if reference else verdict(ok),
         ])
+    seconds = next(r["seconds"] for r in rows if "seconds" in r)
     return "\n".join([
         "## 1. Idle cost",
         "",
         f"Each program waits in a pseudo-terminal (25 x 80, TERM=xterm-256color) for "
-        f"{rows[0]['seconds']:.0f} s. The processor time is the change of utime + stime in "
+        f"{seconds:.0f} s at each kind of wait: the prompts that wait for RETURN, the "
+        "field editor, the highlight menus, the print confirmation, the screen run held at a "
+        "full screen and paused by F1. The processor time is the change of utime + stime in "
         f"`/proc/PID/stat` (clock ticks of 10 ms, so one tick over the run is "
-        f"{100 * 0.01 / rows[0]['seconds']:.1f} %); `/proc/PID/schedstat` gives the same in "
-        f"nanoseconds. Target: at most {IDLE_TARGET:g} % of one core. Reference line: a loop "
-        "spinning on a non-blocking read of its terminal (`bench/spin_reference.cpp`).",
+        f"{100 * 0.01 / seconds:.1f} %); `/proc/PID/schedstat` gives the same in "
+        "nanoseconds. Wake-ups are the voluntary context switches of `/proc/PID/status` over "
+        f"the wait, per second. Targets: at most {IDLE_TARGET:g} % of one core and at most "
+        f"{WAKEUP_TARGET:g} wake-ups a second. Reference line: a loop spinning on a non-blocking "
+        "read of its terminal (`bench/spin_reference.cpp`), which never sleeps and so never "
+        "switches voluntarily.",
         "",
         table(["Waiting at", "CPU (stat)", "CPU (schedstat)", "wake-ups/s",
                "bytes written", "target"], body),

@@ -2,11 +2,11 @@
 traffic and start-up. Prints one JSON object; bench/report.py turns it into
 docs/performance.md.
 
-    python3 bench/terminal_bench.py BUILD_DIR WORK_DIR [--quick]
+    python3 bench/terminal_bench.py BUILD_DIR WORK_DIR [--quick] [--idle-only]
 
 WORK_DIR must hold the demo league (DEMO.LDA, DEMO.BDA) and the big league
-BENCH.LDA / BENCH.BDA (2 000 000 bowlers in 2 teams) that keeps a screen run
-going long enough to pause it with F1.
+BENCH.LDA / BENCH.BDA (2 000 000 bowlers in 2 teams) whose screen run is
+held at a full screen and paused with F1.
 """
 
 import json
@@ -21,7 +21,7 @@ from pyte import graphics
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ptyterm import COLS, ENTER, F1, F2, ROWS, PtyProgram, screen_has  # noqa: E402
 
-IDLE_SECONDS = 10.0
+IDLE_SECONDS = 5.0
 STARTUP_RUNS = 20
 
 # ---- the least a terminal needs ------------------------------------------
@@ -135,7 +135,14 @@ class Session:
     def wait_for(self, text, timeout=10.0):
         """Until the text is on the emulated screen, then until output is quiet."""
         p = self.p
-        if not p.read_until(screen_has(text), timeout):
+        # The raw bytes hold the text unless curses drew part of it from what
+        # was there already; then only the emulated screen shows it.
+        raw = screen_has(text)
+
+        def found(data):
+            return raw(data) or text in "\n".join(emulate(data).display)
+
+        if not p.read_until(found, timeout):
             p._reap()
             raise RuntimeError(
                 f"{text!r} did not show ({p.size} bytes, exit status {p.exit_status}); "
@@ -184,15 +191,58 @@ def sheet_at(build, work, state, league="DEMO"):
     return s
 
 
-def sheet_paused(build, work):
-    """PTSHEET writing the big league's sheets to the screen, held by F1."""
-    s = sheet_at(build, work, "menu", league="BENCH")
+def sheet_confirming(build, work, league="BENCH"):
+    """PTSHEET at "'A' FOR ABORT, OTHER TO PRINT" for a screen run of the big league."""
+    s = sheet_at(build, work, "menu", league=league)
     s.act(b"3", "TEAM 1 NAME:")
     s.act(b"TEAM 000001" + ENTER, "LANE NUMBER:")
     s.act(b"7" + ENTER, "TEAM 2 NAME:")
     s.act(b"TEAM 000002" + ENTER, "ROUND AVERAGES")
     s.act(ENTER, "SORT BY AVERAGE")
     s.act(ENTER, "'A' FOR ABORT")
+    return s
+
+
+def sheet_at_team_prompt(build, work):
+    s = sheet_at(build, work, "menu")
+    s.act(b"3", "TEAM 1 NAME:")
+    return s
+
+
+def sheet_not_found(build, work):
+    s = sheet_at(build, work, "prompt")
+    s.act(b"NOSUCH" + ENTER, "FILE NOT FOUND")
+    return s
+
+
+def sheet_exit_menu(build, work):
+    s = sheet_at(build, work, "menu")
+    s.act(b"3", "TEAM 1 NAME:")
+    s.act(b"\x1b", "EXIT PROGRAM")  # ESC at a question backs out
+    return s
+
+
+def sheet_held(build, work):
+    """PTSHEET's screen run of the big league, held at its first full screen."""
+    s = sheet_confirming(build, work)
+    p = s.p
+    p.send(ENTER)
+    if not p.read_until(screen_has("PRESS RETURN TO CONTINUE"), 10):
+        raise RuntimeError("the screen run did not hold:\n" + p.screen_text())
+    return s
+
+
+def launcher_not_found(build, work):
+    s = launcher_at(build, work, "menu")
+    s.act(b"++", None)
+    s.act(ENTER, "RUN PTYEARS (Y/N):")
+    s.act(b"Y" + ENTER, "UNABLE TO FIND PTYEARS.EXE")
+    return s
+
+
+def sheet_paused(build, work):
+    """PTSHEET writing the big league's sheets to the screen, held by F1."""
+    s = sheet_confirming(build, work)
     p = s.p
     p.send(ENTER)
     if not p.read_until(screen_has("SURNAME"), 10):
@@ -238,7 +288,11 @@ def idle_benchmarks(build, work, seconds):
     rows = []
 
     def one(label, make, after=None):
-        s = make()
+        try:
+            s = make()
+        except RuntimeError as e:  # a wait this build does not have
+            rows.append({"label": label, "missing": str(e).splitlines()[0]})
+            return
         try:
             start = s.p.size
             r = measure_idle(s.p, seconds)
@@ -263,14 +317,21 @@ def idle_benchmarks(build, work, seconds):
     one("ptlaunch at PRESS RETURN TO START", lambda: launcher_at(build, work, "title"))
     one("ptlaunch at the MAIN MENU", lambda: launcher_at(build, work, "menu"))
     one("ptlaunch at the prompt RUN PINTALLY (Y/N):", lambda: launcher_at(build, work, "prompt"))
+    one("ptlaunch at UNABLE TO FIND PTYEARS.EXE - PRESS RETURN",
+        lambda: launcher_not_found(build, work))
     one("ptsheet at PRESS RETURN TO START", lambda: sheet_at(build, work, "title"))
     one("ptsheet at the prompt FILENAME:", lambda: sheet_at(build, work, "prompt"))
+    one("ptsheet at FILE NOT FOUND - PRESS RETURN", lambda: sheet_not_found(build, work))
     one("ptsheet at the PRINT MENU", lambda: sheet_at(build, work, "menu"))
+    one("ptsheet at the prompt TEAM 1 NAME:", lambda: sheet_at_team_prompt(build, work))
+    one("ptsheet at 'A' FOR ABORT, OTHER TO PRINT", lambda: sheet_confirming(build, work))
+    one("ptsheet screen run held at a full screen", lambda: sheet_held(build, work))
     one(
-        "ptsheet screen run held by F1",
+        "ptsheet screen run paused by F1",
         lambda: sheet_paused(build, work),
         after=lambda s: "F2 resumed the run" if check_resumes(s) else "F2 did NOT resume the run",
     )
+    one("ptsheet at the EXIT PROGRAM menu", lambda: sheet_exit_menu(build, work))
     return rows
 
 
@@ -361,11 +422,10 @@ def startup_benchmarks(build, work, runs):
 def main():
     build, work = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     quick = "--quick" in sys.argv
-    result = {
-        "startup": startup_benchmarks(build, work, 5 if quick else STARTUP_RUNS),
-        "traffic": traffic_benchmarks(build, work),
-        "idle": idle_benchmarks(build, work, 2.0 if quick else IDLE_SECONDS),
-    }
+    result = {"idle": idle_benchmarks(build, work, 2.0 if quick else IDLE_SECONDS)}
+    if "--idle-only" not in sys.argv:
+        result["startup"] = startup_benchmarks(build, work, 5 if quick else STARTUP_RUNS)
+        result["traffic"] = traffic_benchmarks(build, work)
     json.dump(result, sys.stdout, indent=1)
     print()
 

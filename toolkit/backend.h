@@ -10,13 +10,19 @@
 
 namespace pt {
 
+// read_key's wait for a program that has nothing to do until a key comes.
+inline constexpr int kWaitForKey = -1;
+
 class Backend {
  public:
   virtual ~Backend() = default;
 
   // The next key text, if one is there. wait_ms 0: the program is busy and
   // only checks between two steps; wait_ms > 0: the program is idle and the
-  // backend may wait up to that long for a key.
+  // backend may wait up to that long for a key; kWaitForKey: the program
+  // waits for a key, and the backend may block until one comes, returning
+  // nothing earlier only for something the program should look at (a resize
+  // it has redrawn, a signal).
   virtual std::optional<std::string> read_key(int wait_ms) = 0;
 
   // Show the grid. force: the program is about to wait, so show it now;

@@ -8,8 +8,8 @@
 namespace pt {
 
 namespace {
-// How long an idle poll may wait on the terminal: short enough to feel
-// instant, long enough that a waiting program costs no processor time.
+// How long a poll may wait on the terminal when it is not a turn of a wait
+// loop: short enough to feel instant.
 constexpr int kIdleWaitMs = 10;
 }  // namespace
 
@@ -29,6 +29,13 @@ void Console::step() {
 }
 
 void Console::present_now() { backend_.present(grid_, true); }
+
+// A poll or trap check that comes right after one that found nothing, with no
+// other operation between, is a loop waiting for a key: it waits in the
+// backend until one comes instead of turning again and again.
+int Console::idle_wait() const {
+  return idle_at_ != 0 && operations_ == idle_at_ + 1 ? kWaitForKey : kIdleWaitMs;
+}
 
 // ---- screen --------------------------------------------------------------
 
@@ -101,8 +108,11 @@ std::string Console::poll_key() {
   step();
   if (auto key = keys_.next_waiting()) return std::move(*key);
   backend_.present(grid_, true);
-  auto key = backend_.read_key(kIdleWaitMs);
-  if (!key || keys_.dispatch(*key)) return "";
+  auto key = backend_.read_key(idle_wait());
+  if (!key || keys_.dispatch(*key)) {
+    idle_at_ = operations_;  // after a handler's own operations, if one ran
+    return "";
+  }
   return *key;
 }
 
@@ -139,7 +149,8 @@ void Console::key_trap_off(int key) {
 void Console::check_traps() {
   step();
   backend_.present(grid_, true);
-  if (auto key = backend_.read_key(kIdleWaitMs)) keys_.take(std::move(*key));
+  if (auto key = backend_.read_key(idle_wait())) keys_.take(std::move(*key));
+  idle_at_ = operations_;
 }
 
 // ---- channels: each operation is one failable step ---------------------------

@@ -70,6 +70,10 @@ class Console {
   int read_cell_attr(int row, int col);
 
   // Keyboard and sound
+  // The next key, or "" when none came. Every wait for a key is a loop of
+  // polls: a poll waits only briefly, but one that follows a poll that found
+  // nothing, with no other operation between, blocks until a key comes, so a
+  // waiting program does not wake. check_traps waits the same way.
   std::string poll_key();
   void beep();
 
@@ -117,6 +121,9 @@ class Console {
 
  private:
   void step();  // between two operations: dispatch traps, maybe render
+  // How long a poll or a trap check may wait: briefly, or, as a turn of a
+  // loop that found nothing at its last turn, until a key comes.
+  int idle_wait() const;
 
   Backend& backend_;
   CommandRunner& runner_;
@@ -126,6 +133,7 @@ class Console {
   ChannelTable channels_;
   std::uint64_t operations_ = 0;
   std::string device_note_;
+  std::uint64_t idle_at_ = 0;  // the operation of the last wait that found nothing
 };
 
 }  // namespace pt

@@ -55,7 +55,7 @@ class WalkBackend : public Backend {
   std::optional<std::string> read_key(int wait_ms) override {
     if (on_step) on_step();
     if (!failed()) return before_.read_key(wait_ms);
-    if (wait_ms > 0 && !first_wait_) first_wait_ = last_;
+    if (wait_ms != 0 && !first_wait_) first_wait_ = last_;
     return after_.read_key(wait_ms);
   }
 

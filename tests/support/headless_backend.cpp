@@ -77,7 +77,7 @@ void HeadlessBackend::type(std::string_view script) {
 std::optional<std::string> HeadlessBackend::read_key(int wait_ms) {
   ++steps_;
   if (keys_.empty()) {
-    if (wait_ms > 0) throw ScriptExhausted();
+    if (wait_ms != 0) throw ScriptExhausted();
     return std::nullopt;
   }
   Key& next = keys_.front();

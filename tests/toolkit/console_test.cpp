@@ -78,6 +78,93 @@ TEST(ConsoleKeys, IdlePollLetsTimePassUntilTheNextKey) {
   EXPECT_THROW(f.con.poll_key(), ScriptExhausted);
 }
 
+// Idle reads find nothing `quiet` times, then give the keys one by one; each
+// idle read's wait is kept.
+class QuietBackend : public Backend {
+ public:
+  QuietBackend(int quiet, std::vector<std::string> keys) : quiet_(quiet), keys_(std::move(keys)) {}
+  std::optional<std::string> read_key(int wait_ms) override {
+    if (wait_ms == 0) return std::nullopt;
+    waits.push_back(wait_ms);
+    if (quiet_ > 0 || keys_.empty()) {
+      --quiet_;
+      return std::nullopt;
+    }
+    std::string key = keys_.front();
+    keys_.erase(keys_.begin());
+    return key;
+  }
+  void present(const ScreenGrid&, bool) override {}
+  void bell() override {}
+  void quiet_for(int n) { quiet_ = n; }
+
+  std::vector<int> waits;
+
+ private:
+  int quiet_;
+  std::vector<std::string> keys_;
+};
+
+struct QuietConsole {
+  explicit QuietConsole(int quiet, std::vector<std::string> keys = {"x", "y"})
+      : backend(quiet, std::move(keys)) {}
+  QuietBackend backend;
+  NoPrinter printer;
+  testing::NullRunner runner;
+  Console con{backend, printer, runner};
+};
+
+constexpr int kBrief = 10;  // the console's wait when a poll is not a loop's turn
+
+// A loop of polls waits briefly at its first turn; once a turn has found
+// nothing, the next one blocks in the backend until a key comes.
+TEST(ConsoleKeys, AWaitLoopBlocksOnceATurnFoundNothing) {
+  QuietConsole q(3);
+  std::string key;
+  do key = q.con.poll_key();
+  while (key.empty());
+  EXPECT_EQ(key, "x");
+  EXPECT_EQ(q.backend.waits, (std::vector<int>{kBrief, kWaitForKey, kWaitForKey, kWaitForKey}));
+  q.backend.waits.clear();
+  EXPECT_EQ(q.con.poll_key(), "y") << "after a key, a poll is a first turn again";
+  EXPECT_EQ(q.backend.waits, std::vector<int>{kBrief});
+}
+
+TEST(ConsoleKeys, APollAfterOtherWorkWaitsOnlyBriefly) {
+  QuietConsole q(2);
+  EXPECT_EQ(q.con.poll_key(), "");
+  q.con.write_text("A");
+  EXPECT_EQ(q.con.poll_key(), "");
+  EXPECT_EQ(q.backend.waits, (std::vector<int>{kBrief, kBrief}));
+}
+
+TEST(ConsoleKeys, APauseLoopOfTrapChecksBlocksToo) {
+  QuietConsole q(2, {keys::function_key(2)});
+  bool released = false;
+  q.con.arm_key_trap(2, [&] { released = true; });
+  q.con.key_trap_on(2);
+  while (!released) q.con.check_traps();
+  EXPECT_EQ(q.backend.waits, (std::vector<int>{kBrief, kWaitForKey, kWaitForKey}));
+}
+
+// A handler that ran inside a poll did work of its own; the loop's next turn
+// still finds nothing new and blocks.
+TEST(ConsoleKeys, AHandlerRunInsideAPollStillLeavesTheNextTurnBlocking) {
+  QuietConsole q(0, {keys::function_key(1), "z"});
+  int handled = 0;
+  q.con.arm_key_trap(1, [&] {
+    ++handled;
+    q.con.write_text("handler's own output");
+  });
+  q.con.key_trap_on(1);
+  std::string key;
+  do key = q.con.poll_key();
+  while (key.empty());
+  EXPECT_EQ(key, "z");
+  EXPECT_EQ(handled, 1);
+  EXPECT_EQ(q.backend.waits, (std::vector<int>{kBrief, kWaitForKey}));
+}
+
 TEST(ConsoleKeys, FunctionKeyWithTrapOffIsExtendedKey) {
   ConsoleFixture f;
   int calls = 0;

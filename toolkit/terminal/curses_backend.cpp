@@ -2,9 +2,12 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -27,6 +30,9 @@ using Clock = std::chrono::steady_clock;
 // would spend the time on the terminal instead of the program.
 constexpr auto kPresentInterval = std::chrono::milliseconds(15);
 constexpr auto kPollInterval = std::chrono::milliseconds(3);
+// A terminal that has hung up reports input that is never there; a wait on it
+// must not turn into a spin.
+constexpr int kHungUpPauseMs = 10;
 constexpr const char* kTooSmall = "Please enlarge the terminal to at least 80 x 24";
 
 // How one attribute byte is drawn, worked out once.
@@ -224,6 +230,7 @@ CursesBackend::~CursesBackend() {
 }
 
 std::optional<std::string> CursesBackend::read_key(int wait_ms) {
+  if (wait_ms == kWaitForKey) return wait_for_key();
   if (wait_ms <= 0) {
     const auto now = Clock::now();
     if (now - s_->last_poll < kPollInterval) return std::nullopt;
@@ -260,6 +267,32 @@ std::optional<std::string> CursesBackend::next_key(int wait_ms) {
       wait_ms = static_cast<int>(std::max<long long>(0, left.count()));
     }
   }
+}
+
+// Blocks in the kernel until the terminal has input or a signal comes, then
+// asks curses again; a resize is redrawn there and the wait goes on. SIGWINCH
+// is held back while curses is asked and let in only by the wait itself
+// (ppoll), so a resize just before the wait ends it at once rather than
+// being seen at the next key.
+std::optional<std::string> CursesBackend::wait_for_key() {
+  sigset_t winch, outside;
+  sigemptyset(&winch);
+  sigaddset(&winch, SIGWINCH);
+  sigprocmask(SIG_BLOCK, &winch, &outside);
+  std::optional<std::string> key;
+  for (;;) {
+    key = next_key(0);  // what curses holds already: a key read ahead, a resize
+    if (key) break;
+    pollfd input{fileno(stdin), POLLIN, 0};
+    const int ready = ppoll(&input, 1, nullptr, &outside);
+    if (ready < 0 && errno != EINTR) break;
+    if (ready > 0 && (input.revents & POLLIN) == 0) {
+      poll(nullptr, 0, kHungUpPauseMs);
+      break;
+    }
+  }
+  sigprocmask(SIG_SETMASK, &outside, nullptr);
+  return key;
 }
 
 void CursesBackend::present(const ScreenGrid& grid, bool force) {

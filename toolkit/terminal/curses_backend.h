@@ -40,6 +40,7 @@ class CursesBackend : public Backend {
   // Off again what a full-screen program commonly leaves on: mouse reports
   // of every kind, bracketed paste, the line-drawing character set.
   void reset_child_modes();
+  std::optional<std::string> wait_for_key();
 
   std::unique_ptr<State> s_;
 };

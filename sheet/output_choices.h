@@ -28,16 +28,17 @@ struct OutputChoice {
   bool asks_eject;                // "EJECT PAGE (Y/N):" is asked; else no form feed
   bool shows_printing;            // "PRINTING ..." while the run lasts
   bool clears_screen;             // the screen is cleared before the open and after the run
+  bool holds_each_screen;         // the run holds at each full screen and before its end
   AfterFailedOpen after_failed_open;
 };
 
 // In menu order: the highlight menu's choice is the index.
 inline constexpr OutputChoice kOutputChoices[] = {
-    {OutputKind::Printer, " 1) PRINTER         ", "LPT1:", true, true, false,
+    {OutputKind::Printer, " 1) PRINTER         ", "LPT1:", true, true, false, false,
      AfterFailedOpen::DeviceAgain},
-    {OutputKind::File, " 2) DISK DRIVE      ", "", false, true, false,
+    {OutputKind::File, " 2) DISK DRIVE      ", "", false, true, false, false,
      AfterFailedOpen::AskNameAgain},
-    {OutputKind::Screen, " 3) SCREEN          ", "SCRN:", false, false, true,
+    {OutputKind::Screen, " 3) SCREEN          ", "SCRN:", false, false, true, true,
      AfterFailedOpen::SetupAgain},
 };
 

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "sheet/core/sheet_text.h"
+#include "sheet/screen_hold.h"
 
 namespace pt::sheet {
 
@@ -22,28 +23,44 @@ static_assert(std::size(kPartSteps) == static_cast<std::size_t>(SheetPart::Signa
 Loc LocationOf(SheetPart part) { return kPartSteps[static_cast<std::size_t>(part)]; }
 
 // The lines go to channel 1 one console step each, so the pause key can hold
-// the output between any two of them and a failure names its part.
+// the output between any two of them and a failure names its part. On the
+// screen the run holds before a line that would scroll away one not yet seen.
 class ChannelSink : public SheetSink {
  public:
-  explicit ChannelSink(Console& con) : con_(con) {}
+  explicit ChannelSink(SheetProgram& p) : p_(p), holds_(p.output->holds_each_screen) {}
   void line(SheetPart part, std::string_view text) override {
+    if (holds_ && unseen_ == kLinesPerScreen) hold();
+    Console& con = p_.tk.con;
     const Chan ch{kChannel, LocationOf(part)};
     if (text.empty()) {
-      con_.end_line(ch);
+      con.end_line(ch);
     } else {
-      con_.write_line(text, ch);
+      con.write_line(text, ch);
     }
+    ++unseen_;
+  }
+  // Before the final clear, what the last hold did not show.
+  void finish() {
+    if (holds_ && unseen_ > 0) hold();
   }
 
  private:
-  Console& con_;
+  void hold() {
+    HoldScreen(p_);
+    unseen_ = 0;
+  }
+
+  SheetProgram& p_;
+  bool holds_;
+  int unseen_ = 0;  // lines written since the last hold
 };
 
 }  // namespace
 
 SheetState WriteMatchSheets(SheetProgram& p) {
-  ChannelSink sink(p.tk.con);
+  ChannelSink sink(p);
   WriteMatchSheets(p.league, p.match, sink);
+  sink.finish();
   return FinishOutput(p);
 }
 

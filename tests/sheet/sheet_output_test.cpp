@@ -151,7 +151,8 @@ TEST(WriteMatchSheets, AFailureInTheMiddleReportsAndGoesBackToTheSetup) {
     };
     FaultPlan dry;
     RecordingPrinter good;
-    SheetHarness dry_run("", &good);
+    // The screen run of 48 lines holds three times.
+    SheetHarness dry_run(c.device == OutputKind::Screen ? "ENTER ENTER ENTER" : "", &good);
     ASSERT_EQ(run(dry_run, dry), SheetState::ExitMenu);
 
     FaultPlan plan;

@@ -29,16 +29,17 @@ struct OutputChoice {
   bool shows_printing;            // "PRINTING ..." while the run lasts
   bool clears_screen;             // the screen is cleared before the open and after the run
   bool shows_control_glyphs;      // control bytes of the league's texts go out as they are
+  bool holds_each_screen;         // the run holds at each full screen and before its end
   AfterFailedOpen after_failed_open;
 };
 
 // In menu order: the highlight menu's choice is the index.
 inline constexpr OutputChoice kOutputChoices[] = {
-    {OutputKind::Printer, " 1) PRINTER         ", "LPT1:", true, true, false, false,
+    {OutputKind::Printer, " 1) PRINTER         ", "LPT1:", true, true, false, false, false,
      AfterFailedOpen::DeviceAgain},
-    {OutputKind::File, " 2) DISK DRIVE      ", "", false, true, false, false,
+    {OutputKind::File, " 2) DISK DRIVE      ", "", false, true, false, false, false,
      AfterFailedOpen::AskNameAgain},
-    {OutputKind::Screen, " 3) SCREEN          ", "SCRN:", false, false, true, true,
+    {OutputKind::Screen, " 3) SCREEN          ", "SCRN:", false, false, true, true, true,
      AfterFailedOpen::SetupAgain},
 };
 

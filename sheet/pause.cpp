@@ -2,6 +2,7 @@
 // between two steps of the output; ContinueHandler runs nested inside the
 // waiting PauseHandler.
 #include "sheet/program_flow.h"
+#include "sheet/screen_hold.h"
 
 namespace pt::sheet {
 
@@ -12,11 +13,15 @@ constexpr int kContinueKey = 2;
 
 void PauseHandler(SheetProgram& p) {
   Console& con = p.tk.con;
+  // At a hold of the screen run the pause takes the place of the hold: its
+  // hint would ask for a key the pause does not take.
+  ClearHoldHint(p);
   con.key_trap_off(kPauseKey);
   con.key_trap_on(kContinueKey);
   p.PauseReleased = false;
   // Only F2 ends the wait: check_traps dispatches it and reads no other key.
   while (!p.PauseReleased) con.check_traps();
+  ++p.pauses_taken;
 }
 
 void ContinueHandler(SheetProgram& p) {

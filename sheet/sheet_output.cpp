@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "sheet/core/sheet_text.h"
+#include "sheet/screen_hold.h"
 
 namespace pt::sheet {
 
@@ -26,39 +27,56 @@ Loc LocationOf(SheetPart part) { return kPartSteps[static_cast<std::size_t>(part
 // the output between any two of them and a failure names its part. Each
 // sheet after the first begins a page where the output has pages, so each
 // captain gets a page of their own; the heading stays with the first sheet.
-// A file and a printer get the league's control bytes as blanks; the
-// screen shows them as the glyphs of their codes.
+// A file and a printer get the league's control bytes as blanks; the screen
+// shows them as the glyphs of their codes, and there the run holds before a
+// line that would scroll away one not yet seen.
 class ChannelSink : public SheetSink {
  public:
-  ChannelSink(Console& con, bool control_glyphs) : con_(con), control_glyphs_(control_glyphs) {}
+  explicit ChannelSink(SheetProgram& p)
+      : p_(p),
+        control_glyphs_(p.output->shows_control_glyphs),
+        holds_(p.output->holds_each_screen) {}
   void line(SheetPart part, std::string_view text) override {
-    if (part == SheetPart::LaneLine && std::exchange(sheet_seen_, true)) con_.begin_page(kChannel);
+    if (holds_ && unseen_ == kLinesPerScreen) hold();
+    Console& con = p_.tk.con;
+    if (part == SheetPart::LaneLine && std::exchange(sheet_seen_, true)) con.begin_page(kChannel);
     const Chan ch{kChannel, LocationOf(part)};
     if (text.empty()) {
-      con_.end_line(ch);
-      return;
+      con.end_line(ch);
+    } else if (control_glyphs_) {
+      con.write_line(text, ch);
+    } else {
+      line_.assign(text);
+      BlankControlBytes(line_);
+      con.write_line(line_, ch);
     }
-    if (control_glyphs_) {
-      con_.write_line(text, ch);
-      return;
-    }
-    line_.assign(text);
-    BlankControlBytes(line_);
-    con_.write_line(line_, ch);
+    ++unseen_;
+  }
+  // Before the final clear, what the last hold did not show.
+  void finish() {
+    if (holds_ && unseen_ > 0) hold();
   }
 
  private:
-  Console& con_;
+  void hold() {
+    HoldScreen(p_);
+    unseen_ = 0;
+  }
+
+  SheetProgram& p_;
   bool control_glyphs_;
+  bool holds_;
   std::string line_;
   bool sheet_seen_ = false;
+  int unseen_ = 0;  // lines written since the last hold
 };
 
 }  // namespace
 
 SheetState WriteMatchSheets(SheetProgram& p) {
-  ChannelSink sink(p.tk.con, p.output->shows_control_glyphs);
+  ChannelSink sink(p);
   WriteMatchSheets(p.league, p.match, sink);
+  sink.finish();
   return FinishOutput(p);
 }
 

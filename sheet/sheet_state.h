@@ -3,6 +3,7 @@
 // program run; the screens read and set it.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "sheet/core/league.h"
@@ -25,11 +26,19 @@ enum class SheetState : int {
 
 inline constexpr int kPromptTopRow = 21;
 
+// Where the screen run's hold shows its hint, and the run's colours around it.
+struct HoldHint {
+  int row;
+  int fg, bg;
+};
+
 struct SheetProgram {
   explicit SheetProgram(Console& console) : tk(console, kPromptTopRow, false) {}
 
   Toolkit tk;
   bool PauseReleased = false;
+  std::optional<HoldHint> hold_hint;  // while the screen run's hold shows its hint
+  int pauses_taken = 0;               // F1 pauses so far; one ends a hold it began in
 
   // The league of the last successful load; replaced whole by the next one.
   std::string LeagueName;

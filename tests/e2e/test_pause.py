@@ -1,8 +1,10 @@
 """F1 holds sheet output on the screen, F2 lets it go on.
 
-The demo league's sheets scroll past in a blink, so this test writes a big
-league of its own: one team of so many bowlers that its sheet takes a second
-or more to scroll past, and F1 lands well inside it.
+The screen run holds by itself at each full screen (test_screen_hold.py),
+so this test writes a league of its own with one team of more bowlers than
+several screens have rows. F1 at such a hold pauses the run there, with
+nothing shown (the hold's hint goes); typed with the RETURN that lets a held
+run go on, F1 pauses it as it writes the next screen. Only F2 ends a pause.
 """
 
 import os
@@ -11,7 +13,8 @@ import unittest
 
 from e2e_support import E2ETestCase, answer, walk_to_print_menu
 
-BOWLERS = 1000000
+BOWLERS = 60
+HINT = "PRESS RETURN TO CONTINUE"
 
 
 def write_big_league(folder):
@@ -46,6 +49,12 @@ class PauseAndContinue(E2ETestCase):
             if now != screen:
                 t.fail(f"{what}: the screen moved on; it showed before:\n{screen}", now)
 
+    def assertPaused(self, t, screen, what):
+        if "EXIT PROGRAM" in screen:
+            t.fail(f"{what}: the output ended before F1 held it: make the league bigger", screen)
+        self.assertIn(", NUMBER", screen, "the pause should hold the sheet on the screen")
+        self.assertNotIn(HINT, screen, "a pause shows nothing")
+
     def test_f1_holds_the_screen_output_and_f2_lets_it_go_on(self):
         league = self.league_folder()
         write_big_league(league)
@@ -59,28 +68,37 @@ class PauseAndContinue(E2ETestCase):
         answer(t, "SORT BY AVERAGE (Y/N):")
         answer(t, "'A' FOR ABORT, OTHER TO PRINT")
 
-        t.wait_for(", NUMBER")  # bowler rows are scrolling past
+        t.wait_for(HINT)  # bowler rows fill the screen, the run holds
         t.send_keys("F1")
+        t.wait_until(lambda s: HINT not in s, "F1 to take the hold's hint away")
         paused = self.wait_still(t, 0.5)
-        if "EXIT PROGRAM" in paused:
-            t.fail("the output ended before F1 held it: make the league bigger", paused)
-        self.assertIn(", NUMBER", paused, "the pause should hold the sheet on the screen")
+        self.assertPaused(t, paused, "F1 at a hold")
         self.assertStill(t, paused, 1.0, "paused by F1")
 
         t.send_keys("F1")  # a second F1 does not end the pause
         self.assertStill(t, paused, 0.5, "F1 pressed again while paused")
 
         t.send_keys("F2")
-        t.wait_until(lambda s: s != paused, "the output to go on after F2")
-        t.send_keys("F1")  # F1 works again after a pause
+        t.wait_until(lambda s: s != paused and HINT in s, "the output to go on after F2")
+        # F1 works again after a pause, also while the lines of a screen are
+        # written: typed with the RETURN that lets the hold go.
+        t.send_keys("Enter", "F1")
         paused_again = self.wait_still(t, 0.5)
-        if "EXIT PROGRAM" in paused_again:
-            t.fail("the output ended before the second F1 held it", paused_again)
+        self.assertPaused(t, paused_again, "F1 after RETURN")
         self.assertNotEqual(paused_again, paused)
         self.assertStill(t, paused_again, 0.5, "paused by the second F1")
 
         t.send_keys("F2")
-        t.wait_for("EXIT PROGRAM", timeout=120)
+        # The rest of the run, one RETURN a hold.
+        last = paused_again
+        deadline = time.monotonic() + 60
+        while "EXIT PROGRAM" not in last:
+            if time.monotonic() > deadline:
+                t.fail("the run did not come to its end", last)
+            last = t.wait_until(lambda s: (HINT in s and s != last) or "EXIT PROGRAM" in s,
+                                "the next hold or the end of the run")
+            if "EXIT PROGRAM" not in last:
+                t.send_keys("Enter")
 
 
 if __name__ == "__main__":

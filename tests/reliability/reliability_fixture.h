@@ -152,10 +152,12 @@ inline std::vector<std::string> FolderNames() {
 // Keys of PTSHEET on the walk league: RETURN at the title and the league name.
 inline constexpr std::string_view kLoad = "ENTER LEAGUE ENTER ";
 // A match of A (lane 7) against B with rounding on, from the device menu:
-// the disk to OUT.CAP, the screen, and the printer with its page ejected.
+// the disk to OUT.CAP, the screen (its 46 lines hold at the full screen and
+// before the end, RETURN each time), and the printer with its page ejected.
 inline constexpr std::string_view kDiskRun =
     "2 A ENTER 7 ENTER B ENTER Y ENTER ENTER ENTER OUT ENTER ";
-inline constexpr std::string_view kScreenRun = "3 A ENTER 7 ENTER B ENTER Y ENTER ENTER ENTER ";
+inline constexpr std::string_view kScreenRun =
+    "3 A ENTER 7 ENTER B ENTER Y ENTER ENTER ENTER ENTER ENTER ";
 inline constexpr std::string_view kPrinterRun =
     "1 A ENTER 7 ENTER B ENTER Y ENTER ENTER ENTER ENTER ";
 // At the exit menu: RESUME, or EXIT and "Y".

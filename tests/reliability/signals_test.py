@@ -492,7 +492,11 @@ class SignalsRestoreTheTerminal(unittest.TestCase):
         self.write_program("printf '\\033[?1000h\\033[?1006h\\033[?2004h\\033(0'\n")
         t = self.start(PTLAUNCH)
         self.start_program_from_launcher(t)
-        mark = len(t.output)
+        deadline = time.monotonic() + TIMEOUT
+        while b"\x1b[?1000h" not in bytes(t.output) and time.monotonic() < deadline:
+            t.pump(0.01)
+        mark = bytes(t.output).rfind(b"\x1b[?1000h")
+        self.assertGreaterEqual(mark, 0, "the program's modes did not arrive")
         t.wait_for("PINTALLY MASTER MENU")
         after = bytes(t.output[mark:])
         for off in (b"\x1b[?1000l", b"\x1b[?1006l", b"\x1b[?2004l", b"\x1b(B"):

@@ -28,6 +28,7 @@ class ProbeBackend : public HeadlessBackend {
  public:
   const Console* con = nullptr;
   const Toolkit* tk = nullptr;
+  const SheetProgram* sheet = nullptr;
 
   // The trap mode in force when the program last asked for a key: where a
   // run that used up its script waits.
@@ -48,11 +49,29 @@ class ProbeBackend : public HeadlessBackend {
   };
   std::vector<Pause> pauses;
 
+  // The holds of screen runs: the screen when each began to wait, and the
+  // keys read while it waited.
+  struct Hold {
+    std::uint64_t step = 0;
+    ScreenGrid screen;
+    std::vector<std::string> keys;
+  };
+  std::vector<Hold> holds;
+
   std::optional<std::string> read_key(int wait_ms) override {
     if (tk != nullptr) trap_mode_at_last_read = tk->TrapMode;
     if (con != nullptr) watch();
+    // A hold lasts while its hint shows; it is waiting when the program waits
+    // outside a pause.
+    if (sheet == nullptr || !sheet->hold_hint) in_hold_ = false;
+    const bool holding = sheet != nullptr && sheet->hold_hint && wait_ms != 0 && !in_pause_;
+    if (holding && !in_hold_) {
+      holds.push_back({steps() + 1, con->grid(), {}});
+      in_hold_ = true;
+    }
     std::optional<std::string> key = HeadlessBackend::read_key(wait_ms);
     if (key && in_pause_) pauses.back().keys.push_back(*key);
+    if (key && holding) holds.back().keys.push_back(*key);
     return key;
   }
 
@@ -111,6 +130,7 @@ class ProbeBackend : public HeadlessBackend {
     in_pause_ = paused;
   }
   bool in_pause_ = false;
+  bool in_hold_ = false;
 };
 
 // Opens on "LPT1:" fail like NoPrinter for the first unavailable_opens
@@ -155,6 +175,7 @@ struct Session {
   Session() {
     backend.con = &con;
     backend.tk = &p.tk;
+    backend.sheet = &p;
   }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;

@@ -312,7 +312,8 @@ TEST_F(FlowTest, EscAtSheetNameWritesWhatWasTyped) {
 TEST_F(FlowTest, ScreenOutputClearsTheScreenAndShowsNoPrintingBox) {
   WriteStandardLeague();
   EXPECT_FALSE(
-      RunScript(std::string(kToPrintMenu) + "3 ALLEYCATS ENTER 7 ENTER ENTER ENTER ENTER ENTER"));
+      RunScript(std::string(kToPrintMenu) + "3 ALLEYCATS ENTER 7 ENTER ENTER ENTER ENTER ENTER " +
+                "ENTER ENTER"));  // the run of 25 lines holds at its full screen and its end
   const auto confirm =
       std::find(backend.messages.begin(), backend.messages.end(), "'A' FOR ABORT, OTHER TO PRINT");
   ASSERT_NE(confirm, backend.messages.end()) << Dump();

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "sheet/core/sheet_text.h"
 #include "sheet/flow_fixture.h"
+#include "sheet/screen_hold.h"
 #include "toolkit/keys.h"
 
 namespace pt::sheet::testing {
@@ -265,10 +267,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- F1 and F2 during the output ---------------------------------------------
 
-// Both teams to the screen, default answers; the program ends up waiting in
-// the exit menu.
+// Both teams to the screen, default answers, up to the start of the run. Its
+// 48 lines hold three times (before lines 24 and 47, and before the end);
+// with RETURN at each the program ends up waiting in the exit menu.
 const std::string kScreenRun =
     std::string(kToPrintMenu) + "3 ALLEYCATS ENTER 7 ENTER \"PIN PALS\" ENTER ENTER ENTER ENTER ";
+constexpr std::size_t kScreenRunHolds = 3;
+
+std::string Returns(std::size_t n) {
+  std::string keys;
+  for (std::size_t i = 0; i < n; ++i) keys += "ENTER ";
+  return keys;
+}
+
+// The backend steps at which the screen run's holds began to wait.
+std::vector<std::uint64_t> HoldSteps(const std::string& script, std::size_t holds) {
+  Session probe;
+  EXPECT_FALSE(probe.RunScript(script + Returns(holds))) << probe.Dump();
+  EXPECT_EQ(probe.backend.holds.size(), holds) << probe.Dump();
+  std::vector<std::uint64_t> steps;
+  for (const auto& hold : probe.backend.holds) steps.push_back(hold.step);
+  return steps;
+}
 
 // The steps during which a run of the script writes sheets: a step a line of
 // the run (and those of the "PRINTING ..." box), more than 40 in every run here.
@@ -281,15 +301,19 @@ std::pair<std::uint64_t, std::uint64_t> OutputSteps(const std::string& script) {
 
 TEST_F(FlowTest, F1HoldsTheOutputUntilF2AndASecondF1DoesNotEndThePause) {
   WriteStandardLeague();
-  const auto [first, last] = OutputSteps(kScreenRun);
-  const std::uint64_t at = (first + last) / 2;
+  const auto [first, last] = OutputSteps(kScreenRun + Returns(kScreenRunHolds));
+  const std::vector<std::uint64_t> holds = HoldSteps(kScreenRun, kScreenRunHolds);
+  ASSERT_EQ(holds.size(), kScreenRunHolds);
+  const std::uint64_t at = (holds[0] + holds[1]) / 2;  // while the second screen is written
 
-  EXPECT_FALSE(RunScript(kScreenRun + "F1@" + std::to_string(at) + " F1 F2"));
+  EXPECT_FALSE(RunScript(kScreenRun + "ENTER F1@" + std::to_string(at) + " F1 F2 " +
+                         Returns(kScreenRunHolds - 1)));
 
   ASSERT_EQ(backend.pauses.size(), 1u) << Dump();
   const auto& pause = backend.pauses[0];
   EXPECT_GE(pause.step, at);
-  EXPECT_LT(pause.step, last);  // in the middle of the sheets
+  EXPECT_LT(pause.step, holds[1]);  // in the middle of the sheets, between two holds
+  EXPECT_LT(pause.step, last);
   // Both keys came while the pause held: F1 did not end it, F2 did.
   EXPECT_EQ(pause.keys, (std::vector<std::string>{keys::function_key(1), keys::function_key(2)}));
   EXPECT_GE(pause.checks, 4);
@@ -306,11 +330,12 @@ TEST_F(FlowTest, F1HoldsTheOutputUntilF2AndASecondF1DoesNotEndThePause) {
 
 TEST_F(FlowTest, OutputCanBePausedAgainAfterF2) {
   WriteStandardLeague();
-  const auto [first, last] = OutputSteps(kScreenRun);
-  const std::uint64_t third = (last - first) / 3;
-
-  EXPECT_FALSE(RunScript(kScreenRun + "F1@" + std::to_string(first + third) + " F2 F1@" +
-                         std::to_string(first + 2 * third) + " F2"));
+  const std::vector<std::uint64_t> holds = HoldSteps(kScreenRun, kScreenRunHolds);
+  ASSERT_EQ(holds.size(), kScreenRunHolds);
+  // A pause in the second screen and one in the third, RETURN at each hold.
+  EXPECT_FALSE(RunScript(kScreenRun + "ENTER F1@" + std::to_string((holds[0] + holds[1]) / 2) +
+                         " F2 ENTER F1@" + std::to_string((holds[1] + holds[2]) / 2) +
+                         " F2 ENTER"));
 
   ASSERT_EQ(backend.pauses.size(), 2u) << Dump();
   for (const auto& pause : backend.pauses) {
@@ -334,6 +359,93 @@ TEST_F(FlowTest, DiskOutputShowsPrintingWhileF1HoldsIt) {
   EXPECT_EQ(ProbeBackend::box_message(*backend.pauses[0].screen), "PRINTING ...");
   EXPECT_NE(ReadFile("OUT.CAP").find("ALLEYCATS"), std::string::npos);
   EXPECT_EQ(Text(1, 34, 12), "EXIT PROGRAM") << Dump();
+}
+
+// ---- the screen run holds at each full screen ---------------------------------
+
+// One team larger than the screen: 25 bowlers, a sheet of 2 + 19 + 2 x 25 = 71
+// lines, shown 23 at a time above the hint: holds before lines 24, 47 and 70,
+// and before the end.
+class ScreenHoldTest : public FlowTest {
+ protected:
+  void SetUp() override {
+    std::vector<Bowler> bowlers;
+    for (int b = 0; b < kBowlers; ++b)
+      bowlers.push_back(
+          {"BOWLER" + std::to_string(100 + b), "GIVEN", "BIG TEAM", std::to_string(100 + b)});
+    WriteLeague("LEAGUE", "TUESDAY LEAGUE", {"BIG TEAM"}, bowlers);
+  }
+  static constexpr int kBowlers = 25;
+  static constexpr std::size_t kHolds = 4;
+  const std::string run_ =
+      std::string(kToPrintMenu) + "3 \"BIG TEAM\" ENTER 7 ENTER ENTER ENTER ENTER ENTER ";
+
+  // The run's lines, as the disk would get them.
+  std::vector<std::string> RunLines() const {
+    const std::string text = SheetRunText(p.league, p.match);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+      lines.push_back(text.substr(at, end - at));
+    return lines;
+  }
+};
+
+TEST_F(ScreenHoldTest, EachFullScreenWaitsForReturnOrF2WithTheHintUnderTheSheet) {
+  // Other keys at a hold do nothing; RETURN and F2 go on.
+  ASSERT_FALSE(RunScript(run_ + "x ESC ENTER F2 ENTER - ENTER")) << Dump();
+  const std::vector<std::string> lines = RunLines();
+  ASSERT_EQ(lines.size(), 2u + 19 + 2 * kBowlers);
+  ASSERT_EQ(backend.holds.size(), kHolds) << Dump();
+  for (std::size_t h = 0; h < kHolds; ++h) {
+    SCOPED_TRACE("hold " + std::to_string(h + 1));
+    const ScreenGrid& screen = backend.holds[h].screen;
+    // Every line once: each screen starts with the line after the last one
+    // shown; the last hold shows the run's last lines.
+    const std::size_t top = h + 1 < kHolds ? h * kLinesPerScreen : lines.size() - kLinesPerScreen;
+    for (int row = 1; row <= kLinesPerScreen; ++row) {
+      const std::string& line = lines[top + static_cast<std::size_t>(row) - 1];
+      EXPECT_EQ(screen.row_text(row), line + std::string(kCols - line.size(), ' ')) << row;
+    }
+    const std::string hint(kHoldHint);
+    EXPECT_EQ(screen.row_text(24), hint + std::string(kCols - hint.size(), ' '));
+    for (int col = 1; col <= static_cast<int>(hint.size()); ++col)
+      EXPECT_EQ(screen.cell(24, col).attr, 0x0F) << col;
+  }
+  EXPECT_EQ(backend.holds[0].keys, (std::vector<std::string>{"x", keys::kEsc, keys::kEnter}));
+  EXPECT_EQ(backend.holds[1].keys, std::vector<std::string>{keys::function_key(2)});
+  EXPECT_EQ(backend.holds[3].keys, (std::vector<std::string>{"-", keys::kEnter}));
+  // Then the screen is cleared for the exit menu, as before.
+  EXPECT_EQ(Text(1, 34, 12), "EXIT PROGRAM") << Dump();
+  EXPECT_FALSE(con.trap_is_on(1));
+  EXPECT_FALSE(con.trap_is_on(2));
+  EXPECT_FALSE(con.channel_open(1));
+}
+
+// F1 at a hold is the pause of the run: the hint goes (RETURN does not end a
+// pause), only F2 ends it, and the run then goes on to the next screen.
+TEST_F(ScreenHoldTest, F1AtAHoldPausesAndF2GoesOn) {
+  ASSERT_FALSE(RunScript(run_ + "F1 F1 F2 " + Returns(kHolds - 1))) << Dump();
+  ASSERT_EQ(backend.pauses.size(), 1u) << Dump();
+  const auto& pause = backend.pauses[0];
+  EXPECT_EQ(pause.keys, (std::vector<std::string>{keys::function_key(1), keys::function_key(2)}));
+  EXPECT_FALSE(pause.screen_changed);
+  EXPECT_EQ(pause.screen->row_text(24), std::string(kCols, ' ')) << "the hint is gone";
+  EXPECT_EQ(pause.screen->row_text(1), backend.holds[0].screen.row_text(1));
+  ASSERT_EQ(backend.holds.size(), kHolds) << Dump();
+  EXPECT_EQ(backend.holds[1].screen.row_text(1),
+            RunLines()[kLinesPerScreen] + std::string(kCols - RunLines()[23].size(), ' '))
+      << "after F2, the next screen";
+  EXPECT_EQ(Text(1, 34, 12), "EXIT PROGRAM") << Dump();
+}
+
+// Only the screen holds: the same run to the disk needs no key.
+TEST_F(ScreenHoldTest, TheDiskRunDoesNotHold) {
+  ASSERT_FALSE(RunScript(std::string(kToPrintMenu) +
+                         "2 \"BIG TEAM\" ENTER 7 ENTER ENTER ENTER ENTER ENTER OUT ENTER"))
+      << Dump();
+  EXPECT_TRUE(backend.holds.empty());
+  EXPECT_EQ(Text(1, 34, 12), "EXIT PROGRAM") << Dump();
+  EXPECT_EQ(ReadFile("OUT.CAP"), SheetRunText(p.league, p.match));
 }
 
 }  // namespace

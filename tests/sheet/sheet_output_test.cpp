@@ -130,6 +130,7 @@ TEST(WriteMatchSheets, ControlBytesAreBlanksExceptOnTheScreen) {
     p.league = league;
     Match(p, "HOME", "3", "*");
     p.output = &Device(OutputKind::Screen);
+    backend.type("ENTER");  // the hold before the screen is cleared
     con.clear_screen();
     con.open_channel("SCRN:", 1, ChannelMode::Output, Loc::OutputOpen);
     EXPECT_EQ(WriteMatchSheets(p), SheetState::ExitMenu);
@@ -203,7 +204,8 @@ TEST(WriteMatchSheets, AFailureInTheMiddleReportsAndGoesBackToTheSetup) {
     };
     FaultPlan dry;
     RecordingPrinter good;
-    SheetHarness dry_run("", &good);
+    // The screen run of 48 lines holds three times.
+    SheetHarness dry_run(c.device == OutputKind::Screen ? "ENTER ENTER ENTER" : "", &good);
     ASSERT_EQ(run(dry_run, dry), SheetState::ExitMenu);
 
     FaultPlan plan;

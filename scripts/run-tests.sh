@@ -17,7 +17,7 @@ done
 for cxx in g++ clang++; do
   dir="build/plain-$cxx"
   CXX="$cxx" cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release
-  cmake --build "$dir"
+  cmake --build "$dir" --parallel "$(nproc)"
 done
 
 # At least a minute of each fuzzer; any crash, leak or out-of-proportion load fails.

@@ -292,6 +292,10 @@ std::optional<std::string> CursesBackend::wait_for_key() {
     }
   }
   sigprocmask(SIG_SETMASK, &outside, nullptr);
+  // The terminal was up to date when the wait began (and a resize redrew
+  // it): the steps that answer the key gather into one update from here, as
+  // they do after a present that found nothing to draw.
+  if (key) s_->last_draw = Clock::now();
   return key;
 }
 

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang pkg-config dpkg-dev
   libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libcups2-dev cups cups-client
+  libcups2-dev cups cups-client lintian desktop-file-utils
   libcairo2-dev libpango1.0-dev libfontconfig-dev libpaper-dev fonts-dejavu-core
   cups-ipp-utils poppler-utils dbus
   tmux python3 python3-pyte

@@ -22,3 +22,9 @@ done
 
 # At least a minute of each fuzzer; any crash, leak or out-of-proportion load fails.
 scripts/run-fuzzers.sh 60
+
+# CI (root, a machine of its own) installs the release build's package from
+# the archive's dependencies, runs it and purges it again, after the rest.
+if [ "${CI:-}" = true ]; then
+  PT_INSTALL_TEST=1 ctest --preset release -R '^e2e_package_install$'
+fi

@@ -1,7 +1,9 @@
 """The Debian package: built with cpack from the build tree, unpacked into a
-scratch root (dpkg-deb -x), holding the programs, their manual pages and the
-demo league, with its library dependencies worked out by dpkg-shlibdeps; the
-unpacked programs run and answer with the documented exit statuses.
+scratch root (dpkg-deb -x), holding the programs, their compressed manual
+pages, the demo league, the copyright and changelog, desktop entries that
+desktop-file-validate accepts and ptsheet's bash completion, with its library
+dependencies worked out by dpkg-shlibdeps; lintian finds no error or warning
+in it; the unpacked programs run and answer with the documented exit statuses.
 
 Needs PT_CPACK (the cpack program) and PT_CPACK_CONFIG (the build tree's
 CPackConfig.cmake), set by CTest, besides the variables of e2e_support.
@@ -9,6 +11,7 @@ CPackConfig.cmake), set by CTest, besides the variables of e2e_support.
 
 import filecmp
 import glob
+import gzip
 import os
 import shutil
 import subprocess
@@ -22,9 +25,11 @@ class DebianPackage(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        for tool in ("dpkg-deb", "dpkg-shlibdeps"):
+        for tool, package in (("dpkg-deb", "dpkg-dev"), ("dpkg-shlibdeps", "dpkg-dev"),
+                              ("lintian", "lintian"),
+                              ("desktop-file-validate", "desktop-file-utils")):
             if shutil.which(tool) is None:
-                raise AssertionError(f"{tool} is missing: install dpkg-dev")
+                raise AssertionError(f"{tool} is missing: install {package}")
         cls.work = tempfile.mkdtemp(prefix="pt-package-")
         proc = subprocess.run(
             [required_path("PT_CPACK"), "--config", required_path("PT_CPACK_CONFIG"),
@@ -53,21 +58,48 @@ class DebianPackage(unittest.TestCase):
         self.assertRegex(self.field("Version"), r"^\d+\.\d+\.\d+$")
         self.assertTrue(self.field("Maintainer"))
         depends = self.field("Depends")
-        for library in ("libc6", "libncursesw6", "libstdc++6"):
+        for library in ("libc6", "libncursesw6", "libstdc++6", "libcairo2", "libpango-1.0-0",
+                        "libcups2", "fonts-dejavu-core"):
             self.assertIn(library, depends, "dependencies should come from the binaries")
 
     def test_contents(self):
         usr = os.path.join(self.root, "usr")
+        docs = os.path.join(os.path.dirname(required_path("PT_DEMO_DIR")), "docs")
         for program in ("ptsheet", "ptlaunch"):
             path = os.path.join(usr, "bin", program)
             self.assertTrue(os.access(path, os.X_OK), f"{path} is not an executable")
-            self.assertTrue(os.path.isfile(os.path.join(usr, "share/man/man1", program + ".1")))
+            with gzip.open(os.path.join(usr, "share/man/man1", program + ".1.gz"), "rb") as page, \
+                 open(os.path.join(docs, program + ".1"), "rb") as source:
+                self.assertEqual(page.read(), source.read(), f"{program}(1) is the docs' page")
+        self.assertTrue(os.path.isfile(os.path.join(usr, "share/bash-completion/completions/ptsheet")))
         demo = required_path("PT_DEMO_DIR")
         installed = os.path.join(usr, "share/pintally/demo")
         names = sorted(os.listdir(demo))
         self.assertEqual(sorted(os.listdir(installed)), names)
         _, mismatch, errors = filecmp.cmpfiles(demo, installed, names, shallow=False)
         self.assertEqual(mismatch + errors, [], "the demo league is installed unchanged")
+
+    def test_lintian_finds_no_error_or_warning(self):
+        proc = subprocess.run(["lintian", "--info", self.deb], capture_output=True, text=True,
+                              timeout=150)
+        faults = [line for line in proc.stdout.splitlines() if line.startswith(("E:", "W:"))]
+        self.assertEqual(faults, [], proc.stdout)
+        self.assertEqual(proc.returncode, 0, proc.stdout + proc.stderr)
+
+    def test_desktop_entries(self):
+        folder = os.path.join(self.root, "usr/share/applications")
+        self.assertEqual(sorted(os.listdir(folder)), ["ptlaunch.desktop", "ptsheet.desktop"])
+        for name in os.listdir(folder):
+            with self.subTest(entry=name):
+                path = os.path.join(folder, name)
+                proc = subprocess.run(["desktop-file-validate", path], capture_output=True,
+                                      text=True, timeout=30)
+                self.assertEqual(proc.returncode, 0, proc.stdout + proc.stderr)
+                self.assertEqual(proc.stdout.strip(), "", "no hint or warning either")
+                with open(path, encoding="utf-8") as entry:
+                    lines = entry.read().splitlines()
+                for line in ("Terminal=true", "Categories=Office;", "Exec=" + name[:-8]):
+                    self.assertIn(line, lines)
 
     def test_installed_programs_run(self):
         # program, arguments, expected status, expected text (on stdout or stderr)

@@ -13,19 +13,13 @@ bool IsBatchCommand(const std::vector<std::string>& args) {
   return !(args.size() == 1 && (args[0] == "--help" || args[0] == "--version"));
 }
 
-namespace {
-
-bool EndsWithFolded(const std::string& text, const std::string& suffix) {
+bool EndsWithFolded(const std::string& text, std::string_view suffix) {
   if (text.size() < suffix.size()) return false;
-  for (std::size_t i = 0; i < suffix.size(); ++i) {
-    char c = text[text.size() - suffix.size() + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != suffix[i]) return false;
-  }
+  auto capital = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  for (std::size_t i = 0; i < suffix.size(); ++i)
+    if (capital(text[text.size() - suffix.size() + i]) != capital(suffix[i])) return false;
   return true;
 }
-
-}  // namespace
 
 std::variant<BatchRequest, UsageError> ParseBatchArgs(const std::vector<std::string>& args) {
   BatchRequest request;

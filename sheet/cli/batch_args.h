@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -35,6 +36,9 @@ struct UsageError {
 bool IsBatchCommand(const std::vector<std::string>& args);
 
 std::variant<BatchRequest, UsageError> ParseBatchArgs(const std::vector<std::string>& args);
+
+// Whether text ends in suffix, small letters of either counting as capitals.
+bool EndsWithFolded(const std::string& text, std::string_view suffix);
 
 // The usage lines of the command-line form.
 extern const char* const kBatchUsage;

@@ -25,16 +25,6 @@ namespace pt::sheet {
 
 namespace {
 
-bool EndsWithFolded(const std::string& text, std::string_view suffix) {
-  if (text.size() < suffix.size()) return false;
-  for (std::size_t i = 0; i < suffix.size(); ++i) {
-    char c = text[text.size() - suffix.size() + i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != suffix[i]) return false;
-  }
-  return true;
-}
-
 // A path names the .LDA file, with its .BDA beside it (the same case of
 // letters); a plain name is looked up as the interactive program looks it up.
 struct LeagueFiles {

@@ -23,6 +23,30 @@ def required_path(variable):
     return path
 
 
+def write_marathon_league(folder, name, title, bowlers, width):
+    """NAME.LDA and NAME.BDA: one team, MARATHON, of many bowlers named
+    BOWLERnn, NUMBERnn (nn of width digits), for runs longer than a screen."""
+    with open(os.path.join(folder, f"{name}.LDA"), "w", newline="") as f:
+        f.write(f'"{title}",1,{bowlers}\r\nMARATHON,1,0,0,0\r\n')
+    with open(os.path.join(folder, f"{name}.BDA"), "w", newline="") as f:
+        for i in range(bowlers):
+            f.write(f"BOWLER{i:0{width}d},NUMBER{i:0{width}d},M,MARATHON,36,0,"
+                    f"{100 + (i * 37) % 90}.{i % 10},0,0,0,0\r\n")
+
+
+def start_marathon_screen_run(terminal, league):
+    """From the start of ptsheet to its screen run of MARATHON's sheet on
+    lane 1, the other answers left as they are."""
+    walk_to_print_menu(terminal, league)
+    terminal.send_keys("3")
+    answer(terminal, "TEAM 1 NAME:", "MARATHON")
+    answer(terminal, "LANE NUMBER:", "1")
+    answer(terminal, "TEAM 2 NAME:")
+    answer(terminal, "ROUND AVERAGES (Y/N):")
+    answer(terminal, "SORT BY AVERAGE (Y/N):")
+    answer(terminal, "'A' FOR ABORT, OTHER TO PRINT")
+
+
 class E2ETestCase(unittest.TestCase):
     maxDiff = None
 

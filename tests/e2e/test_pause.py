@@ -7,23 +7,17 @@ nothing shown (the hold's hint goes); typed with the RETURN that lets a held
 run go on, F1 pauses it as it writes the next screen. Only F2 ends a pause.
 """
 
-import os
 import time
 import unittest
 
-from e2e_support import E2ETestCase, answer, walk_to_print_menu
+from e2e_support import E2ETestCase, start_marathon_screen_run, write_marathon_league
 
 BOWLERS = 60
 HINT = "PRESS RETURN TO CONTINUE"
 
 
 def write_big_league(folder):
-    with open(os.path.join(folder, "BIG.LDA"), "w", newline="") as f:
-        f.write(f'"THE BIG LEAGUE",1,{BOWLERS}\r\nMARATHON,1,0,0,0\r\n')
-    with open(os.path.join(folder, "BIG.BDA"), "w", newline="") as f:
-        for i in range(BOWLERS):
-            f.write(f"BOWLER{i:05d},NUMBER{i:05d},M,MARATHON,36,0,"
-                    f"{100 + (i * 37) % 90}.{i % 10},0,0,0,0\r\n")
+    write_marathon_league(folder, "BIG", "THE BIG LEAGUE", BOWLERS, 5)
 
 
 class PauseAndContinue(E2ETestCase):
@@ -59,14 +53,7 @@ class PauseAndContinue(E2ETestCase):
         league = self.league_folder()
         write_big_league(league)
         t = self.start([self.ptsheet], cwd=league)
-        walk_to_print_menu(t, "BIG")
-        t.send_keys("3")
-        answer(t, "TEAM 1 NAME:", "MARATHON")
-        answer(t, "LANE NUMBER:", "1")
-        answer(t, "TEAM 2 NAME:")
-        answer(t, "ROUND AVERAGES (Y/N):")
-        answer(t, "SORT BY AVERAGE (Y/N):")
-        answer(t, "'A' FOR ABORT, OTHER TO PRINT")
+        start_marathon_screen_run(t, "BIG")
 
         t.wait_for(HINT)  # bowler rows fill the screen, the run holds
         t.send_keys("F1")

@@ -7,12 +7,11 @@ one hold after the other, the screens show every line of the run once, in
 order, as the disk file has them.
 """
 
-import os
 import time
 import unittest
 
 import sheet_oracle
-from e2e_support import E2ETestCase, answer, walk_to_print_menu
+from e2e_support import E2ETestCase, start_marathon_screen_run, write_marathon_league
 from tmux_driver import BLACK, BRIGHT_WHITE
 
 BOWLERS = 40
@@ -21,12 +20,7 @@ LINES_PER_SCREEN = 23
 
 
 def write_team_league(folder):
-    with open(os.path.join(folder, "TALL.LDA"), "w", newline="") as f:
-        f.write(f'"THE TALL LEAGUE",1,{BOWLERS}\r\nMARATHON,1,0,0,0\r\n')
-    with open(os.path.join(folder, "TALL.BDA"), "w", newline="") as f:
-        for i in range(BOWLERS):
-            f.write(f"BOWLER{i:02d},NUMBER{i:02d},M,MARATHON,36,0,"
-                    f"{100 + (i * 37) % 90}.{i % 10},0,0,0,0\r\n")
+    write_marathon_league(folder, "TALL", "THE TALL LEAGUE", BOWLERS, 2)
 
 
 class ScreenHold(E2ETestCase):
@@ -41,14 +35,7 @@ class ScreenHold(E2ETestCase):
         self.assertGreater(holds, 2, "the team must fill the screen more than twice")
 
         t = self.start([self.ptsheet], cwd=league)
-        walk_to_print_menu(t, "TALL")
-        t.send_keys("3")
-        answer(t, "TEAM 1 NAME:", "MARATHON")
-        answer(t, "LANE NUMBER:", "1")
-        answer(t, "TEAM 2 NAME:")
-        answer(t, "ROUND AVERAGES (Y/N):")
-        answer(t, "SORT BY AVERAGE (Y/N):")
-        answer(t, "'A' FOR ABORT, OTHER TO PRINT")
+        start_marathon_screen_run(t, "TALL")
 
         last = None
         for n in range(holds):

@@ -43,15 +43,12 @@ class ChannelSink : public SheetSink {
     const Chan ch{kChannel, LocationOf(part)};
     if (text.empty()) {
       con.end_line(ch);
-    } else if (control_glyphs_) {
-      con.write_line(text, ch);
     } else {
-      line_.assign(text);
-      BlankControlBytes(line_);
-      con.write_line(line_, ch);
+      con.write_line(text, ch);
     }
     ++unseen_;
   }
+  bool shows_control_glyphs() const override { return control_glyphs_; }
   // Before the final clear, what the last hold did not show.
   void finish() {
     if (holds_ && unseen_ > 0) hold();
@@ -66,7 +63,6 @@ class ChannelSink : public SheetSink {
   SheetProgram& p_;
   bool control_glyphs_;
   bool holds_;
-  std::string line_;
   bool sheet_seen_ = false;
   int unseen_ = 0;  // lines written since the last hold
 };

@@ -119,13 +119,13 @@ int WriteFile(const std::string& path, const std::string& bytes) {
 
 // The lines of the runs as a printer or a PDF takes them: each run's heading
 // after the first, and each sheet after the first of a run, begin a page,
-// so each captain gets a page of their own; control bytes as blanks.
+// so each captain gets a page of their own. The writer blanks the control
+// bytes of the league's texts for it.
 class PageLines : public SheetSink {
  public:
   void next_run() { run_begins_ = true; }
   void line(SheetPart part, std::string_view text) override {
     pdf::TextLine line{std::string(text), false};
-    BlankControlBytes(line.text);
     if (part == SheetPart::Heading && run_begins_) {
       line.starts_page = !lines.empty();
       run_begins_ = false;

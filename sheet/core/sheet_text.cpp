@@ -87,10 +87,15 @@ struct BowlerCells {
 };
 
 // Surname, ", " and the given name, cut to the 25 columns of the cell. For
+void BlankControlByte(char& c) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (byte < 0x20 || byte == 0x7F) c = ' ';
+}
+
 // surnames of up to 23 characters this is the whole surname and the first
 // 23 - length(surname) characters of the given name; a longer surname is
 // cut instead of failing.
-BowlerCells CellsOf(const League& league, std::size_t row, bool round_averages) {
+BowlerCells CellsOf(const League& league, std::size_t row, bool round_averages, bool blank) {
   std::string_view items[League::kBowlerAverage + 1];
   league.bowlers.first_cells(row, items, League::kBowlerAverage + 1);
   BowlerCells cells{};
@@ -102,6 +107,8 @@ BowlerCells CellsOf(const League& league, std::size_t row, bool round_averages) 
     length += n;
   }
   cells.name_length = static_cast<std::uint8_t>(length);
+  if (blank)
+    for (std::size_t i = 0; i < length; ++i) BlankControlByte(cells.name[i]);
   const std::string average = FormatAverage(items[League::kBowlerAverage], round_averages);
   cells.average_length = static_cast<std::uint8_t>(std::min(average.size(), sizeof cells.average));
   std::memcpy(cells.average, average.data(), cells.average_length);
@@ -130,17 +137,10 @@ class BowlerRows {
   const std::string empty_;
 };
 
-void BlankControlByte(char& c) {
-  const auto byte = static_cast<unsigned char>(c);
-  if (byte < 0x20 || byte == 0x7F) c = ' ';
-}
-
 class RunText : public SheetSink {
  public:
   void line(SheetPart, std::string_view text) override {
-    const std::size_t start = bytes.size();
     bytes.append(text);
-    for (std::size_t i = start; i < bytes.size(); ++i) BlankControlByte(bytes[i]);
     bytes.append("\r\n");
   }
   std::string bytes;
@@ -155,7 +155,9 @@ void BlankControlBytes(std::string& line) {
 void WriteMatchSheets(const League& league, const MatchRequest& match, SheetSink& sink,
                       const TeamRowIndex* index) {
   Lines heading(sink, SheetPart::Heading);
-  heading.line_at(CentredColumn(league.title), league.title);
+  std::string title = league.title;
+  if (!sink.shows_control_glyphs()) BlankControlBytes(title);
+  heading.line_at(CentredColumn(title), title);
   heading.end();
 
   // An entry that is "*" gets no sheet; when both are, the run is the heading.
@@ -186,7 +188,9 @@ void WriteCaptainSheet(const League& league, const MatchRequest& match, std::str
 
   lines.part(SheetPart::TeamRow);
   lines.at(kBox, BoxVertical);
-  lines.at(CentredColumn(team), team);
+  std::string team_text(team);
+  if (!sink.shows_control_glyphs()) BlankControlBytes(team_text);
+  lines.at(CentredColumn(team_text), team_text);
   lines.line_at(74, BoxVertical);
 
   lines.part(SheetPart::ColumnHeads);
@@ -200,7 +204,7 @@ void WriteCaptainSheet(const League& league, const MatchRequest& match, std::str
   std::vector<BowlerCells> cells;
   cells.reserve(members.rows.size());
   for (const std::size_t r : members.rows)
-    cells.push_back(CellsOf(league, r, match.round_averages));
+    cells.push_back(CellsOf(league, r, match.round_averages, !sink.shows_control_glyphs()));
   const std::string rule = std::string(kBox - 1, ' ') + kSingleRule.str();
   BowlerRows rows;
   // Sorted, the cells are visited out of order: each is asked for from

@@ -28,6 +28,9 @@ enum class SheetPart {
 class SheetSink {
  public:
   virtual ~SheetSink() = default;
+  // Whether the league's control bytes reach this sink as they are (the
+  // screen shows them as glyphs); otherwise the texts come with them blanked.
+  virtual bool shows_control_glyphs() const { return false; }
   // One line without its line end; "" is an empty line.
   virtual void line(SheetPart part, std::string_view text) = 0;
 };

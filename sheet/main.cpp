@@ -1,16 +1,19 @@
 // ptsheet: the captain sheet maker on the terminal.
 #include <stdlib.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "sheet/cli/batch_run.h"
+#include "sheet/cli/check_command.h"
 #include "sheet/program_flow.h"
 #include "toolkit/printer/host_printer.h"
 #include "toolkit/terminal/program_main.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
+  if (pt::sheet::IsCheckCommand(args)) return pt::sheet::RunCheckCommand(args, stdout, stderr);
   if (pt::sheet::IsBatchCommand(args)) {
     // A destination named on the command line is the spooler's PRINTER.
     return pt::sheet::RunBatchCommand(args, [](const std::string& destination) {
@@ -48,6 +51,10 @@ int main(int argc, char** argv) {
       "0 done, 1 a league, output or printer failure, 2 wrong arguments or a bad schedule "
       "(the message names the file and the line).";
   info.make_printer = [] { return pt::make_host_printer("Captain sheets"); };
-  return pt::run_terminal_program(argc, argv, info,
-                                  [](pt::Console& con) { pt::sheet::RunSheetProgram(con); });
+  std::string note_after_screen;
+  const int status = pt::run_terminal_program(argc, argv, info, [&](pt::Console& con) {
+    pt::sheet::RunSheetProgram(con, note_after_screen);
+  });
+  if (!note_after_screen.empty()) std::fprintf(stderr, "%s\n", note_after_screen.c_str());
+  return status;
 }

@@ -35,6 +35,16 @@ void RunSheetProgram(Console& con) {
   RunSheetProgram(p);
 }
 
+void RunSheetProgram(Console& con, std::string& note_after_screen) {
+  SheetProgram p(con);
+  try {
+    RunSheetProgram(p);
+  } catch (const ProgramEnded&) {
+    note_after_screen = p.load_failure_note;
+    throw;
+  }
+}
+
 void RunSheetProgram(SheetProgram& p) {
   Console& con = p.tk.con;
   ErrorTrap trap(p.tk, static_cast<int>(SheetState::MatchSetup),

@@ -1,6 +1,9 @@
 // PTSHEET's screens and the loop that runs them.
 #pragma once
 
+#include <string>
+
+#include "sheet/core/league_load.h"
 #include "sheet/sheet_state.h"
 
 namespace pt::sheet {
@@ -8,6 +11,9 @@ namespace pt::sheet {
 // The whole program on a console: the error trap, StartupSettings, and the
 // loop of screens until ProgramEnd ends it (end_program throws ProgramEnded).
 [[noreturn]] void RunSheetProgram(Console& con);
+// The same, leaving in note_after_screen what the program has to tell the
+// terminal once its screen is put back (why the last league load failed).
+[[noreturn]] void RunSheetProgram(Console& con, std::string& note_after_screen);
 // The same on a program whose variables the caller keeps (the tests read them).
 [[noreturn]] void RunSheetProgram(SheetProgram& p);
 
@@ -23,6 +29,9 @@ void StartupSettings(SheetProgram& p);
 SheetState TitleStart(SheetProgram& p);
 // The retry point: "PRESS RETURN TO START", the league prompt and the load.
 SheetState LeaguePrompt(SheetProgram& p);
+// The line a failed load leaves for the terminal: the file and record that
+// failed, and the command that lists every problem.
+std::string LoadFailureNote(const LoadFailure& failure, const std::string& league_name);
 void PauseHandler(SheetProgram& p);
 void ContinueHandler(SheetProgram& p);
 

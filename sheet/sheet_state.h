@@ -43,6 +43,9 @@ struct SheetProgram {
   // The league of the last successful load; replaced whole by the next one.
   std::string LeagueName;
   League league;
+  // Why the last load failed, for the terminal once the screen is put back;
+  // empty after a load that succeeded.
+  std::string load_failure_note;
 
   // The print menu's answers, reset at every entry to it.
   const OutputChoice* output = nullptr;  // the output chosen

@@ -2,6 +2,7 @@
 // league name and the two reads. A league file that is not there sends the
 // operator back to "PRESS RETURN TO START"; any other failed read ends.
 #include "sheet/core/league_load.h"
+#include "sheet/core/league_records.h"
 #include "sheet/program_flow.h"
 #include "toolkit/error_codes.h"
 #include "toolkit/prompt_box.h"
@@ -20,6 +21,15 @@ SheetState AfterFailedLoad(Toolkit& tk) {
 }
 }  // namespace
 
+std::string LoadFailureNote(const LoadFailure& failure, const std::string& league_name) {
+  // Quoted for the shell when the name holds more than capitals and digits.
+  const bool plain =
+      league_name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-") == std::string::npos;
+  const std::string shell_name = plain ? league_name : "'" + league_name + "'";
+  return "ptsheet: " + DescribeLoadFailure(failure, league_name + ".LDA", league_name + ".BDA") +
+         ". 'ptsheet --check-league " + shell_name + "' lists every problem of the league.";
+}
+
 SheetState TitleStart(SheetProgram& p) {
   ResetScreen(p.tk);
   TitleScreen(p.tk, kTitle);
@@ -37,14 +47,16 @@ SheetState LeaguePrompt(SheetProgram& p) {
 
   ShowMessage(tk, "READING LEAGUE DATA");
   p.league = League{};  // a failed load is never used: no need to hold two leagues
-  LoadResult loaded = LoadLeague(LeagueFilesNamed(p.LeagueName),
-                                 [&tk] { ShowMessage(tk, "READING BOWLER DATA"); });
+  LoadResult loaded =
+      LoadLeague(LeagueFilesNamed(p.LeagueName), [&tk] { ShowMessage(tk, "READING BOWLER DATA"); });
   if (!loaded.ok()) {
+    p.load_failure_note = LoadFailureNote(loaded.failure, p.LeagueName);
     tk.ErrorCode = loaded.failure.code;
     tk.LastFailure = loaded.failure.where;
     return AfterFailedLoad(tk);
   }
   p.league = std::move(*loaded.league);
+  p.load_failure_note.clear();
   return SheetState::MatchSetup;
 }
 

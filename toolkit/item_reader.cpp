@@ -59,6 +59,7 @@ bool ItemReader::fill() {
     at_end_ = true;
     return false;
   }
+  taken_before_ += len_;
   pos_ = 0;
   len_ = std::min(static_cast<std::size_t>(n), buf_.size());
   return true;
@@ -75,6 +76,18 @@ int ItemReader::peek() {
 }
 
 void ItemReader::advance() { ++pos_; }
+
+bool ItemReader::skip_byte_order_mark() {
+  if (offset() != 0 || (len_ == 0 && !fill())) return false;
+  while (len_ < 3 && !at_end_) {  // a short first read: the mark may span reads
+    const long n = refill_(buf_.data() + len_, buf_.size() - len_);
+    if (n <= 0) break;
+    len_ += static_cast<std::size_t>(n);
+  }
+  if (len_ < 3 || std::memcmp(buf_.data(), "\xEF\xBB\xBF", 3) != 0) return false;
+  pos_ = 3;
+  return true;
+}
 
 int ItemReader::take_until(std::string& out, std::size_t start, const bool (&stop)[256]) {
   for (;;) {

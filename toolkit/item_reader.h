@@ -36,6 +36,14 @@ class ItemReader {
   // is added at the end of out, which otherwise keeps what it holds.
   int append_text(std::string& out);
 
+  // A UTF-8 byte-order mark at the very start is an editor's mark, never
+  // part of a CP437 text: skipped. True when there was one.
+  bool skip_byte_order_mark();
+  // Bytes taken from the data so far: where the next item's blanks begin.
+  std::size_t offset() const { return taken_before_ + pos_; }
+  // The characters of the last number item, as they stood.
+  const std::string& last_number_text() const { return number_; }
+
  private:
   int peek();  // next byte 0-255, or -1 at the end (code 26 counts as the end)
   void advance();
@@ -54,6 +62,7 @@ class ItemReader {
   std::vector<char> buf_;
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
+  std::size_t taken_before_ = 0;  // bytes of the buffers before this one
   bool at_end_ = false;
   int read_error_ = 0;  // errno of a failed refill
   std::string number_;  // the characters of a number item, reused

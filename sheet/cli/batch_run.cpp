@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "sheet/cli/league_files.h"
 #include "sheet/cli/schedule.h"
 #include "sheet/core/league_load.h"
 #include "sheet/core/sheet_text.h"
@@ -25,48 +26,7 @@ namespace pt::sheet {
 
 namespace {
 
-// A path names the .LDA file, with its .BDA beside it (the same case of
-// letters); a plain name is looked up as the interactive program looks it up.
-struct LeagueFiles {
-  LeagueSource source;
-  std::string league_file, bowler_file;  // for messages
-};
-
-LeagueFiles FilesOf(const std::string& league) {
-  const bool path = league.find('/') != std::string::npos || EndsWithFolded(league, ".LDA");
-  if (!path) return {LeagueFilesNamed(league), league + ".LDA", league + ".BDA"};
-  std::string bowlers = league;
-  if (EndsWithFolded(league, ".LDA")) {
-    const bool small = league[league.size() - 3] == 'l';
-    bowlers.replace(bowlers.size() - 3, 1, small ? "b" : "B");
-  } else {
-    bowlers += ".BDA";
-  }
-  std::string lda = EndsWithFolded(league, ".LDA") ? league : league + ".LDA";
-  return {LeagueFilesAt(lda, bowlers), lda, bowlers};
-}
-
 std::string Message(int code, Location where) { return ErrorMessageFor(code, where); }
-
-// The whole file, or the failure code.
-int ReadWhole(const std::string& path, std::string& bytes) {
-  int code = 0;
-  const int fd = open_regular_for_input(path, code);
-  if (fd < 0) return code;
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      code = code_for_errno(errno);
-      break;
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return code;
-}
 
 // Ended by a signal while the output is written: the temporary file goes.
 extern "C" void OnSignal(int sig) {
@@ -195,7 +155,7 @@ int RunBatch(const BatchRequest& request, std::FILE* out, std::FILE* err,
   std::string where;  // "FILE:" before a line number, or "--match"
   if (request.schedule) {
     std::string bytes;
-    if (const int code = ReadWhole(*request.schedule, bytes)) {
+    if (const int code = ReadWhole(*request.schedule, false, bytes)) {
       std::fprintf(err, "ptsheet: %s: %s\n", request.schedule->c_str(),
                    Message(code, Location::None).c_str());
       return kBatchBadInput;

@@ -53,20 +53,26 @@ std::optional<OpenedFile> FromBytes(const std::string& bytes) {
   return file;
 }
 
+struct RecordFailure {
+  int code;
+  long long record;  // from 1
+  int item;
+};
+
 // The records of a table: count rows of table.columns() text items each.
 // Rows are added only as their items arrive, so a count the file cannot
 // back costs no memory: the read fails at the first missing item instead.
-int ReadRecords(ItemReader& items, long long count, CellTable& table) {
+std::optional<RecordFailure> ReadRecords(ItemReader& items, long long count, CellTable& table) {
   for (long long r = 1; r <= count; ++r) {
     table.begin_row();
     for (int c = 0; c < table.columns(); ++c) {
       const int code = items.append_text(table.begin_cell());
       table.end_cell();
-      if (code != 0) return code;
+      if (code != 0) return RecordFailure{code, r, c};
     }
   }
   table.shrink();
-  return 0;
+  return std::nullopt;
 }
 
 // The cells of a file take at most its size: every cell stands for at least
@@ -74,19 +80,24 @@ int ReadRecords(ItemReader& items, long long count, CellTable& table) {
 // length byte. Only cells of 128 bytes and more need a second length byte.
 std::size_t RoomFor(std::size_t file_size) { return file_size + file_size / 64 + 16; }
 
-LoadFailure Failed(int code, Loc where) { return LoadFailure{code, where}; }
+LoadFailure Failed(int code, Loc where, LeagueFile file = LeagueFile::League, long long record = 0,
+                   int item = 0) {
+  return LoadFailure{code, where, file, record, item};
+}
 
 // The league file: title, the two counts, then the team records.
 std::optional<LoadFailure> ReadLeagueFile(OpenedFile& file, League& league) {
   ItemReader& items = *file.items;
+  items.skip_byte_order_mark();
   if (const int code = items.read_text(league.title)) return Failed(code, Loc::LeagueTitle);
   if (const int code = items.read_number(league.team_count))
-    return Failed(code, Loc::LeagueTeamCount);
+    return Failed(code, Loc::LeagueTeamCount, LeagueFile::League, 0, 1);
   if (const int code = items.read_number(league.bowlers_per_team))
-    return Failed(code, Loc::LeagueBowlersPerTeam);
+    return Failed(code, Loc::LeagueBowlersPerTeam, LeagueFile::League, 0, 2);
   league.teams.reserve_bytes(RoomFor(file.size));
-  if (const int code = ReadRecords(items, to_integer(league.team_count), league.teams))
-    return Failed(code, Loc::LeagueTeamItem);
+  if (auto failed = ReadRecords(items, to_integer(league.team_count), league.teams))
+    return Failed(failed->code, Loc::LeagueTeamItem, LeagueFile::League, failed->record,
+                  failed->item);
   return std::nullopt;
 }
 
@@ -132,12 +143,15 @@ LoadResult LoadLeague(const LeagueSource& source, const std::function<void()>& b
 
   file = source.open_bowlers(code);
   if (!file) {
-    result.failure = Failed(code != 0 ? code : code::kFileNotFound, Loc::BowlerOpen);
+    result.failure =
+        Failed(code != 0 ? code : code::kFileNotFound, Loc::BowlerOpen, LeagueFile::Bowlers);
     return result;
   }
   league.bowlers.reserve_bytes(RoomFor(file->size));
-  if (const int read = ReadRecords(*file->items, league.bowler_count(), league.bowlers)) {
-    result.failure = Failed(read, Loc::BowlerItem);
+  file->items->skip_byte_order_mark();
+  if (auto failed = ReadRecords(*file->items, league.bowler_count(), league.bowlers)) {
+    result.failure =
+        Failed(failed->code, Loc::BowlerItem, LeagueFile::Bowlers, failed->record, failed->item);
     return result;
   }
   result.league = std::move(league);

@@ -15,9 +15,16 @@
 
 namespace pt::sheet {
 
+enum class LeagueFile { League, Bowlers };
+
 struct LoadFailure {
   int code = 0;
   Loc where = Loc::None;
+  // The file, and the record and item that failed: record 0 of the league
+  // file is its first line (title and counts); items count from 0.
+  LeagueFile file = LeagueFile::League;
+  long long record = 0;
+  int item = 0;
 };
 
 struct LoadResult {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sheet/core/core_fixture.h"
+#include "sheet/core/league_records.h"
 #include "sheet/core/roster.h"
 #include "toolkit/numbers.h"
 
@@ -486,6 +487,58 @@ TEST(LoadLeague, TheDemoLeagueWithAnyLineEnds) {
     EXPECT_EQ(cells, original);
   }
   EXPECT_GT(original.size(), 3u + 8u + 11u);
+}
+
+// A failed load names the file, the record and the item it stopped at, and
+// says so in a sentence a secretary can act on.
+TEST(LoadLeague, AFailureNamesItsFileRecordAndItem) {
+  const struct {
+    const char* what;
+    std::string lda, bda;
+    LeagueFile file;
+    long long record;
+    int item;
+    const char* sentence;
+  } cases[] = {
+      {"the header ends after the title", "T\r\n", "", LeagueFile::League, 0, 1,
+       "L.LDA ends in its first line, before the number of teams (code 62)"},
+      {"a team short", "T,2,1\r\nA,B,C,D,E\r\nF,G,H,I\r\n", "", LeagueFile::League, 2, 4,
+       "L.LDA ends in team record 2, before its 5th item (code 62)"},
+      {"a bowler record short of its average", "T,1,2\r\nA,,,,\r\n",
+       Record("S", "G", "A", "1") + "S,G,M,A,1,2\r\n", LeagueFile::Bowlers, 2, 6,
+       "L.BDA ends in bowler record 2, before its 7th item (average) (code 62)"},
+      {"a bowler record missing", "T,1,2\r\nA,,,,\r\n", Record("S", "G", "A", "1"),
+       LeagueFile::Bowlers, 2, 0, "L.BDA ends before bowler record 2 (code 62)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const LoadResult loaded = LoadLeague(LeagueBytes(c.lda, c.bda));
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_EQ(loaded.failure.file, c.file);
+    EXPECT_EQ(loaded.failure.record, c.record);
+    EXPECT_EQ(loaded.failure.item, c.item);
+    EXPECT_EQ(DescribeLoadFailure(loaded.failure, "L.LDA", "L.BDA"), c.sentence);
+  }
+  TempDir dir;
+  EXPECT_EQ(DescribeLoadFailure(Load("L").failure, "L.LDA", "L.BDA"),
+            "L.LDA is not in this folder (code 53)");
+}
+
+// An editor's UTF-8 byte-order mark at the start of either file is no part
+// of the league; the same bytes anywhere else are read as they stand.
+TEST(LoadLeague, AByteOrderMarkAtTheStartIsSkipped) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::string lda = "\"T, A\",1,1\r\nPIN PALS,,,,\r\n";
+  const std::string bda = Record("S", "G", "PIN PALS", "150");
+  const LoadResult plain = LoadLeague(LeagueBytes(lda, bda));
+  const LoadResult marked = LoadLeague(LeagueBytes(mark + lda, mark + bda));
+  ASSERT_TRUE(plain.ok() && marked.ok());
+  EXPECT_EQ(AllCells(*marked.league), AllCells(*plain.league));
+  EXPECT_EQ(marked.league->title, "T, A");
+
+  const LoadResult inside = LoadLeague(LeagueBytes(lda, " " + mark + bda));
+  ASSERT_TRUE(inside.ok());
+  EXPECT_EQ(inside.league->bowler(0, League::kSurname), mark + "S");
 }
 
 }  // namespace

@@ -1,0 +1,467 @@
+#include "sheet/check/league_check.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <set>
+#include <string_view>
+
+#include "sheet/check/item_scan.h"
+#include "sheet/core/league.h"
+#include "sheet/core/league_load.h"
+#include "sheet/core/league_records.h"
+#include "toolkit/cp437.h"
+#include "toolkit/error_codes.h"
+#include "toolkit/numbers.h"
+#include "toolkit/prompt_box.h"
+
+namespace pt::sheet {
+
+namespace {
+
+constexpr std::size_t kHeaderItems = 3;
+constexpr std::size_t kTeamNameLength = 14;  // the print menu's team name field
+constexpr float kHighestAverage = 300;
+
+// One record of a file: the items the check sees together and the line it
+// begins on.
+struct Record {
+  long line = 0;
+  std::vector<std::string> items;
+  bool empty() const {
+    return std::all_of(items.begin(), items.end(), [](const std::string& s) { return s.empty(); });
+  }
+};
+
+// A file written one record per line (as the league program writes them)
+// is checked line by line, so that one bad line is named and the lines after
+// it are not blamed for its shift. A file laid out otherwise (the loader
+// reads items in one stream, whatever the lines) is cut into records in the
+// order the loader reads them.
+struct Records {
+  bool by_line = false;
+  std::vector<Record> list;
+};
+
+Records RecordsOf(const ScannedFile& file, std::size_t first_items, std::size_t items_each) {
+  Records records;
+  std::size_t fitting = 0, lines = 0;
+  for (std::size_t i = 0; i < file.lines.size(); ++i) {
+    const std::size_t want = i == 0 && first_items != 0 ? first_items : items_each;
+    if (file.lines[i].items.size() == 1 && file.lines[i].items[0].text.empty()) continue;
+    ++lines;
+    if (file.lines[i].items.size() == want) ++fitting;
+  }
+  records.by_line = fitting * 2 >= lines;
+  if (records.by_line) {
+    for (const ScannedLine& line : file.lines) {
+      Record record{line.line, {}};
+      for (const ScannedItem& item : line.items) record.items.push_back(item.text);
+      records.list.push_back(std::move(record));
+    }
+    return records;
+  }
+  std::size_t want = first_items != 0 ? first_items : items_each;
+  for (const ScannedLine& line : file.lines) {
+    for (const ScannedItem& item : line.items) {
+      if (records.list.empty() || records.list.back().items.size() == want) {
+        if (!records.list.empty()) want = items_each;
+        records.list.push_back(Record{item.line, {}});
+      }
+      records.list.back().items.push_back(item.text);
+    }
+  }
+  return records;
+}
+
+// A decimal number as the programs write one: digits with at most one point.
+bool IsPlainNumber(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return false;
+  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  if (text.front() == '+' || text.front() == '-') text.remove_prefix(1);
+  bool digit = false, point = false;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') {
+      digit = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digit;
+}
+
+std::string Shown(std::string_view cp437) { return "\"" + cp437_to_utf8(cp437) + "\""; }
+
+std::string Plural(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string Folded(std::string_view text) {
+  std::string folded;
+  for (const char c : text) {
+    if (c == ' ') continue;
+    folded += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return folded;
+}
+
+// The first UTF-8 sequence of two to four bytes in a line, if any.
+struct Utf8Sequence {
+  std::size_t at, length;
+  char32_t code_point;
+};
+
+std::optional<Utf8Sequence> FirstUtf8(std::string_view line) {
+  auto continuation = [&line](std::size_t i) {
+    return i < line.size() && (static_cast<unsigned char>(line[i]) & 0xC0) == 0x80;
+  };
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(line[i]);
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                              : 0;
+    if (length == 0) continue;
+    bool whole = true;
+    for (std::size_t k = 1; k < length; ++k) whole = whole && continuation(i + k);
+    if (!whole) continue;
+    std::size_t at = i;
+    const char32_t cp = detail::decode_utf8(line.data(), line.size(), at);
+    if (cp < 0x80 || (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000)) continue;
+    return Utf8Sequence{i, length, cp};
+  }
+  return std::nullopt;
+}
+
+class Checker {
+ public:
+  Checker(const CheckedFile& league_file, const CheckedFile& bowler_file)
+      : lda_(league_file), bda_(bowler_file) {}
+
+  LeagueCheck run() {
+    std::optional<ScannedFile> league, bowlers;
+    if (Opened(lda_)) {
+      league = ScanItems(*lda_.bytes, [](std::size_t i) { return i == 1 || i == 2; });
+      CheckEncoding(lda_, *league);
+      CheckLeagueFile(*league);
+    }
+    if (Opened(bda_)) {
+      bowlers = ScanItems(*bda_.bytes, [](std::size_t) { return false; });
+      CheckEncoding(bda_, *bowlers);
+      if (league) CheckBowlerFile(*bowlers);
+    }
+    if (league && bowlers) CheckLoad(*league, *bowlers);
+    // The league file first, then the bowler file, each in the order of its lines.
+    std::stable_sort(report_.findings.begin(), report_.findings.end(),
+                     [this](const Finding& a, const Finding& b) {
+                       const bool a_bowlers = a.file == bda_.name, b_bowlers = b.file == bda_.name;
+                       if (a_bowlers != b_bowlers) return b_bowlers;
+                       return a.line < b.line;
+                     });
+    return std::move(report_);
+  }
+
+ private:
+  void Add(Severity severity, const CheckedFile& file, long line, std::string text) {
+    report_.findings.push_back(Finding{severity, file.name, line, std::move(text)});
+  }
+
+  bool Opened(const CheckedFile& file) {
+    if (file.bytes) return true;
+    Add(Severity::Error, file, 0,
+        file.open_code == code::kFileNotFound
+            ? "the file is not there"
+            : "the file cannot be read (code " + std::to_string(file.open_code) + ")");
+    return false;
+  }
+
+  void CheckEncoding(const CheckedFile& file, const ScannedFile& scanned) {
+    if (scanned.byte_order_mark)
+      Add(Severity::Warning, file, 1,
+          "the file begins with a UTF-8 byte-order mark, which an editor adds; it is skipped "
+          "when the league is read, but save the file as CP437 text without it");
+    std::string_view bytes = *file.bytes;
+    bytes = bytes.substr(0, bytes.find('\x1A'));  // nothing after the end mark is read
+    long line = 1;
+    for (std::size_t at = scanned.byte_order_mark ? 3 : 0; at <= bytes.size(); ++line) {
+      std::size_t end = bytes.find_first_of("\r\n", at);
+      if (end == std::string_view::npos) end = bytes.size();
+      CheckLineEncoding(file, line, bytes.substr(at, end - at));
+      if (end == bytes.size()) break;
+      at = end + (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1);
+    }
+  }
+
+  void CheckLineEncoding(const CheckedFile& file, long line, std::string_view text) {
+    const auto seq = FirstUtf8(text);
+    if (!seq) return;
+    const std::string bytes_seen(text.substr(seq->at, seq->length));
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(seq->code_point));
+    // Letters are shown; anything else (a direction mark, say) only by its number.
+    const bool letter = seq->code_point >= 0xA0 && seq->code_point < 0x2000;
+    Add(Severity::Warning, file, line,
+        "the line holds UTF-8 text (" + (letter ? bytes_seen + ", " : std::string()) + code +
+            "); the league files are CP437 text, where these bytes read as " + Shown(bytes_seen));
+  }
+
+  // A count of the first line: its text must be a number; a fraction is read
+  // to the nearest whole number.
+  void CheckCount(const ScannedItem& item, std::string_view what, std::string_view hint) {
+    if (item.text.empty()) {
+      Add(Severity::Error, lda_, item.line, "the " + std::string(what) + " is empty (read as 0)");
+      return;
+    }
+    if (!IsPlainNumber(item.text)) {
+      Add(Severity::Error, lda_, item.line,
+          "the " + std::string(what) + " " + Shown(item.text) + " is not a number (read as " +
+              std::to_string(to_integer(text_number(item.text))) + ")" + std::string(hint));
+      return;
+    }
+    const float value = text_number(item.text);
+    if (value < 0) {
+      Add(Severity::Error, lda_, item.line,
+          "the " + std::string(what) + " " + Shown(item.text) + " is below 0");
+    } else if (static_cast<float>(to_integer(value)) != value) {
+      Add(Severity::Warning, lda_, item.line,
+          "the " + std::string(what) + " " + Shown(item.text) + " is not a whole number (read as " +
+              std::to_string(to_integer(value)) + ")");
+    }
+  }
+
+  void CheckLeagueFile(const ScannedFile& file) {
+    std::vector<const ScannedItem*> header;
+    for (const ScannedLine& line : file.lines)
+      for (const ScannedItem& item : line.items)
+        if (header.size() < kHeaderItems) header.push_back(&item);
+    if (header.empty()) {
+      Add(Severity::Error, lda_, 0,
+          "the file is empty; its first line holds the title, the number of teams and the "
+          "bowler records per team");
+      return;
+    }
+    const Records records = RecordsOf(file, kHeaderItems, League::kTeamItems);
+    if (records.by_line && records.list.front().items.size() != kHeaderItems)
+      Add(Severity::Error, lda_, records.list.front().line,
+          "the first line has " + Plural(records.list.front().items.size(), "item", "items") +
+              "; it has 3: the title, the number of teams and the bowler records per team "
+              "(a title with a comma must be in double quotes)");
+    if (header.size() < kHeaderItems) return;  // the load reports where the file ends
+    CheckCount(*header[1], "number of teams", "; a title with a comma must be in double quotes");
+    CheckCount(*header[2], "number of bowler records per team", "");
+
+    counts_.team_count = text_number(header[1]->text);
+    counts_.bowlers_per_team = text_number(header[2]->text);
+    have_counts_ = true;
+    const long long teams = std::max(0, to_integer(counts_.team_count));
+    long long seen = 0;
+    for (std::size_t i = 1; i < records.list.size(); ++i) {
+      const Record& record = records.list[i];
+      const long long number = static_cast<long long>(i);
+      if (number > teams) {
+        if (!record.empty())
+          Add(Severity::Error, lda_, record.line,
+              "team record " + std::to_string(number) + " (" + Shown(record.items[0]) +
+                  ") is past the " + Plural(static_cast<std::size_t>(teams), "team", "teams") +
+                  " the first line gives; it is never read");
+        continue;
+      }
+      ++seen;
+      if (records.by_line && record.items.size() != League::kTeamItems)
+        Add(Severity::Error, lda_, record.line,
+            "team record " + std::to_string(number) + " has " +
+                Plural(record.items.size(), "item", "items") +
+                "; a team record has 5 (the team name and four more)" + BlankLineHint(record));
+      CheckTeamName(record, number);
+    }
+    if (seen < teams)
+      Add(Severity::Error, lda_, records.list.back().line,
+          "the first line gives " + Plural(static_cast<std::size_t>(teams), "team", "teams") +
+              ", the file holds " +
+              Plural(static_cast<std::size_t>(seen), "team record", "team records"));
+  }
+
+  static std::string BlankLineHint(const Record& record) {
+    if (record.items.size() == 1 && record.items[0].empty())
+      return "; an empty line is read as one empty item and moves every later item one place";
+    return "";
+  }
+
+  void CheckTeamName(const Record& record, long long number) {
+    const std::string& name = record.items.front();
+    team_lines_[name] = record.line;
+    team_names_.insert(name);
+    team_folded_.emplace(Folded(name), name);
+    const std::string which = "team record " + std::to_string(number) + ": the team name ";
+    if (name.empty()) {
+      Add(Severity::Warning, lda_, record.line,
+          "team record " + std::to_string(number) + " has no team name");
+      return;
+    }
+    const std::string only_cli =
+        "; its sheets can be made only with the command-line form (--match or --schedule)";
+    if (name.size() > kTeamNameLength)
+      Add(Severity::Warning, lda_, record.line,
+          which + Shown(name) + " has " + std::to_string(name.size()) +
+              " characters; the print menu takes at most 14" + only_cli);
+    const std::string& typable = AllowedCharsFor(InputMode::FreeText);
+    if (std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+      Add(Severity::Warning, lda_, record.line,
+          which + Shown(name) + " has small letters; the print menu types team names in capitals" +
+              only_cli);
+    std::string others;
+    for (const char c : name)
+      if (!(c >= 'a' && c <= 'z') && typable.find(c) == std::string::npos &&
+          others.find(c) == std::string::npos)
+        others += c;
+    if (!others.empty())
+      Add(Severity::Warning, lda_, record.line,
+          which + Shown(name) + " has " + Shown(others) +
+              ", which the print menu cannot type (it takes capitals, digits, the blank and "
+              "!@#$%^&*()-+_)" +
+              only_cli);
+  }
+
+  void CheckBowlerFile(const ScannedFile& file) {
+    if (!have_counts_) return;
+    const long long count = std::max(0LL, counts_.bowler_count());
+    const int per_team = to_integer(counts_.bowlers_per_team);
+    const std::string calls_for = Plural(static_cast<std::size_t>(count), "record", "records") +
+                                  " the league file calls for (" +
+                                  std::to_string(to_integer(counts_.team_count)) + " teams x " +
+                                  std::to_string(per_team) + " bowler records per team)";
+    const Records records = RecordsOf(file, 0, League::kBowlerItems);
+    std::map<std::string, long long> members;
+    long long seen = 0;
+    for (std::size_t i = 0; i < records.list.size(); ++i) {
+      const Record& record = records.list[i];
+      const long long number = static_cast<long long>(i) + 1;
+      const std::string name = record.items.size() > 1
+                                   ? Shown(record.items[0] + ", " + record.items[1])
+                                   : Shown(record.items[0]);
+      const std::string which = "bowler record " + std::to_string(number);
+      if (number > count) {
+        if (!record.empty())
+          Add(Severity::Error, bda_, record.line,
+              which + " (" + name + ") is past the " + calls_for +
+                  "; it is never read: raise the bowler records per team in " + lda_.name +
+                  " and add free slots (empty records) for the other teams");
+        continue;
+      }
+      ++seen;
+      if (records.by_line && record.items.size() != League::kBowlerItems) {
+        Add(Severity::Error, bda_, record.line,
+            which + " has " + Plural(record.items.size(), "item", "items") +
+                "; a bowler record has 11 (" + BowlerItemList() + ")" + BowlerCountHint(record));
+        continue;
+      }
+      if (record.empty()) continue;  // a free slot
+      const std::string team =
+          record.items.size() > League::kBowlerTeam ? record.items[League::kBowlerTeam] : "";
+      if (team.empty()) {
+        Add(Severity::Warning, bda_, record.line,
+            which + " (" + name + ") has no team; the bowler shows on no sheet");
+      } else if (!team_names_.contains(team)) {
+        std::string hint;
+        if (const auto near = team_folded_.find(Folded(team)); near != team_folded_.end())
+          hint = " (the league has " + Shown(near->second) +
+                 ": the names must match letter for letter, blanks included)";
+        Add(Severity::Warning, bda_, record.line,
+            which + " (" + name + "): the team " + Shown(team) +
+                " is not a team of the league; the bowler shows on no sheet" + hint);
+      } else {
+        ++members[team];
+      }
+      if (record.items.size() > League::kBowlerAverage)
+        CheckAverage(record.items[League::kBowlerAverage], which + " (" + name + ")", record.line);
+    }
+    if (seen < count)
+      Add(Severity::Error, bda_, records.list.empty() ? 0 : records.list.back().line,
+          "the file holds " +
+              Plural(static_cast<std::size_t>(seen), "bowler record", "bowler records") +
+              " of the " + calls_for + "; fill the free slots with empty records");
+    for (const auto& [team, n] : members)
+      if (n > per_team)
+        Add(Severity::Warning, lda_, team_lines_[team],
+            "the team " + Shown(team) + " has " + std::to_string(n) + " bowlers, more than the " +
+                std::to_string(per_team) + " bowler records per team the first line gives");
+  }
+
+  static std::string BowlerCountHint(const Record& record) {
+    if (const std::string blank = BlankLineHint(record); !blank.empty()) return blank;
+    if (record.items.size() > League::kBowlerItems) {
+      // "152,4": a decimal comma splits the average in two.
+      const std::string& whole = record.items[League::kBowlerAverage];
+      const std::string& next = record.items[League::kBowlerAverage + 1];
+      const bool digits_only = !next.empty() && std::all_of(next.begin(), next.end(), [](char c) {
+        return c >= '0' && c <= '9';
+      });
+      if (IsPlainNumber(whole) && whole.find('.') == std::string::npos && digits_only)
+        return "; is the average written with a decimal comma (" + whole + "," + next +
+               ")? write " + whole + "." + next;
+      return "; a name with a comma must be in double quotes";
+    }
+    return "";
+  }
+
+  void CheckAverage(const std::string& average, const std::string& which, long line) {
+    if (average.empty()) return;
+    if (!IsPlainNumber(average)) {
+      Add(Severity::Error, bda_, line,
+          which + ": the average " + Shown(average) +
+              " is not a number; write it with digits and a decimal point (152.4)");
+      return;
+    }
+    const float value = text_number(average);
+    if (value < 0 || value > kHighestAverage)
+      Add(Severity::Warning, bda_, line,
+          which + ": the average " + Shown(average) +
+              " is one no bowler can have (an average is 0 to 300)");
+  }
+
+  // What the program makes of the files: the loader itself.
+  void CheckLoad(const ScannedFile& league, const ScannedFile& bowlers) {
+    const LoadResult loaded = LoadLeague(LeagueBytes(*lda_.bytes, *bda_.bytes));
+    if (loaded.ok()) return;
+    const bool in_bowlers = loaded.failure.file == LeagueFile::Bowlers;
+    const ScannedFile& file = in_bowlers ? bowlers : league;
+    Add(Severity::Error, in_bowlers ? bda_ : lda_, file.lines.empty() ? 0 : file.lines.back().line,
+        "the league cannot be loaded: " +
+            DescribeLoadFailure(loaded.failure, lda_.name, bda_.name));
+  }
+
+  const CheckedFile& lda_;
+  const CheckedFile& bda_;
+  LeagueCheck report_;
+  League counts_;  // only the two counts are set
+  bool have_counts_ = false;
+  std::set<std::string> team_names_;
+  std::map<std::string, std::string> team_folded_;  // folded name -> the team's name
+  std::map<std::string, long> team_lines_;
+};
+
+}  // namespace
+
+int LeagueCheck::exit_status() const {
+  int status = 0;
+  for (const Finding& f : findings)
+    status = std::max(status, f.severity == Severity::Error ? 2 : 1);
+  return status;
+}
+
+LeagueCheck CheckLeague(const CheckedFile& league_file, const CheckedFile& bowler_file) {
+  return Checker(league_file, bowler_file).run();
+}
+
+std::string FindingLine(const Finding& finding) {
+  std::string line = finding.file + ":";
+  if (finding.line > 0) line += std::to_string(finding.line) + ":";
+  line += finding.severity == Severity::Error ? " error: " : " warning: ";
+  return line + finding.text;
+}
+
+}  // namespace pt::sheet

@@ -1,0 +1,41 @@
+// The league checker: both files read as the loader reads them, and every
+// problem a secretary can mend listed with the file, the line and the record.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pt::sheet {
+
+enum class Severity {
+  Warning,  // the league loads, but something in it will not show or cannot be typed
+  Error,    // the league does not load, or loads other than the files mean
+};
+
+struct Finding {
+  Severity severity = Severity::Error;
+  std::string file;
+  long line = 0;     // from 1; 0 for the file as a whole
+  std::string text;  // UTF-8, names shown as their CP437 glyphs
+};
+
+// One of the two files: its name for the messages and its bytes (nullptr
+// when it could not be read; open_code then says why).
+struct CheckedFile {
+  std::string name;
+  const std::string* bytes = nullptr;
+  int open_code = 0;
+};
+
+struct LeagueCheck {
+  std::vector<Finding> findings;
+  // 0 when the league is clean, 1 with warnings only, 2 with errors.
+  int exit_status() const;
+};
+
+LeagueCheck CheckLeague(const CheckedFile& league_file, const CheckedFile& bowler_file);
+
+// "DEMO.BDA:41: error: ..." (the line left out for the file as a whole).
+std::string FindingLine(const Finding& finding);
+
+}  // namespace pt::sheet

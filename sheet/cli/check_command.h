@@ -1,0 +1,21 @@
+// ptsheet --check-league NAME|PATH: both files of a league read as the
+// program reads them, and every problem listed on standard output.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace pt::sheet {
+
+// Whether the arguments ask for the league check.
+bool IsCheckCommand(const std::vector<std::string>& args);
+
+// Exit status: 0 the league is clean, 1 warnings only, 2 errors (or wrong
+// arguments).
+int RunCheckCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
+
+// The check of the league named as --league names one.
+int CheckLeagueNamed(const std::string& league, std::FILE* out);
+
+}  // namespace pt::sheet

@@ -1,0 +1,60 @@
+"""A league that does not load: the screen's message, then, once the screen
+is put back, one line on the terminal naming the file and record that failed;
+and `ptsheet --check-league` on the real files."""
+
+import os
+import subprocess
+import unittest
+
+from e2e_support import E2ETestCase
+
+
+class LeagueCheck(E2ETestCase):
+
+    def broken_folder(self):
+        """The demo league with its last bowler record cut short."""
+        folder = self.league_folder()
+        path = os.path.join(folder, "DEMO.BDA")
+        with open(path, "rb") as f:
+            records = f.read().split(b"\r\n")
+        records[39] = b",".join(records[39].split(b",")[:6])
+        with open(path, "wb") as f:
+            f.write(b"\r\n".join(records))
+        return folder
+
+    def test_a_failed_load_names_its_record_after_the_screen(self):
+        t = self.start([self.ptsheet], cwd=self.broken_folder(), marker=True)
+        t.wait_for("PRESS RETURN TO START")
+        t.send_keys("Enter")
+        t.wait_for("FILENAME:")
+        t.type_text("DEMO")
+        t.send_keys("Enter")
+        t.wait_for("ERROR 62")
+        t.send_keys("Enter")
+        screen = t.wait_for(t.END_MARKER)
+        note = ("ptsheet: DEMO.BDA ends in bowler record 40, before its 7th item (average) "
+                "(code 62). 'ptsheet --check-league DEMO' lists every problem of the league.")
+        # The terminal wraps the line at 80 columns: compare the words.
+        if "".join(note.split()) not in "".join(screen.split()):
+            t.fail("the note on the failed load is missing", screen)
+
+    def test_the_check_of_the_files_as_they_are(self):
+        cases = [("the demo league", self.league_folder(), "DEMO", 1,
+                  ["DEMO.BDA:18: warning: bowler record 18 (\"DRIFTWOOD, NEVILLE\"): the team "
+                   "\"BUMPER KIDS\" is not a team of the league"]),
+                 ("a record cut short", self.broken_folder(), "demo", 2,
+                  ["DEMO.BDA:40: error: bowler record 40 has 6 items; a bowler record has 11",
+                   "DEMO.BDA:40: error: the league cannot be loaded: DEMO.BDA ends in bowler "
+                   "record 40, before its 7th item (average) (code 62)"])]
+        for what, folder, name, status, lines in cases:
+            with self.subTest(what):
+                run = subprocess.run([self.ptsheet, "--check-league", name], cwd=folder,
+                                     capture_output=True, text=True, timeout=30)
+                self.assertEqual(run.returncode, status, run.stdout + run.stderr)
+                for line in lines:
+                    self.assertTrue(any(l.startswith(line) for l in run.stdout.splitlines()),
+                                    f"{line!r} not in:\n{run.stdout}")
+
+
+if __name__ == "__main__":
+    unittest.main()

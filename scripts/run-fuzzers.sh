@@ -9,11 +9,15 @@ root="$(pwd)"
 seconds="${1:-60}"
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target read_item_fuzzer league_load_fuzzer key_decoder_fuzzer
+cmake --build --preset fuzz --target read_item_fuzzer league_load_fuzzer league_check_fuzzer \
+  key_decoder_fuzzer
 
-for target in read_item league_load key_decoder; do
+for target in read_item league_load league_check key_decoder; do
   work="$root/build/fuzz/corpus-$target"
-  seeds="$root/tests/fuzz/corpus/${target%_load}"
+  case $target in
+    league_*) seeds="$root/tests/fuzz/corpus/league" ;;  # the load and the check share seeds
+    *) seeds="$root/tests/fuzz/corpus/$target" ;;
+  esac
   rm -rf "$work"
   mkdir -p "$work"
   cp "$seeds"/* "$work"/

@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
       "options are the print menu's: --round-averages, --no-sort, --eject-page (the printer "
       "only). --output FILE.CAP writes the sheets of every match one after another, exactly as "
       "the print menu writes each; --output - writes that text to standard output; --output "
-      "FILE.pdf writes a PDF; --printer prints them as one job on the default printer or on "
+      "FILE.pdf writes a PDF; --output FILE.txt writes the same text in UTF-8 with LF line ends "
+      "(for less, e-mail or lp); --printer prints them as one job on the default printer or on "
       "the destination named. Every match is checked before anything is written. Exit status: "
       "0 done, 1 a league, output or printer failure, 2 wrong arguments or a bad schedule "
       "(the message names the file and the line).";

@@ -107,6 +107,10 @@ consteval auto operator""_cp() {
 // A CP437 text as UTF-8, each byte shown as its glyph (code 0 as a blank).
 std::string cp437_to_utf8(std::string_view bytes);
 
+// A CP437 text file with CR LF line ends as a UTF-8 one: each CR LF becomes
+// LF, every other byte its glyph as cp437_to_utf8 gives it.
+std::string cp437_lines_to_utf8(std::string_view bytes);
+
 // A UTF-8 text as CP437; a character the code page lacks becomes "?".
 std::string utf8_to_cp437(std::string_view text);
 

@@ -5,8 +5,29 @@ namespace pt::sheet {
 const char* const kBatchUsage =
     "       ptsheet --league NAME|PATH (--schedule FILE | --match 'TEAM1,TEAM2,LANE' ...)\n"
     "               [--round-averages] [--no-sort] [--eject-page]\n"
-    "               (--output FILE.CAP | --output FILE.pdf | --output - | "
+    "               (--output FILE.CAP | --output FILE.pdf | --output FILE.txt | --output - | "
     "--printer[=DESTINATION])\n";
+
+namespace {
+
+// The suffixes a file output's name may end in (in any case), and what each gets.
+struct FileSuffix {
+  std::string_view suffix;
+  FileForm form;
+};
+constexpr FileSuffix kFileSuffixes[] = {
+    {".CAP", FileForm::Cap},
+    {".pdf", FileForm::Pdf},
+    {".txt", FileForm::Text},
+};
+
+std::optional<FileForm> FileFormOf(const std::string& name) {
+  for (const FileSuffix& s : kFileSuffixes)
+    if (EndsWithFolded(name, s.suffix)) return s.form;
+  return std::nullopt;
+}
+
+}  // namespace
 
 bool IsBatchCommand(const std::vector<std::string>& args) {
   if (args.empty()) return false;
@@ -69,11 +90,12 @@ std::variant<BatchRequest, UsageError> ParseBatchArgs(const std::vector<std::str
       if (request.output != BatchOutput::None) return UsageError{"more than one output is given"};
       if (*v == "-") {
         request.output = BatchOutput::StandardOutput;
-      } else if (EndsWithFolded(*v, ".cap") || EndsWithFolded(*v, ".pdf")) {
+      } else if (const std::optional<FileForm> form = FileFormOf(*v)) {
         request.output = BatchOutput::File;
         request.output_path = *v;
+        request.file_form = *form;
       } else {
-        return UsageError{"--output " + *v + ": the name must end in .CAP or .pdf (or be -)"};
+        return UsageError{"--output " + *v + ": the name must end in .CAP, .pdf or .txt (or be -)"};
       }
     } else if (arg == "--printer") {
       if (request.output != BatchOutput::None) return UsageError{"more than one output is given"};

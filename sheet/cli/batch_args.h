@@ -15,6 +15,10 @@ namespace pt::sheet {
 
 enum class BatchOutput { None, File, StandardOutput, Printer };
 
+// What a file output holds, by the suffix of its name: the .CAP text, a PDF,
+// or the .CAP text as UTF-8 with LF line ends.
+enum class FileForm { Cap, Pdf, Text };
+
 struct BatchRequest {
   std::string league;  // a base name, or a path to the .LDA file
   std::optional<std::string> schedule;
@@ -24,6 +28,8 @@ struct BatchRequest {
   bool eject_page = false;
   BatchOutput output = BatchOutput::None;
   std::string output_path;  // for File
+  // for File, by the name's suffix
+  FileForm file_form = FileForm::Cap;
   std::string destination;  // for Printer; "" for the default one
 };
 

@@ -14,6 +14,7 @@
 #include "sheet/cli/schedule.h"
 #include "sheet/core/league_load.h"
 #include "sheet/core/sheet_text.h"
+#include "toolkit/cp437.h"
 #include "toolkit/error_codes.h"
 #include "toolkit/error_trap.h"
 #include "toolkit/host_files.h"
@@ -207,8 +208,7 @@ int RunBatch(const BatchRequest& request, std::FILE* out, std::FILE* err,
     match.sort_by_average = request.sort_by_average;
     runs.push_back(std::move(match));
   }
-  const bool pdf_file =
-      request.output == BatchOutput::File && EndsWithFolded(request.output_path, ".PDF");
+  const bool pdf_file = request.output == BatchOutput::File && request.file_form == FileForm::Pdf;
   if (pdf_file || request.output == BatchOutput::Printer) {
     PageLines pages;
     for (const MatchRequest& match : runs) {
@@ -245,6 +245,8 @@ int RunBatch(const BatchRequest& request, std::FILE* out, std::FILE* err,
       }
       return kBatchDone;
     case BatchOutput::File:
+      // A .txt file is the same text for a UTF-8 system, read without iconv.
+      if (request.file_form == FileForm::Text) text = cp437_lines_to_utf8(text);
       if (const int code = WriteFile(request.output_path, text)) {
         std::fprintf(err, "ptsheet: %s: %s\n", request.output_path.c_str(),
                      Message(code, Location::None).c_str());

@@ -3,8 +3,11 @@
 // written, with the file, the line and the text in the message.
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "sheet/cli/batch_run.h"
 #include "sheet/sheet_fixture.h"
 #include "tests/support/poppler_tools.h"
+#include "tests/support/unprivileged.h"
 #include "toolkit/cp437.h"
 
 namespace pt::sheet {
@@ -298,6 +302,125 @@ TEST(BatchSheets, ThePrinterGetsOneJobOfTheRuns) {
   EXPECT_NE(message.find("ptsheet: printer: DEVICE FAULT"), std::string::npos) << message;
 }
 
+// A league whose texts hold accented letters (CP437 bytes from 0x80 on) and
+// control bytes, which iconv reads as controls where the sheets' table has
+// the PC's glyphs: the two agree on a sheet only while those are blanked.
+void WriteAccentedLeague() {
+  using testing::ToCp437;
+  WriteFile("ETE.LDA", ToCp437("LIGUE D'ÉTÉ\x01 DE ZÜRICH,2,3\r\n"
+                               "LES ÉTOILES,1,17,28,21317\r\nCAFÉ FRAPPÉ,2,24,21,21634\r\n"));
+  WriteFile("ETE.BDA",
+            ToCp437("MÜLLER,JOSÉ,M,LES ÉTOILES,36,5486,152.4,193,533,42,0\r\n"
+                    "NUÑEZ,ÅSA,F,LES ÉTOILES,36,6188,171.9,212,590,25,0\r\n"
+                    "O\x7f\x1b[2JBRIEN,CHLOÉ,F,LES ÉTOILES,36,4977,138.25,179,491,55,0\r\n"
+                    "ÇELIK,BJÖRN,M,CAFÉ FRAPPÉ,36,5785,160.7,201,557,35,0\r\n"
+                    "STRAßE,FRANÇOIS,M,CAFÉ FRAPPÉ,36,4662,129.5,170,464,63,0\r\n"
+                    "Ibáñez,Iñaki,M,CAFÉ FRAPPÉ,36,5220,145.0,188,512,48,0\r\n"));
+}
+
+// Where two texts part: the first line that differs, in each.
+std::string FirstDifference(const std::string& got, const std::string& want) {
+  const auto [g, w] = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
+  const auto line_at = [](const std::string& text, std::string::const_iterator at) {
+    const auto pos = static_cast<std::size_t>(at - text.begin());
+    const std::size_t from = pos == 0 ? 0 : text.rfind('\n', pos - 1) + 1;  // npos + 1 is 0
+    return text.substr(from, text.find('\n', from) - from);
+  };
+  return "line " + std::to_string(std::count(got.begin(), g, '\n') + 1) + ":\n  " +
+         line_at(got, g) + "\nwhere iconv gives\n  " + line_at(want, w);
+}
+
+// A .txt file holds what iconv makes of the .CAP file of the same run, with
+// LF line ends.
+TEST(BatchSheets, ATextFileIsTheSheetFileInUtf8) {
+  TempDir dir;
+  WriteAccentedLeague();
+  const std::string match = testing::ToCp437("LES ÉTOILES,CAFÉ FRAPPÉ,7");
+  for (const char* name : {"ETE.CAP", "ETE.TXT"}) {
+    const BatchResult r = Batch({"--league", "ETE", "--match", match, "--output", name});
+    ASSERT_EQ(r.status, kBatchDone) << name << ": " << r.err;
+  }
+  const std::string cap = ReadFile("ETE.CAP");
+  ASSERT_NE(cap.find(testing::ToCp437("NUÑEZ, ÅSA")), std::string::npos) << "accented in the .CAP";
+  ASSERT_EQ(cap.find('?'), std::string::npos) << "a letter of the league outside the code page";
+  const std::optional<std::string> converted =
+      pt::testing::CommandOutput("iconv -f CP437 -t UTF-8 ETE.CAP");
+  ASSERT_TRUE(converted) << "iconv failed";
+  std::string expected;
+  for (std::size_t i = 0; i < converted->size(); ++i)
+    if (!((*converted)[i] == '\r' && i + 1 < converted->size() && (*converted)[i + 1] == '\n'))
+      expected.push_back((*converted)[i]);
+  const std::string text = ReadFile("ETE.TXT");
+  EXPECT_TRUE(text == expected) << FirstDifference(text, expected);
+  // What a reader of the .txt sees: the letters, the box, the blanked controls.
+  for (const char* seen : {"LIGUE D'ÉTÉ  DE ZÜRICH\n", "║ STRAßE, FRANÇOIS ", "║ Ibáñez, Iñaki ",
+                           "║ O  [2JBRIEN, CHLOÉ ", "╚═══", "═╧═", "    LANE: 8\n"})
+    EXPECT_NE(text.find(seen), std::string::npos) << seen;
+  EXPECT_EQ(text.find('\r'), std::string::npos);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), std::count(cap.begin(), cap.end(), '\n'));
+}
+
+// A file output into a folder that takes no new file fails with the output's
+// name and the failure's status, whatever it holds, and leaves nothing there.
+TEST(BatchSheets, AFolderThatTakesNoFileIsLeftEmpty) {
+  TempDir dir;
+  CopyDemo();
+  namespace fs = std::filesystem;
+  const auto read_enter = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(".", read_enter | fs::perms::owner_write);
+  fs::create_directory("locked");
+  fs::permissions("locked", read_enter);
+  for (const char* name : {"locked/OUT.txt", "locked/OUT.CAP", "locked/OUT.pdf"}) {
+    SCOPED_TRACE(name);
+    int messages[2];
+    ASSERT_EQ(pipe(messages), 0);
+    const int status = pt::testing::RunUnprivileged([&] {
+      const BatchResult r =
+          Batch({"--league", "DEMO", "--match", "PIN PALS,SPLIT DECISION,1", "--output", name});
+      if (write(messages[1], r.err.data(), r.err.size()) != static_cast<ssize_t>(r.err.size()))
+        return 99;
+      return r.status;
+    });
+    close(messages[1]);
+    char buffer[512];
+    const ssize_t n = read(messages[0], buffer, sizeof buffer);
+    close(messages[0]);
+    EXPECT_EQ(status, kBatchFailed);
+    EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(std::max<ssize_t>(n, 0))),
+              "ptsheet: " + std::string(name) + ": PATH/FILE ACCESS ERROR\n");
+    EXPECT_TRUE(fs::is_empty("locked"));
+  }
+  fs::permissions("locked", fs::perms::owner_all);
+}
+
+TEST(BatchArguments, TheOutputNameChoosesWhatTheFileHolds) {
+  const struct {
+    const char* name;
+    std::optional<FileForm> form;  // nullopt: refused
+  } cases[] = {
+      {"W.CAP", FileForm::Cap},    {"w.cap", FileForm::Cap},  {"W.pdf", FileForm::Pdf},
+      {"W.PDF", FileForm::Pdf},    {"W.txt", FileForm::Text}, {"W.TXT", FileForm::Text},
+      {"a/W.Txt", FileForm::Text}, {"W.text", std::nullopt},  {"W.txt.old", std::nullopt},
+      {"Wtxt", std::nullopt},      {"W.csv", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto parsed = ParseBatchArgs({"--league", "DEMO", "--match", "A", "--output", c.name});
+    if (c.form) {
+      ASSERT_TRUE(std::holds_alternative<BatchRequest>(parsed));
+      EXPECT_EQ(std::get<BatchRequest>(parsed).output, BatchOutput::File);
+      EXPECT_EQ(std::get<BatchRequest>(parsed).output_path, c.name);
+      EXPECT_EQ(std::get<BatchRequest>(parsed).file_form, *c.form);
+    } else {
+      ASSERT_TRUE(std::holds_alternative<UsageError>(parsed));
+      EXPECT_EQ(std::get<UsageError>(parsed).message,
+                std::string("--output ") + c.name +
+                    ": the name must end in .CAP, .pdf or .txt (or be -)");
+    }
+  }
+}
+
 TEST(BatchArguments, WhatTheCommandTakes) {
   const struct {
     std::vector<std::string> args;
@@ -310,7 +433,6 @@ TEST(BatchArguments, WhatTheCommandTakes) {
       {{"--league", "DEMO", "--output", "-"}, "--schedule or --match is needed"},
       {{"--league", "DEMO", "--match", "A", "--schedule", "W", "--output", "-"}, "together"},
       {{"--league", "DEMO", "--match", "A"}, "--output or --printer is needed"},
-      {{"--league", "DEMO", "--match", "A", "--output", "X.TXT"}, "must end in .CAP or .pdf"},
       {{"--league", "DEMO", "--match", "A", "--output", "-", "--printer"}, "more than one output"},
       {{"--league", "DEMO", "--match", "A", "--output", "-", "--no-sort=1"}, "takes no value"},
       {{"--league", "DEMO", "--match", "A", "--output", "-", "--colour"}, "unknown argument"},

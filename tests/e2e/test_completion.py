@@ -59,13 +59,15 @@ class PtsheetCompletion(unittest.TestCase):
     def test_completions(self):
         # words after ptsheet (the last is completed), COMPREPLY
         cases = [
-            (["--"], ["--eject-page", "--help", "--league", "--match", "--no-sort", "--output",
+            (["--"], ["--check-league", "--eject-page", "--help", "--league", "--match", "--no-sort", "--output",
                       "--printer", "--printer=", "--round-averages", "--schedule", "--version"]),
             (["--r"], ["--round-averages"]),
             (["--league", ""], ["DEMO", "winter"]),
             (["--league", "w"], ["winter"]),
             (["--league", "=", ""], ["DEMO", "winter"]),  # --league= with '=' breaking words
             (["--league=D"], ["--league=DEMO"]),          # and without
+            (["--check-league", "w"], ["winter"]),
+            (["--check-league=D"], ["--check-league=DEMO"]),
             (["--league", "old/"], ["old/SPRING.LDA"]),
             (["--schedule", "WE"], ["WEEK1.csv"]),
             (["--output", ""], sorted(["-"] + os.listdir(self.league))),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -24,56 +25,9 @@ constexpr std::size_t kHeaderItems = 3;
 constexpr std::size_t kTeamNameLength = 14;  // the print menu's team name field
 constexpr float kHighestAverage = 300;
 
-// One record of a file: the items the check sees together and the line it
-// begins on.
-struct Record {
-  long line = 0;
-  std::vector<std::string> items;
-  bool empty() const {
-    return std::all_of(items.begin(), items.end(), [](const std::string& s) { return s.empty(); });
-  }
-};
-
-// A file written one record per line (as the league program writes them)
-// is checked line by line, so that one bad line is named and the lines after
-// it are not blamed for its shift. A file laid out otherwise (the loader
-// reads items in one stream, whatever the lines) is cut into records in the
-// order the loader reads them.
-struct Records {
-  bool by_line = false;
-  std::vector<Record> list;
-};
-
-Records RecordsOf(const ScannedFile& file, std::size_t first_items, std::size_t items_each) {
-  Records records;
-  std::size_t fitting = 0, lines = 0;
-  for (std::size_t i = 0; i < file.lines.size(); ++i) {
-    const std::size_t want = i == 0 && first_items != 0 ? first_items : items_each;
-    if (file.lines[i].items.size() == 1 && file.lines[i].items[0].text.empty()) continue;
-    ++lines;
-    if (file.lines[i].items.size() == want) ++fitting;
-  }
-  records.by_line = fitting * 2 >= lines;
-  if (records.by_line) {
-    for (const ScannedLine& line : file.lines) {
-      Record record{line.line, {}};
-      for (const ScannedItem& item : line.items) record.items.push_back(item.text);
-      records.list.push_back(std::move(record));
-    }
-    return records;
-  }
-  std::size_t want = first_items != 0 ? first_items : items_each;
-  for (const ScannedLine& line : file.lines) {
-    for (const ScannedItem& item : line.items) {
-      if (records.list.empty() || records.list.back().items.size() == want) {
-        if (!records.list.empty()) want = items_each;
-        records.list.push_back(Record{item.line, {}});
-      }
-      records.list.back().items.push_back(item.text);
-    }
-  }
-  return records;
-}
+// The league file's two counts are read as numbers; every other item as text.
+bool kLeagueNumbers(std::size_t item) { return item == 1 || item == 2; }
+bool kNoNumbers(std::size_t) { return false; }
 
 // A decimal number as the programs write one: digits with at most one point.
 bool IsPlainNumber(std::string_view text) {
@@ -143,14 +97,14 @@ class Checker {
       : lda_(league_file), bda_(bowler_file) {}
 
   LeagueCheck run() {
-    std::optional<ScannedFile> league, bowlers;
+    std::optional<Layout> league, bowlers;
     if (Opened(lda_)) {
-      league = ScanItems(*lda_.bytes, [](std::size_t i) { return i == 1 || i == 2; });
+      league = LayoutOf(*lda_.bytes, kLeagueNumbers, kHeaderItems, League::kTeamItems);
       CheckEncoding(lda_, *league);
       CheckLeagueFile(*league);
     }
     if (Opened(bda_)) {
-      bowlers = ScanItems(*bda_.bytes, [](std::size_t) { return false; });
+      bowlers = LayoutOf(*bda_.bytes, kNoNumbers, 0, League::kBowlerItems);
       CheckEncoding(bda_, *bowlers);
       if (league) CheckBowlerFile(*bowlers);
     }
@@ -179,15 +133,15 @@ class Checker {
     return false;
   }
 
-  void CheckEncoding(const CheckedFile& file, const ScannedFile& scanned) {
-    if (scanned.byte_order_mark)
+  void CheckEncoding(const CheckedFile& file, const Layout& layout) {
+    if (layout.byte_order_mark)
       Add(Severity::Warning, file, 1,
           "the file begins with a UTF-8 byte-order mark, which an editor adds; it is skipped "
           "when the league is read, but save the file as CP437 text without it");
     std::string_view bytes = *file.bytes;
     bytes = bytes.substr(0, bytes.find('\x1A'));  // nothing after the end mark is read
     long line = 1;
-    for (std::size_t at = scanned.byte_order_mark ? 3 : 0; at <= bytes.size(); ++line) {
+    for (std::size_t at = layout.byte_order_mark ? 3 : 0; at <= bytes.size(); ++line) {
       std::size_t end = bytes.find_first_of("\r\n", at);
       if (end == std::string_view::npos) end = bytes.size();
       CheckLineEncoding(file, line, bytes.substr(at, end - at));
@@ -233,35 +187,35 @@ class Checker {
     }
   }
 
-  void CheckLeagueFile(const ScannedFile& file) {
-    std::vector<const ScannedItem*> header;
-    for (const ScannedLine& line : file.lines)
-      for (const ScannedItem& item : line.items)
-        if (header.size() < kHeaderItems) header.push_back(&item);
+  void CheckLeagueFile(const Layout& layout) {
+    const std::vector<ScannedItem>& header = layout.first_items;
     if (header.empty()) {
       Add(Severity::Error, lda_, 0,
           "the file is empty; its first line holds the title, the number of teams and the "
           "bowler records per team");
       return;
     }
-    const Records records = RecordsOf(file, kHeaderItems, League::kTeamItems);
-    if (records.by_line && records.list.front().items.size() != kHeaderItems)
-      Add(Severity::Error, lda_, records.list.front().line,
-          "the first line has " + Plural(records.list.front().items.size(), "item", "items") +
+    RecordReader records(*lda_.bytes, kLeagueNumbers, layout, kHeaderItems, League::kTeamItems);
+    Record record;
+    records.next(record);
+    if (layout.by_line && record.items.size() != kHeaderItems)
+      Add(Severity::Error, lda_, record.line,
+          "the first line has " + Plural(record.items.size(), "item", "items") +
               "; it has 3: the title, the number of teams and the bowler records per team "
               "(a title with a comma must be in double quotes)");
     if (header.size() < kHeaderItems) return;  // the load reports where the file ends
-    CheckCount(*header[1], "number of teams", "; a title with a comma must be in double quotes");
-    CheckCount(*header[2], "number of bowler records per team", "");
+    CheckCount(header[1], "number of teams", "; a title with a comma must be in double quotes");
+    CheckCount(header[2], "number of bowler records per team", "");
 
-    counts_.team_count = text_number(header[1]->text);
-    counts_.bowlers_per_team = text_number(header[2]->text);
+    counts_.team_count = text_number(header[1].text);
+    counts_.bowlers_per_team = text_number(header[2].text);
     have_counts_ = true;
     const long long teams = std::max(0, to_integer(counts_.team_count));
-    long long seen = 0;
-    for (std::size_t i = 1; i < records.list.size(); ++i) {
-      const Record& record = records.list[i];
-      const long long number = static_cast<long long>(i);
+    long long number = 0, seen = 0;
+    long last_line = record.line;
+    while (records.next(record)) {
+      ++number;
+      last_line = record.line;
       if (number > teams) {
         if (!record.empty())
           Add(Severity::Error, lda_, record.line,
@@ -271,7 +225,7 @@ class Checker {
         continue;
       }
       ++seen;
-      if (records.by_line && record.items.size() != League::kTeamItems)
+      if (layout.by_line && record.items.size() != League::kTeamItems)
         Add(Severity::Error, lda_, record.line,
             "team record " + std::to_string(number) + " has " +
                 Plural(record.items.size(), "item", "items") +
@@ -279,7 +233,7 @@ class Checker {
       CheckTeamName(record, number);
     }
     if (seen < teams)
-      Add(Severity::Error, lda_, records.list.back().line,
+      Add(Severity::Error, lda_, last_line,
           "the first line gives " + Plural(static_cast<std::size_t>(teams), "team", "teams") +
               ", the file holds " +
               Plural(static_cast<std::size_t>(seen), "team record", "team records"));
@@ -326,7 +280,7 @@ class Checker {
               only_cli);
   }
 
-  void CheckBowlerFile(const ScannedFile& file) {
+  void CheckBowlerFile(const Layout& layout) {
     if (!have_counts_) return;
     const long long count = std::max(0LL, counts_.bowler_count());
     const int per_team = to_integer(counts_.bowlers_per_team);
@@ -334,12 +288,13 @@ class Checker {
                                   " the league file calls for (" +
                                   std::to_string(to_integer(counts_.team_count)) + " teams x " +
                                   std::to_string(per_team) + " bowler records per team)";
-    const Records records = RecordsOf(file, 0, League::kBowlerItems);
+    RecordReader records(*bda_.bytes, kNoNumbers, layout, 0, League::kBowlerItems);
     std::map<std::string, long long> members;
-    long long seen = 0;
-    for (std::size_t i = 0; i < records.list.size(); ++i) {
-      const Record& record = records.list[i];
-      const long long number = static_cast<long long>(i) + 1;
+    long long number = 0, seen = 0;
+    long last_line = 0;
+    for (Record record; records.next(record);) {
+      ++number;
+      last_line = record.line;
       const std::string name = record.items.size() > 1
                                    ? Shown(record.items[0] + ", " + record.items[1])
                                    : Shown(record.items[0]);
@@ -353,7 +308,7 @@ class Checker {
         continue;
       }
       ++seen;
-      if (records.by_line && record.items.size() != League::kBowlerItems) {
+      if (layout.by_line && record.items.size() != League::kBowlerItems) {
         Add(Severity::Error, bda_, record.line,
             which + " has " + Plural(record.items.size(), "item", "items") +
                 "; a bowler record has 11 (" + BowlerItemList() + ")" + BowlerCountHint(record));
@@ -380,7 +335,7 @@ class Checker {
         CheckAverage(record.items[League::kBowlerAverage], which + " (" + name + ")", record.line);
     }
     if (seen < count)
-      Add(Severity::Error, bda_, records.list.empty() ? 0 : records.list.back().line,
+      Add(Severity::Error, bda_, last_line,
           "the file holds " +
               Plural(static_cast<std::size_t>(seen), "bowler record", "bowler records") +
               " of the " + calls_for + "; fill the free slots with empty records");
@@ -423,13 +378,20 @@ class Checker {
               " is one no bowler can have (an average is 0 to 300)");
   }
 
-  // What the program makes of the files: the loader itself.
-  void CheckLoad(const ScannedFile& league, const ScannedFile& bowlers) {
-    const LoadResult loaded = LoadLeague(LeagueBytes(*lda_.bytes, *bda_.bytes));
+  // What the program makes of the files: the loader itself, on the same bytes.
+  void CheckLoad(const Layout& league, const Layout& bowlers) {
+    auto over = [](const std::string& bytes) {
+      return [&bytes](int& code) {
+        code = 0;
+        return std::optional<OpenedFile>(
+            OpenedFile{std::make_unique<ItemReader>(ReaderOverBytes(bytes)), bytes.size()});
+      };
+    };
+    const LoadResult loaded = LoadLeague(LeagueSource{over(*lda_.bytes), over(*bda_.bytes)});
     if (loaded.ok()) return;
     const bool in_bowlers = loaded.failure.file == LeagueFile::Bowlers;
-    const ScannedFile& file = in_bowlers ? bowlers : league;
-    Add(Severity::Error, in_bowlers ? bda_ : lda_, file.lines.empty() ? 0 : file.lines.back().line,
+    Add(Severity::Error, in_bowlers ? bda_ : lda_,
+        in_bowlers ? bowlers.last_line : league.last_line,
         "the league cannot be loaded: " +
             DescribeLoadFailure(loaded.failure, lda_.name, bda_.name));
   }

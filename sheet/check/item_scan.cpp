@@ -97,9 +97,9 @@ bool RecordReader::next(Record& record) {
     return true;
   }
   while (record.items.size() < want_) {
-    if (taken_ == line_.items.size()) {
-      if (!scanner_.next(line_)) break;
+    if (taken_ >= line_.items.size()) {
       taken_ = 0;
+      if (!scanner_.next(line_)) break;
     }
     ScannedItem& item = line_.items[taken_++];
     if (record.items.empty()) record.line = item.line;

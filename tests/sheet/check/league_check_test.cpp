@@ -165,6 +165,22 @@ TEST(LeagueCheckTest, ACleanLeagueInEveryLayoutIsClean) {
   }
 }
 
+// Files that are hardly a league at all still end in a report.
+TEST(LeagueCheckTest, ScrapsOfALeagueAreReportedNotTrippedOver) {
+  const struct {
+    std::string lda, bda;
+  } scraps[] = {
+      {"TiT\rEA\r\r\r\r", "\r\r1005\r\r\r\r"},
+      {"", ""},
+      {"\"", "\""},
+      {"T,1,1\r\n", ""},
+  };
+  for (const auto& s : scraps) {
+    const LeagueCheck check = Check(s.lda, s.bda);
+    EXPECT_EQ(check.exit_status(), 2) << Lines(check);
+  }
+}
+
 TEST(LeagueCheckTest, ALoadThatFailsIsReportedAsTheProgramWouldFailIt) {
   const LeagueCheck check = Check(kLeague, kBowlers.substr(0, kBowlers.rfind("EVANS")));
   EXPECT_NE(Lines(check).find("T.BDA:5: error: the league cannot be loaded: T.BDA ends before "

@@ -290,12 +290,25 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"digit_two_chooses_at_once", 3, true, 0, "2", 1, false},
         MenuCase{"digits_only_on_first_item", 3, true, 0, "+ 1 3 ENTER", 1, false},
         MenuCase{"digits_again_after_return_to_first", 3, true, 0, "+ - 3", 2, false},
-        MenuCase{"zero_four_letters_arrows_ignored", 3, true, 0, "0 4 A UP F3 ENTER", 0, false},
+        MenuCase{"zero_four_letters_other_extended_keys_ignored", 3, true, 0,
+                 "0 4 A LEFT RIGHT HOME END PGUP PGDN F3 ENTER", 0, false},
         MenuCase{"digits_ignored_when_not_numbered", 4, false, 0, "2 3 + ENTER", 1, false},
         MenuCase{"esc_keeps_choice", 3, true, 0, "+ ESC", 1, true},
         MenuCase{"one_item_ignores_moves", 1, true, 0, "+ - 1", 0, false},
         MenuCase{"starts_on_a_later_item", 4, true, 2, "2 + ENTER", 3, false},
-        MenuCase{"from_a_later_item_back_to_the_first", 3, true, 1, "- - 3", 2, false}),
+        MenuCase{"from_a_later_item_back_to_the_first", 3, true, 1, "- - 3", 2, false},
+        // The Up and Down arrows move the bar as - and + do.
+        MenuCase{"up_on_first_does_nothing", 3, true, 0, "UP ENTER", 0, false},
+        MenuCase{"down_stops_at_last", 3, true, 0, "DOWN DOWN DOWN ENTER", 2, false},
+        MenuCase{"down_and_up_in_the_middle", 4, false, 0, "DOWN DOWN UP ENTER", 1, false},
+        MenuCase{"up_stops_at_first", 4, false, 3, "UP UP UP UP ENTER", 0, false},
+        MenuCase{"arrows_and_signs_together", 4, false, 0, "DOWN + UP DOWN ENTER", 2, false},
+        MenuCase{"digits_not_after_down", 3, true, 0, "DOWN 1 3 ENTER", 1, false},
+        MenuCase{"digits_again_after_up_to_first", 3, true, 0, "DOWN 3 UP 3", 2, false},
+        MenuCase{"digits_ignored_unnumbered_after_arrows", 4, false, 0, "DOWN 2 DOWN UP ENTER", 1,
+                 false},
+        MenuCase{"esc_after_arrows_keeps_choice", 3, true, 0, "DOWN DOWN ESC", 2, true},
+        MenuCase{"one_item_ignores_arrows", 1, true, 0, "DOWN UP 1", 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HighlightMenu, SecondCallOnHighlightedRowRemovesTheBar) {

@@ -12,6 +12,16 @@ namespace {
 // The rows of both programs' menus, beside the bar.
 constexpr int kMenuFg = color::kWhite, kMenuBg = color::kBlue;
 
+// Which way a key moves the bar: "+" and the Down arrow one row down, "-" and
+// the Up arrow one row up (the arrows also come from the keypad).
+enum class BarMove { None, Up, Down };
+
+BarMove BarMoveFor(const std::string& key) {
+  if (key == "-" || key == keys::extended(keys::Up)) return BarMove::Up;
+  if (key == "+" || key == keys::extended(keys::Down)) return BarMove::Down;
+  return BarMove::None;
+}
+
 // The bar from its item to the item `to`, the cursor following it.
 void MoveBar(Toolkit& tk, int MenuWidth, int top_row, int to) {
   ToggleHighlight(tk, MenuWidth);
@@ -54,8 +64,8 @@ MenuAnswer HighlightMenu(Toolkit& tk, const MenuSettings& settings) {
       answer.MenuEscaped = true;
       return answer;
     }
-    if (key == "+" || key == "-") {
-      const bool up = key == "-";
+    if (const BarMove move = BarMoveFor(key); move != BarMove::None) {
+      const bool up = move == BarMove::Up;
       if (up && choice == 0) continue;
       if (!up && choice + 1 > settings.MenuLastChoice) continue;
       choice += up ? -1 : 1;

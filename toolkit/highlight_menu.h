@@ -22,8 +22,9 @@ struct MenuAnswer {
   bool MenuEscaped = false;
 };
 
-// + and - move the bar, ENTER takes its item and ESC leaves. While the bar
-// is on the first item of a numbered menu, a digit takes its item at once.
+// + and - (or the Down and Up arrows) move the bar, ENTER takes its item and
+// ESC leaves. While the bar is on the first item of a numbered menu, a digit
+// takes its item at once.
 MenuAnswer HighlightMenu(Toolkit& tk, const MenuSettings& settings);
 
 // Switches the row at the cursor between the bar's colours and the menu's,

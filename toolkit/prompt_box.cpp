@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "box_chars.h"
 #include "colors.h"
@@ -18,6 +19,16 @@ std::string box_line(std::string_view left, int inner, std::string_view right) {
   for (int i = 0; i < inner + 2; ++i) line += BoxHorizontal;
   line += right;
   return line;
+}
+
+// A small letter counts as its capital when the set holds the capital: the
+// operator need not hold Shift. Other keys, bytes above ASCII among them,
+// stay as typed.
+std::string CapitalIfAllowed(std::string key, const std::string& allowed) {
+  if (key.size() != 1 || key[0] < 'a' || key[0] > 'z') return key;
+  const char capital = static_cast<char>(key[0] - 'a' + 'A');
+  if (allowed.find(capital) != std::string::npos) key[0] = capital;
+  return key;
 }
 }  // namespace
 
@@ -135,7 +146,9 @@ FieldAnswer FieldEditor(Toolkit& tk, int FieldLength, InputMode InputMode) {
       answer.FieldEscaped = true;  // the cursor is left as it is
       return answer;
     }
-    if (AllowedCharsFor(InputMode).find(key) == std::string::npos) {
+    const std::string& allowed = AllowedCharsFor(InputMode);
+    key = CapitalIfAllowed(std::move(key), allowed);
+    if (allowed.find(key) == std::string::npos) {
       con.beep();  // also on a full field: the refusal comes first
       continue;
     }

@@ -23,7 +23,8 @@ enum class InputMode {
   DigitsHNM,     // 0-9, H, N, M and .
 };
 
-// The characters the field editor accepts in an input mode.
+// The characters the field editor accepts in an input mode. A small letter
+// whose capital is in the set is taken as that capital.
 const std::string& AllowedCharsFor(InputMode InputMode);
 
 // What was typed, and whether ESC ended the input instead of ENTER.
@@ -47,7 +48,8 @@ struct Prompt {
 std::optional<FieldAnswer> PromptBox(Toolkit& tk, const Prompt& prompt);
 
 // Reads the answer at the cursor: up to FieldLength characters of the input
-// mode, BACKSPACE taking the last one back, until ENTER or ESC.
+// mode (small letters taken as capitals), BACKSPACE taking the last one back,
+// until ENTER or ESC.
 FieldAnswer FieldEditor(Toolkit& tk, int FieldLength, InputMode InputMode);
 
 // A message that needs no answer; an empty text only blanks the box.

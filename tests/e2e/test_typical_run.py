@@ -51,15 +51,16 @@ class TypicalRun(E2ETestCase):
         t.send_keys("2")
         self.wait_for_bar(t, 8, 30, 49)
         # Typing as on a real keyboard: BACKSPACE (DEL from the terminal) takes back
-        # a character, a small letter is refused with the terminal's bell.
+        # a character, a key outside the answer's characters is refused with the
+        # terminal's bell, a small letter is taken as its capital.
         t.wait_for("TEAM 1 NAME:")
         t.type_text("ALLEY CATX")
         t.send_keys("BSpace")
         t.wait_until(lambda s: "TEAM 1 NAME:ALLEY CAT " in s, "the X taken back")
         self.assertEqual(t.display("#{window_bell_flag}"), "0")
-        t.type_text("s")
+        t.type_text("?")
         t.wait_until(lambda _: t.display("#{window_bell_flag}") == "1", "the bell")
-        answer(t, "TEAM 1 NAME:ALLEY CAT ", "S")
+        answer(t, "TEAM 1 NAME:ALLEY CAT ", "s")
         answer(t, "LANE NUMBER:", "7")
         answer(t, "TEAM 2 NAME:", "NIGHT OWLS")
         answer(t, "ROUND AVERAGES (Y/N):")

@@ -80,7 +80,7 @@ void PrintTo(const BarCase& c, std::ostream* os) { *os << "keys \"" << c.keys <<
 
 class MenuBar : public ::testing::TestWithParam<BarCase> {};
 
-TEST_P(MenuBar, MovesWithPlusAndMinusOnly) {
+TEST_P(MenuBar, MovesWithPlusMinusAndTheArrows) {
   const BarCase& c = GetParam();
   RecordingRunner runner;
   LauncherRun l(runner);
@@ -105,7 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
         BarCase{"+ - - -", 7, "RUN PINTALLY (Y/N): "},
         // No digit choice in this menu, not even from the first item.
         BarCase{"2 3 4", 7, "RUN PINTALLY (Y/N): "}, BarCase{"+ 1 3", 8, "RUN PTSHEET (Y/N): "},
-        BarCase{"DOWN UP Y F1", 7, "RUN PINTALLY (Y/N): "}));
+        // The arrows move it as + and - do; other keys do nothing.
+        BarCase{"DOWN DOWN UP Y F1 LEFT", 8, "RUN PTSHEET (Y/N): "},
+        BarCase{"DOWN DOWN DOWN DOWN", 10, "RUN PTCONFIG (Y/N): "},
+        BarCase{"UP DOWN UP UP", 7, "RUN PINTALLY (Y/N): "}));
 
 }  // namespace
 }  // namespace pt::launcher::testing

@@ -216,7 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"PrinterDefaults", "1", "ENTER ENTER ENTER", false, true, true, true},
         OptionCase{"PrinterPlusMinus", "1", "+ ENTER - ENTER - ENTER", true, false, false, true},
         OptionCase{"PrinterLetters", "1", "Y ENTER N ENTER Y ENTER", true, false, true, true},
-        OptionCase{"SmallLettersRefused", "1", "y ENTER n ENTER ENTER", false, true, true, true},
+        OptionCase{"SmallLettersTakenAsCapitals", "1", "y ENTER n ENTER n ENTER", true, false,
+                   false, true},
         OptionCase{"DiskNeverEjects", "2", "ENTER ENTER", false, true, false, false},
         OptionCase{"ScreenNeverEjects", "3", "Y ENTER Y ENTER", true, true, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -494,8 +495,7 @@ TEST_F(FlowTest, WriteFailureReportsAndReturnsToAFreshPrintMenu) {
   // No half-written file takes the sheet's name, and no temporary file stays.
   EXPECT_FALSE(std::filesystem::exists("OUT.CAP"));
   for (const auto& entry : std::filesystem::directory_iterator("."))
-    EXPECT_EQ(entry.path().filename().string().find("OUT.CAP"), std::string::npos)
-        << entry.path();
+    EXPECT_EQ(entry.path().filename().string().find("OUT.CAP"), std::string::npos) << entry.path();
   EXPECT_FALSE(whole.empty());
 }
 

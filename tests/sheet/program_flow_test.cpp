@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitCase{"ExitMinusRedraws", "3 - ENTER", Outcome::ExitMenuAgain},
                       ExitCase{"ExitEmptyReturnRedraws", "3 ENTER", Outcome::ExitMenuAgain},
                       ExitCase{"ExitEmptyEscRedraws", "3 ESC", Outcome::ExitMenuAgain},
-                      ExitCase{"ExitLowerYIsRefused", "3 y ENTER", Outcome::ExitMenuAgain},
+                      ExitCase{"ExitSmallYEnds", "3 y ENTER", Outcome::Ended},
                       ExitCase{"PlusStopsAtTheLastChoice", "+ + + ENTER", Outcome::Confirming},
                       ExitCase{"EscTakesTheHighlightedExit", "+ + ESC", Outcome::Confirming},
                       ExitCase{"FourIsRefused", "4 ENTER", Outcome::PrintMenu},

@@ -156,13 +156,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FieldCase{"yes_no_converts", InputMode::YesNo, 1, "+ ENTER", "Y", 0},
         FieldCase{"yes_no_minus", InputMode::YesNo, 1, "- ENTER", "N", 0},
-        FieldCase{"yes_no_small_letter_refused", InputMode::YesNo, 1, "y ENTER", "", 1},
+        FieldCase{"yes_no_small_letter_taken", InputMode::YesNo, 1, "y ENTER", "Y", 0},
         FieldCase{"digits_third_dropped_silently", InputMode::Digits, 2, "123 ENTER", "12", 0},
         FieldCase{"refused_key_beeps_on_full_field", InputMode::Digits, 2, "12A ENTER", "12", 1},
         FieldCase{"digits_letter_beeps", InputMode::Digits, 2, "A1 ENTER", "1", 1},
         FieldCase{"free_text_blank_and_punctuation", InputMode::FreeText, 14,
                   "\"A B!@#$%^&*()-+_\" ENTER", "A B!@#$%^&*()-", 0},
-        FieldCase{"free_text_small_letters_refused", InputMode::FreeText, 8, "abC ENTER", "C", 2},
+        FieldCase{"free_text_small_letters_taken", InputMode::FreeText, 8, "abC ENTER", "ABC", 0},
         FieldCase{"letters_no_blank", InputMode::Letters, 5, "\"A *\" ENTER", "A*", 1},
         FieldCase{"mf_set", InputMode::MF, 3, "MXF ENTER", "MF", 1},
         FieldCase{"decimal_point", InputMode::Decimal, 5, "1.5, ENTER", "1.5", 1},
@@ -173,7 +173,27 @@ INSTANTIATE_TEST_SUITE_P(
                   0},
         FieldCase{"backspace_removes_last", InputMode::FreeText, 3, "AB BACKSPACE C ENTER", "AC",
                   0},
-        FieldCase{"zero_length_takes_nothing", InputMode::FreeText, 0, "A BACKSPACE ENTER", "", 0}),
+        FieldCase{"zero_length_takes_nothing", InputMode::FreeText, 0, "A BACKSPACE ENTER", "", 0},
+        // A small letter is its capital where the set holds the capital, and
+        // refused like any stranger where it does not.
+        FieldCase{"letters_small_as_capitals", InputMode::Letters, 5, "ab*Z ENTER", "AB*Z", 0},
+        FieldCase{"mf_small_as_capitals", InputMode::MF, 3, "mfa ENTER", "MF", 1},
+        FieldCase{"free_text_small_as_capitals", InputMode::FreeText, 14, "\"pin pals\" xZ ENTER",
+                  "PIN PALSXZ", 0},
+        FieldCase{"yes_no_small_n", InputMode::YesNo, 1, "n ENTER", "N", 0},
+        FieldCase{"yes_no_other_small_refused", InputMode::YesNo, 1, "a ENTER", "", 1},
+        FieldCase{"alphanumeric_small_as_capitals", InputMode::Alphanumeric, 4, "a1z ENTER", "A1Z",
+                  0},
+        FieldCase{"digits_hnm_small_as_capitals", InputMode::DigitsHNM, 5, "1hnmq ENTER", "1HNM",
+                  1},
+        FieldCase{"digits_refuse_small_letters", InputMode::Digits, 2, "a1e ENTER", "1", 2},
+        FieldCase{"decimal_refuses_small_letters", InputMode::Decimal, 4, "1.5e ENTER", "1.5", 1},
+        FieldCase{"full_field_refused_small_still_beeps", InputMode::MF, 1, "m a ENTER", "M", 1},
+        FieldCase{"full_field_taken_small_dropped_silently", InputMode::YesNo, 1, "N y ENTER", "N",
+                  0},
+        // ä and ñ: refused, not folded to a letter of the set.
+        FieldCase{"bytes_above_ascii_never_converted", InputMode::FreeText, 3, "\x84\xA4 A ENTER",
+                  "A", 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FieldEditor, BackspaceBlanksCellAndCursorFollowsFullness) {
@@ -290,12 +310,25 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"digit_two_chooses_at_once", 3, true, 0, "2", 1, false},
         MenuCase{"digits_only_on_first_item", 3, true, 0, "+ 1 3 ENTER", 1, false},
         MenuCase{"digits_again_after_return_to_first", 3, true, 0, "+ - 3", 2, false},
-        MenuCase{"zero_four_letters_arrows_ignored", 3, true, 0, "0 4 A UP F3 ENTER", 0, false},
+        MenuCase{"zero_four_letters_other_extended_keys_ignored", 3, true, 0,
+                 "0 4 A LEFT RIGHT HOME END PGUP PGDN F3 ENTER", 0, false},
         MenuCase{"digits_ignored_when_not_numbered", 4, false, 0, "2 3 + ENTER", 1, false},
         MenuCase{"esc_keeps_choice", 3, true, 0, "+ ESC", 1, true},
         MenuCase{"one_item_ignores_moves", 1, true, 0, "+ - 1", 0, false},
         MenuCase{"starts_on_a_later_item", 4, true, 2, "2 + ENTER", 3, false},
-        MenuCase{"from_a_later_item_back_to_the_first", 3, true, 1, "- - 3", 2, false}),
+        MenuCase{"from_a_later_item_back_to_the_first", 3, true, 1, "- - 3", 2, false},
+        // The Up and Down arrows move the bar as - and + do.
+        MenuCase{"up_on_first_does_nothing", 3, true, 0, "UP ENTER", 0, false},
+        MenuCase{"down_stops_at_last", 3, true, 0, "DOWN DOWN DOWN ENTER", 2, false},
+        MenuCase{"down_and_up_in_the_middle", 4, false, 0, "DOWN DOWN UP ENTER", 1, false},
+        MenuCase{"up_stops_at_first", 4, false, 3, "UP UP UP UP ENTER", 0, false},
+        MenuCase{"arrows_and_signs_together", 4, false, 0, "DOWN + UP DOWN ENTER", 2, false},
+        MenuCase{"digits_not_after_down", 3, true, 0, "DOWN 1 3 ENTER", 1, false},
+        MenuCase{"digits_again_after_up_to_first", 3, true, 0, "DOWN 3 UP 3", 2, false},
+        MenuCase{"digits_ignored_unnumbered_after_arrows", 4, false, 0, "DOWN 2 DOWN UP ENTER", 1,
+                 false},
+        MenuCase{"esc_after_arrows_keeps_choice", 3, true, 0, "DOWN DOWN ESC", 2, true},
+        MenuCase{"one_item_ignores_arrows", 1, true, 0, "DOWN UP 1", 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HighlightMenu, SecondCallOnHighlightedRowRemovesTheBar) {

@@ -1,0 +1,126 @@
+"""The keys an operator reaches for first, in a real terminal: the Up and Down
+arrows move the highlight bar of every menu as "-" and "+" do, in whichever
+form the terminal sends them, and answers typed in small letters are taken
+as capitals (league name, team names, yes/no questions of both programs)."""
+
+import unittest
+
+import sheet_oracle
+from e2e_support import E2ETestCase
+from test_typical_run import highlighted_rows
+
+HINT = "PRESS RETURN TO CONTINUE"
+LINES_PER_SCREEN = 23
+
+# (what, the Down key, the Up key): tmux's own arrow keys (the cursor-key mode
+# the program set decides their bytes), and both byte forms typed raw.
+ARROWS = [
+    ("tmux arrow keys", ("Down",), ("Up",)),
+    ("application mode ESC O B / ESC O A", "\x1bOB", "\x1bOA"),
+    ("normal mode ESC [ B / ESC [ A", "\x1b[B", "\x1b[A"),
+]
+
+
+def press(t, key, times=1):
+    """A key of ARROWS: a tuple of tmux key names, or bytes typed as they are."""
+    for _ in range(times):
+        if isinstance(key, tuple):
+            t.send_keys(*key)
+        else:
+            t.type_text(key)
+
+
+class Keys(E2ETestCase):
+
+    def wait_for_bar(self, t, row, first_column, last_column):
+        t.wait_until(lambda _: highlighted_rows(t, first_column, last_column) == [row],
+                     f"the highlight bar on row {row} alone")
+
+    def answer_in_small_letters(self, t, prompt, typed):
+        """Types typed at prompt, sees it echoed in capitals, presses RETURN."""
+        t.wait_for(prompt)
+        t.type_text(typed)
+        t.wait_for(prompt + typed.upper())
+        t.send_keys("Enter")
+
+    def test_sheet_maker_by_arrows_and_small_letters(self):
+        league = self.league_folder()
+        t = self.start([self.ptsheet], cwd=league)
+        t.wait_for("PRESS RETURN TO START")
+        t.send_keys("Enter")
+        self.answer_in_small_letters(t, "FILENAME:", "demo")
+        t.wait_for("SELECT OUTPUT DEVICE")
+
+        down, up = ("Down",), ("Up",)
+        self.wait_for_bar(t, 7, 30, 49)
+        press(t, up)  # already on the first item: stays
+        press(t, down)
+        self.wait_for_bar(t, 8, 30, 49)
+        press(t, down, 2)  # the second stops at the last item, no wrap
+        self.wait_for_bar(t, 9, 30, 49)
+        press(t, up)
+        self.wait_for_bar(t, 8, 30, 49)
+        press(t, down)
+        self.wait_for_bar(t, 9, 30, 49)
+        self.assertIn("3) SCREEN", t.lines()[8])
+        t.send_keys("Enter")
+
+        self.answer_in_small_letters(t, "TEAM 1 NAME:", "pin pals")
+        self.answer_in_small_letters(t, "LANE NUMBER:", "7")
+        self.answer_in_small_letters(t, "TEAM 2 NAME:", "split decision")
+        self.answer_in_small_letters(t, "ROUND AVERAGES (Y/N):", "y")
+        self.answer_in_small_letters(t, "SORT BY AVERAGE (Y/N):", "n")
+        t.wait_for("'A' FOR ABORT, OTHER TO PRINT")
+        t.send_keys("Enter")
+
+        # The screen run, hold by hold, is the run of the two teams in capitals
+        # with the averages rounded and the bowlers in file order.
+        run = sheet_oracle.match_sheets(sheet_oracle.League.load(league, "DEMO"),
+                                        ["PIN PALS", "SPLIT DECISION"], "7", "Y", "N")
+        expected = [line.rstrip() for line in run.decode("cp437").split("\r\n")[:-1]]
+        holds = -(-len(expected) // LINES_PER_SCREEN)
+        last = None
+        for n in range(holds):
+            last = t.wait_until(lambda s: HINT in s and s != last, f"hold {n + 1}")
+            top = n * LINES_PER_SCREEN if n + 1 < holds else len(expected) - LINES_PER_SCREEN
+            shown = [line.rstrip() for line in t.lines()[:LINES_PER_SCREEN]]
+            self.assertEqual(shown, expected[top:top + LINES_PER_SCREEN], f"hold {n + 1}")
+            t.send_keys("Enter")
+
+        t.wait_for("EXIT PROGRAM")
+        self.wait_for_bar(t, 7, 30, 49)
+        press(t, down, 2)
+        self.wait_for_bar(t, 9, 30, 49)
+        t.send_keys("Enter")
+        self.answer_in_small_letters(t, "ARE YOU SURE ? (Y/N):", "y")
+        self.assertEqual(t.wait_exit(), 0)
+
+    def test_launcher_menu_by_each_form_of_the_arrows(self):
+        for what, down, up in ARROWS:
+            with self.subTest(what):
+                t = self.start([self.ptlaunch], cwd=self.league_folder())
+                t.wait_for("PRESS RETURN TO START")
+                t.send_keys("Enter")
+                t.wait_for("PRESS 'ENTER' TO SELECT, 'ESC' TO EXIT")
+                self.wait_for_bar(t, 7, 26, 55)
+                press(t, up)  # nothing above the first program
+                press(t, down)
+                self.wait_for_bar(t, 8, 26, 55)
+                press(t, down, 3)  # the third stops at PTCONFIG, no wrap
+                self.wait_for_bar(t, 10, 26, 55)
+                press(t, up)
+                self.wait_for_bar(t, 9, 26, 55)
+                self.assertOnScreen(t, "USE   +/-   KEYS TO MOVE CURSOR")
+                t.send_keys("Enter")
+                # A small y is a yes: the launcher looks for the program.
+                self.answer_in_small_letters(t, "RUN PTYEARS (Y/N): ", "y")
+                t.wait_for("UNABLE TO FIND PTYEARS.EXE - PRESS RETURN")
+                t.send_keys("Enter")
+                t.wait_for("PINTALLY MASTER MENU")
+                t.send_keys("Escape")
+                self.assertEqual(t.wait_exit(), 0)
+                t.close()
+
+
+if __name__ == "__main__":
+    unittest.main()

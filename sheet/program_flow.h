@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "sheet/core/league_load.h"
 #include "sheet/sheet_state.h"
 
 namespace pt::sheet {
@@ -29,9 +28,6 @@ void StartupSettings(SheetProgram& p);
 SheetState TitleStart(SheetProgram& p);
 // The retry point: "PRESS RETURN TO START", the league prompt and the load.
 SheetState LeaguePrompt(SheetProgram& p);
-// The line a failed load leaves for the terminal: the file and record that
-// failed, and the command that lists every problem.
-std::string LoadFailureNote(const LoadFailure& failure, const std::string& league_name);
 void PauseHandler(SheetProgram& p);
 void ContinueHandler(SheetProgram& p);
 

@@ -21,15 +21,6 @@ SheetState AfterFailedLoad(Toolkit& tk) {
 }
 }  // namespace
 
-std::string LoadFailureNote(const LoadFailure& failure, const std::string& league_name) {
-  // Quoted for the shell when the name holds more than capitals and digits.
-  const bool plain =
-      league_name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-") == std::string::npos;
-  const std::string shell_name = plain ? league_name : "'" + league_name + "'";
-  return "ptsheet: " + DescribeLoadFailure(failure, league_name + ".LDA", league_name + ".BDA") +
-         ". 'ptsheet --check-league " + shell_name + "' lists every problem of the league.";
-}
-
 SheetState TitleStart(SheetProgram& p) {
   ResetScreen(p.tk);
   TitleScreen(p.tk, kTitle);
@@ -50,7 +41,8 @@ SheetState LeaguePrompt(SheetProgram& p) {
   LoadResult loaded =
       LoadLeague(LeagueFilesNamed(p.LeagueName), [&tk] { ShowMessage(tk, "READING BOWLER DATA"); });
   if (!loaded.ok()) {
-    p.load_failure_note = LoadFailureNote(loaded.failure, p.LeagueName);
+    p.load_failure_note =
+        LoadFailureNote(loaded.failure, p.LeagueName + ".LDA", p.LeagueName + ".BDA", p.LeagueName);
     tk.ErrorCode = loaded.failure.code;
     tk.LastFailure = loaded.failure.where;
     return AfterFailedLoad(tk);

@@ -13,6 +13,7 @@
 #include "sheet/cli/league_files.h"
 #include "sheet/cli/schedule.h"
 #include "sheet/core/league_load.h"
+#include "sheet/core/league_records.h"
 #include "sheet/core/sheet_text.h"
 #include "toolkit/cp437.h"
 #include "toolkit/error_codes.h"
@@ -143,10 +144,17 @@ int RunBatch(const BatchRequest& request, std::FILE* out, std::FILE* err,
   const LeagueFiles files = FilesOf(request.league);
   LoadResult loaded = LoadLeague(files.source);
   if (!loaded.ok()) {
-    const bool bowlers = location_number(loaded.failure.where) >= location_number(Loc::BowlerOpen);
-    std::fprintf(err, "ptsheet: %s: %s\n",
-                 (bowlers ? files.bowler_file : files.league_file).c_str(),
-                 Message(loaded.failure.code, loaded.failure.where).c_str());
+    const LoadFailure& failure = loaded.failure;
+    if (failure.where == Loc::LeagueOpen || failure.where == Loc::BowlerOpen) {
+      std::fprintf(
+          err, "ptsheet: %s: %s\n",
+          (failure.file == LeagueFile::Bowlers ? files.bowler_file : files.league_file).c_str(),
+          Message(failure.code, failure.where).c_str());
+    } else {  // a bad record: which one, and how to find every other
+      std::fprintf(
+          err, "%s\n",
+          LoadFailureNote(failure, files.league_file, files.bowler_file, request.league).c_str());
+    }
     return kBatchFailed;
   }
   const League& league = *loaded.league;

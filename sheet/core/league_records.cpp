@@ -76,4 +76,19 @@ std::string DescribeLoadFailure(const LoadFailure& failure, std::string_view lea
   return file + " cannot be read " + place + code;
 }
 
+std::string LoadFailureNote(const LoadFailure& failure, std::string_view league_file,
+                            std::string_view bowler_file, std::string_view league) {
+  // Quoted for the shell when the name holds more than letters, digits and _-./
+  std::string shown(league);
+  if (league.empty() || league.find_first_not_of(
+                            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-./") !=
+                            std::string_view::npos) {
+    shown = "'";
+    for (const char c : league) shown += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    shown += "'";
+  }
+  return "ptsheet: " + DescribeLoadFailure(failure, league_file, bowler_file) +
+         ". To list every problem of the league: ptsheet --check-league " + shown;
+}
+
 }  // namespace pt::sheet

@@ -26,4 +26,10 @@ std::string BowlerItemList();
 std::string DescribeLoadFailure(const LoadFailure& failure, std::string_view league_file,
                                 std::string_view bowler_file);
 
+// The line a failed load leaves for the terminal: DescribeLoadFailure, and
+// the command that lists every problem of the league, for league as the
+// user named it (a base name or the path of the .LDA file).
+std::string LoadFailureNote(const LoadFailure& failure, std::string_view league_file,
+                            std::string_view bowler_file, std::string_view league);
+
 }  // namespace pt::sheet

@@ -33,7 +33,7 @@ class LeagueCheck(E2ETestCase):
         t.send_keys("Enter")
         screen = t.wait_for(t.END_MARKER)
         note = ("ptsheet: DEMO.BDA ends in bowler record 40, before its 7th item (average) "
-                "(code 62). 'ptsheet --check-league DEMO' lists every problem of the league.")
+                "(code 62). To list every problem of the league: ptsheet --check-league DEMO")
         # The terminal wraps the line at 80 columns: compare the words.
         if "".join(note.split()) not in "".join(screen.split()):
             t.fail("the note on the failed load is missing", screen)

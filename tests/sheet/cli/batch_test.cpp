@@ -455,5 +455,20 @@ TEST(BatchArguments, WhatTheCommandTakes) {
   EXPECT_TRUE(IsBatchCommand({"--league", "DEMO"}));
 }
 
+// A league that does not load names the record where it failed and the
+// command that lists every problem; nothing is written.
+TEST(BatchSheets, ABrokenLeagueNamesItsRecord) {
+  TempDir dir;
+  CopyDemo();
+  std::string bowlers = ReadFile("DEMO.BDA");
+  WriteFile("DEMO.BDA", bowlers.substr(0, bowlers.rfind(",0\r\n")));
+  const BatchResult r = Batch({"--league", "DEMO", "--match", "PIN PALS,,1", "--output", "O.CAP"});
+  EXPECT_EQ(r.status, kBatchFailed);
+  EXPECT_EQ(r.err,
+            "ptsheet: DEMO.BDA ends in bowler record 40, before its 11th item (code 62). To list "
+            "every problem of the league: ptsheet --check-league DEMO\n");
+  EXPECT_FALSE(std::filesystem::exists("O.CAP"));
+}
+
 }  // namespace
 }  // namespace pt::sheet

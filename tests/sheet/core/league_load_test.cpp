@@ -524,6 +524,29 @@ TEST(LoadLeague, AFailureNamesItsFileRecordAndItem) {
             "L.LDA is not in this folder (code 53)");
 }
 
+// The note a failed load leaves names the command that lists every problem,
+// with the league as the user named it, quoted for the shell where needed.
+TEST(LoadLeague, AFailureNoteNamesTheCheckCommand) {
+  const LoadResult loaded = LoadLeague(LeagueBytes("T\r\n", ""));
+  ASSERT_FALSE(loaded.ok());
+  const struct {
+    const char* league;
+    const char* command;
+  } cases[] = {
+      {"DEMO", "ptsheet --check-league DEMO"},
+      {"../leagues/Winter.lda", "ptsheet --check-league ../leagues/Winter.lda"},
+      {"MY LEAGUE", "ptsheet --check-league 'MY LEAGUE'"},
+      {"JOE'S", "ptsheet --check-league 'JOE'\\''S'"},
+      {"$(rm)", "ptsheet --check-league '$(rm)'"},
+  };
+  for (const auto& c : cases) {
+    const std::string note = LoadFailureNote(loaded.failure, "L.LDA", "L.BDA", c.league);
+    EXPECT_EQ(note, std::string("ptsheet: L.LDA ends in its first line, before the number of "
+                                "teams (code 62). To list every problem of the league: ") +
+                        c.command);
+  }
+}
+
 // An editor's UTF-8 byte-order mark at the start of either file is no part
 // of the league; the same bytes anywhere else are read as they stand.
 TEST(LoadLeague, AByteOrderMarkAtTheStartIsSkipped) {

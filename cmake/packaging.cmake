@@ -1,10 +1,10 @@
 # The Debian package of the two programs: cpack --config <build>/CPackConfig.cmake
 # It holds what `cmake --install` installs (the programs, their manual pages,
-# the demo league, the copyright and changelog, the desktop entries and the
-# bash completion, see docs/ and dist/); its library dependencies (ncursesw,
-# libcups, cairo, pango, fontconfig, libpaper) come from dpkg-shlibdeps
-# (dpkg-dev). The PDF's default font is a file no library names: its package
-# is named here.
+# the demo league, the copyright, changelog and description of the league
+# files, the desktop entries and the bash completion, see docs/ and dist/);
+# its library dependencies (ncursesw, libcups, cairo, pango, fontconfig,
+# libpaper) come from dpkg-shlibdeps (dpkg-dev). The PDF's default font is a
+# file no library names: its package is named here.
 set(PT_PACKAGE_MAINTAINER "League office team <league-office@example.org>"
     CACHE STRING "Maintainer field of the Debian package")
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the release build, the sanitizer build, the
-# real-terminal tests, the plain builds with GCC and Clang and the fuzzers.
+# real-terminal tests, the plain builds with GCC and Clang, the demo's build
+# and the fuzzers. Installs every package these need (scripts/install-deps.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,6 +20,11 @@ for cxx in g++ clang++; do
   CXX="$cxx" cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release
   cmake --build "$dir" --parallel "$(nproc)"
 done
+
+# The build scripts/run-demo.sh makes: the programs alone, without the tests
+# and their packages.
+cmake -S . -B build/programs -G Ninja -DCMAKE_BUILD_TYPE=Release -DPT_BUILD_TESTS=OFF
+cmake --build build/programs
 
 # At least a minute of each fuzzer; any crash, leak or out-of-proportion load fails.
 scripts/run-fuzzers.sh 60

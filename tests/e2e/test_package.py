@@ -1,9 +1,10 @@
 """The Debian package: built with cpack from the build tree, unpacked into a
 scratch root (dpkg-deb -x), holding the programs, their compressed manual
-pages, the demo league, the copyright and changelog, desktop entries that
-desktop-file-validate accepts and ptsheet's bash completion, with its library
-dependencies worked out by dpkg-shlibdeps; lintian finds no error or warning
-in it; the unpacked programs run and answer with the documented exit statuses.
+pages, the demo league, the copyright, changelog and description of the
+league files, desktop entries that desktop-file-validate accepts and
+ptsheet's bash completion, with its library dependencies worked out by
+dpkg-shlibdeps; lintian finds no error or warning in it; the unpacked
+programs run and answer with the documented exit statuses.
 
 Needs PT_CPACK (the cpack program) and PT_CPACK_CONFIG (the build tree's
 CPackConfig.cmake), set by CTest, besides the variables of e2e_support.
@@ -71,6 +72,9 @@ class DebianPackage(unittest.TestCase):
             with gzip.open(os.path.join(usr, "share/man/man1", program + ".1.gz"), "rb") as page, \
                  open(os.path.join(docs, program + ".1"), "rb") as source:
                 self.assertEqual(page.read(), source.read(), f"{program}(1) is the docs' page")
+        with gzip.open(os.path.join(usr, "share/doc/pintally-sheets/league-files.md.gz"),
+                       "rb") as doc, open(os.path.join(docs, "league-files.md"), "rb") as source:
+            self.assertEqual(doc.read(), source.read(), "the docs' league-files.md")
         self.assertTrue(os.path.isfile(os.path.join(usr, "share/bash-completion/completions/ptsheet")))
         demo = required_path("PT_DEMO_DIR")
         installed = os.path.join(usr, "share/pintally/demo")

@@ -2,13 +2,16 @@
 
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "curses_backend.h"
 #include "terminal_guard.h"
+#include "toolkit/text_wrap.h"
 
 namespace pt {
 namespace {
@@ -19,8 +22,21 @@ class NoCommands : public CommandRunner {
   int run(const std::string&) override { return 5; }
 };
 
+// Lines of --help stay within an 80-column terminal.
+constexpr std::size_t kHelpWidth = 79;
+
+std::string usage_line(const ProgramInfo& info) {
+  return "Usage: " + info.name + " [--help | --version]\n";
+}
+
 void print_usage(std::FILE* to, const ProgramInfo& info) {
-  std::fprintf(to, "Usage: %s [--help | --version]\n", info.name.c_str());
+  std::fputs(usage_line(info).c_str(), to);
+}
+
+// Every program of the suite has a manual page of its name.
+void print_help(const ProgramInfo& info) {
+  const std::string text = usage_line(info) + "\n" + info.help + "\n\nSee man " + info.name + ".";
+  std::fputs(wrap_text(text, kHelpWidth).c_str(), stdout);
 }
 
 // Handles the command line; the exit status when the program should not start.
@@ -28,8 +44,7 @@ std::optional<int> handle_arguments(int argc, char** argv, const ProgramInfo& in
   if (argc <= 1) return std::nullopt;
   const std::string_view arg = argv[1];
   if (argc == 2 && arg == "--help") {
-    print_usage(stdout, info);
-    std::printf("\n%s\n", info.help.c_str());
+    print_help(info);
     return 0;
   }
   if (argc == 2 && arg == "--version") {

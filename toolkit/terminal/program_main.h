@@ -14,7 +14,9 @@ namespace pt {
 struct ProgramInfo {
   std::string name;     // "ptsheet"
   std::string version;  // "Version 1.1"
-  std::string help;     // one paragraph, shown by --help
+  // Shown by --help under the usage line, wrapped within 80 columns: its
+  // paragraphs are filled, its indented lines kept as they are laid out.
+  std::string help;
   // The program's printer and command runner, made before the screen starts.
   // Empty: no printer (every open fails with 68); commands cannot start (5).
   std::function<std::unique_ptr<Printer>()> make_printer;

@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
       "the output and F2 lets it go on. The printer is the CUPS default destination (PRINTER or "
       "LPDEST name another); with PT_PRINTER_DEVICE=/dev/usb/lp0 the sheets go straight to "
       "that device.\n\n"
-      "The command-line form makes the sheets of many matches without the screens:\n\n" +
+      "The command-line forms make the sheets of many matches without the screens, and "
+      "check a league's files:\n\n" +
       std::string(pt::sheet::kBatchUsage) +
       "\n--league takes the league's name (NAME.LDA and NAME.BDA of the current folder) or the "
       "path of its .LDA file, with the .BDA beside it. --schedule names a CSV file with one "
@@ -50,7 +51,14 @@ int main(int argc, char** argv) {
       "(for less, e-mail or lp); --printer prints them as one job on the default printer or on "
       "the destination named. Every match is checked before anything is written. Exit status: "
       "0 done, 1 a league, output or printer failure, 2 wrong arguments or a bad schedule "
-      "(the message names the file and the line).";
+      "(the message names the file and the line).\n\n"
+      "--check-league reads a league's two files as the program reads them and lists "
+      "every problem on standard output, each line naming the file, the line and the record "
+      "(a short or long record, a number that is not one, a record past the count the first "
+      "line gives, a team name the print menu cannot type, a bowler of no team of the "
+      "league, an average above 300, UTF-8 text). Exit status: 0 the league is clean, 1 "
+      "warnings only, 2 errors. The manual page and league-files.md (the package's "
+      "documentation) describe both files.";
   info.make_printer = [] { return pt::make_host_printer("Captain sheets"); };
   std::string note_after_screen;
   const int status = pt::run_terminal_program(argc, argv, info, [&](pt::Console& con) {

@@ -3,10 +3,12 @@
 namespace pt::sheet {
 
 const char* const kBatchUsage =
-    "       ptsheet --league NAME|PATH (--schedule FILE | --match 'TEAM1,TEAM2,LANE' ...)\n"
+    "       ptsheet --league NAME|PATH\n"
+    "               (--schedule FILE | --match 'TEAM1,TEAM2,LANE' ...)\n"
     "               [--round-averages] [--no-sort] [--eject-page]\n"
-    "               (--output FILE.CAP | --output FILE.pdf | --output FILE.txt | --output - | "
-    "--printer[=DESTINATION])\n";
+    "               (--output FILE.CAP | --output FILE.pdf | --output FILE.txt\n"
+    "                | --output - | --printer[=DESTINATION])\n"
+    "       ptsheet --check-league NAME|PATH\n";
 
 namespace {
 

@@ -436,6 +436,45 @@ def batch_section(r):
     ])
 
 
+def check(build, work, quick):
+    """The league check on generated leagues, against their load."""
+    folder = os.path.join(work, "check")
+    os.makedirs(folder, exist_ok=True)
+    argv = [os.path.join(build, "bench", "pt_check_bench"), folder, "3" if quick else "5"]
+    out = run(argv + (["--quick"] if quick else []))
+    return [json.loads(line) for line in out.splitlines() if line.strip()]
+
+
+CHECK_TIME_TARGET = 10.0   # the check, times the league's load
+CHECK_MEMORY_TARGET = 3.0  # the check's peak memory, times the files' size
+
+
+def check_section(rows):
+    lines = []
+    for r in rows:
+        ratio = r["check_s"] / r["load_s"]
+        held = r["check_peak_kb"] * 1024 / r["file_bytes"]
+        ok = ratio <= CHECK_TIME_TARGET and (r["file_bytes"] < 10 << 20 or held <= CHECK_MEMORY_TARGET)
+        lines.append([count(r["bowlers"]), count(r["teams"]), f"{mb(r['file_bytes']):.2f}",
+                      f"{r['load_s'] * 1000:.1f}", f"{r['check_s'] * 1000:.1f}", f"{ratio:.2f}",
+                      f"{r['check_peak_kb'] / 1024:.1f}", f"{held:.2f}",
+                      "clean" if r["status"] == 0 else f"status {r['status']}", verdict(ok)])
+    return "\n".join([
+        "## 8. The league check",
+        "",
+        "`bench/check_bench.cpp`: `ptsheet --check-league BENCH` (`CheckLeagueNamed`, its report "
+        "to /dev/null) on generated leagues, against the core's load of the same files, each in a "
+        "child process of its own; peak memory is `ru_maxrss` less that of a child that does "
+        "nothing. The check reads both files twice item by item (once to see how they are laid "
+        "out, once record by record) and then loads them as the program does. Medians of "
+        f"{rows[0]['repeat']} runs. Targets: at most {CHECK_TIME_TARGET:g} times the load, and, "
+        f"from 10 MB of files, a peak of at most {CHECK_MEMORY_TARGET:g} times the files' size.",
+        "",
+        table(["bowlers", "teams", "files MB", "load ms", "check ms", "check / load",
+               "peak MiB", "peak / files", "result", "target"], lines),
+    ])
+
+
 def pdf_section(rows):
     firsts = sorted(r["first_ms"] for r in rows)
     later = sorted(r["median_ms"] for r in rows)
@@ -474,6 +513,8 @@ def main():
         league_rows = leagues(build, work, quick)
         print("command-line form ...", file=sys.stderr)
         batch_row = batch(build, work, quick)
+        print("league check ...", file=sys.stderr)
+        check_rows = check(build, work, quick)
         print("terminal: start-up, traffic, idle cost ...", file=sys.stderr)
         term = terminal(build, work, quick)
         print("PDF of a run ...", file=sys.stderr)
@@ -498,6 +539,7 @@ def main():
         micro_section(micro_rows),
         pdf_section(pdf_rows),
         batch_section(batch_row),
+        check_section(check_rows),
         notes,
     ])) + "\n"
     with open(out, "w") as f:

@@ -38,13 +38,16 @@ bool ItemScanner::next(ScannedLine& line) {
       done_ = true;
       break;
     }
-    // CR LF, a CR alone and an LF alone each end a line.
-    for (; counted_ < start; ++counted_) {
-      const char c = bytes_[counted_];
-      if (c == '\n' ||
-          (c == '\r' && (counted_ + 1 >= bytes_.size() || bytes_[counted_ + 1] != '\n')))
-        ++line_;
-    }
+    // CR LF, a CR alone and an LF alone each end a line: every LF, and every
+    // CR that no LF follows.
+    const char* from = bytes_.data() + counted_;
+    const char* to = bytes_.data() + start;
+    line_ += static_cast<long>(std::count(from, to, '\n'));
+    for (const char* cr = from;
+         (cr = static_cast<const char*>(std::memchr(cr, '\r', static_cast<std::size_t>(to - cr))));
+         ++cr)
+      if (cr + 1 == bytes_.data() + bytes_.size() || cr[1] != '\n') ++line_;
+    counted_ = start;
     item.line = line_;
     if (line.items.empty()) line.line = line_;
     line.items.push_back(std::move(item));

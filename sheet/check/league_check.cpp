@@ -26,8 +26,8 @@ constexpr std::size_t kTeamNameLength = 14;  // the print menu's team name field
 constexpr float kHighestAverage = 300;
 
 // The league file's two counts are read as numbers; every other item as text.
-bool kLeagueNumbers(std::size_t item) { return item == 1 || item == 2; }
-bool kNoNumbers(std::size_t) { return false; }
+bool IsLeagueFileNumber(std::size_t item) { return item == 1 || item == 2; }
+bool IsNoNumber(std::size_t) { return false; }
 
 // A decimal number as the programs write one: digits with at most one point.
 bool IsPlainNumber(std::string_view text) {
@@ -99,12 +99,12 @@ class Checker {
   LeagueCheck run() {
     std::optional<Layout> league, bowlers;
     if (Opened(lda_)) {
-      league = LayoutOf(*lda_.bytes, kLeagueNumbers, kHeaderItems, League::kTeamItems);
+      league = LayoutOf(*lda_.bytes, IsLeagueFileNumber, kHeaderItems, League::kTeamItems);
       CheckEncoding(lda_, *league);
       CheckLeagueFile(*league);
     }
     if (Opened(bda_)) {
-      bowlers = LayoutOf(*bda_.bytes, kNoNumbers, 0, League::kBowlerItems);
+      bowlers = LayoutOf(*bda_.bytes, IsNoNumber, 0, League::kBowlerItems);
       CheckEncoding(bda_, *bowlers);
       if (league) CheckBowlerFile(*bowlers);
     }
@@ -195,7 +195,7 @@ class Checker {
           "bowler records per team");
       return;
     }
-    RecordReader records(*lda_.bytes, kLeagueNumbers, layout, kHeaderItems, League::kTeamItems);
+    RecordReader records(*lda_.bytes, IsLeagueFileNumber, layout, kHeaderItems, League::kTeamItems);
     Record record;
     records.next(record);
     if (layout.by_line && record.items.size() != kHeaderItems)
@@ -288,21 +288,25 @@ class Checker {
                                   " the league file calls for (" +
                                   std::to_string(to_integer(counts_.team_count)) + " teams x " +
                                   std::to_string(per_team) + " bowler records per team)";
-    RecordReader records(*bda_.bytes, kNoNumbers, layout, 0, League::kBowlerItems);
+    RecordReader records(*bda_.bytes, IsNoNumber, layout, 0, League::kBowlerItems);
     std::map<std::string, long long> members;
     long long number = 0, seen = 0;
     long last_line = 0;
     for (Record record; records.next(record);) {
       ++number;
       last_line = record.line;
-      const std::string name = record.items.size() > 1
-                                   ? Shown(record.items[0] + ", " + record.items[1])
-                                   : Shown(record.items[0]);
-      const std::string which = "bowler record " + std::to_string(number);
+      // Worded only for a finding: most records have none.
+      auto which = [number] { return "bowler record " + std::to_string(number); };
+      auto named = [&record, &which] {
+        return which() + " (" +
+               Shown(record.items.size() > 1 ? record.items[0] + ", " + record.items[1]
+                                             : record.items[0]) +
+               ")";
+      };
       if (number > count) {
         if (!record.empty())
           Add(Severity::Error, bda_, record.line,
-              which + " (" + name + ") is past the " + calls_for +
+              named() + " is past the " + calls_for +
                   "; it is never read: raise the bowler records per team in " + lda_.name +
                   " and add free slots (empty records) for the other teams");
         continue;
@@ -310,7 +314,7 @@ class Checker {
       ++seen;
       if (layout.by_line && record.items.size() != League::kBowlerItems) {
         Add(Severity::Error, bda_, record.line,
-            which + " has " + Plural(record.items.size(), "item", "items") +
+            which() + " has " + Plural(record.items.size(), "item", "items") +
                 "; a bowler record has 11 (" + BowlerItemList() + ")" + BowlerCountHint(record));
         continue;
       }
@@ -319,20 +323,20 @@ class Checker {
           record.items.size() > League::kBowlerTeam ? record.items[League::kBowlerTeam] : "";
       if (team.empty()) {
         Add(Severity::Warning, bda_, record.line,
-            which + " (" + name + ") has no team; the bowler shows on no sheet");
+            named() + " has no team; the bowler shows on no sheet");
       } else if (!team_names_.contains(team)) {
         std::string hint;
         if (const auto near = team_folded_.find(Folded(team)); near != team_folded_.end())
           hint = " (the league has " + Shown(near->second) +
                  ": the names must match letter for letter, blanks included)";
         Add(Severity::Warning, bda_, record.line,
-            which + " (" + name + "): the team " + Shown(team) +
+            named() + ": the team " + Shown(team) +
                 " is not a team of the league; the bowler shows on no sheet" + hint);
       } else {
         ++members[team];
       }
       if (record.items.size() > League::kBowlerAverage)
-        CheckAverage(record.items[League::kBowlerAverage], which + " (" + name + ")", record.line);
+        CheckAverage(record.items[League::kBowlerAverage], named, record.line);
     }
     if (seen < count)
       Add(Severity::Error, bda_, last_line,
@@ -363,18 +367,19 @@ class Checker {
     return "";
   }
 
-  void CheckAverage(const std::string& average, const std::string& which, long line) {
+  template <typename Named>
+  void CheckAverage(const std::string& average, const Named& which, long line) {
     if (average.empty()) return;
     if (!IsPlainNumber(average)) {
       Add(Severity::Error, bda_, line,
-          which + ": the average " + Shown(average) +
+          which() + ": the average " + Shown(average) +
               " is not a number; write it with digits and a decimal point (152.4)");
       return;
     }
     const float value = text_number(average);
     if (value < 0 || value > kHighestAverage)
       Add(Severity::Warning, bda_, line,
-          which + ": the average " + Shown(average) +
+          which() + ": the average " + Shown(average) +
               " is one no bowler can have (an average is 0 to 300)");
   }
 

@@ -1,0 +1,127 @@
+// The league check (ptsheet --check-league) on generated leagues, against
+// the core's load of the same files. Each measurement runs in a child process
+// of its own, so that its peak memory (ru_maxrss) is its own. Medians of
+// REPEAT runs.
+//
+//   pt_check_bench DIR REPEAT [--quick]
+//
+// prints one JSON object a league size on standard output.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/league_gen.h"
+#include "sheet/cli/check_command.h"
+#include "sheet/core/league_load.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+enum class Measure { Nothing, Load, Check };
+
+struct Sample {
+  double seconds = 0;
+  long maxrss_kb = 0;
+  int status = 0;  // the check's exit status
+};
+
+// One measurement in a child: its time through a pipe, its peak from wait4.
+Sample InChild(Measure what) {
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("pipe");
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork");
+  if (pid == 0) {
+    close(fds[0]);
+    Sample s;
+    const auto start = Clock::now();
+    if (what == Measure::Load) {
+      if (!pt::sheet::LoadLeague(pt::sheet::LeagueFilesNamed("BENCH")).ok()) std::_Exit(3);
+    } else if (what == Measure::Check) {
+      std::FILE* devnull = std::fopen("/dev/null", "w");
+      s.status = pt::sheet::CheckLeagueNamed("BENCH", devnull);
+      std::fclose(devnull);
+    }
+    s.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (write(fds[1], &s, sizeof s) != static_cast<ssize_t>(sizeof s)) std::_Exit(4);
+    std::_Exit(0);
+  }
+  close(fds[1]);
+  Sample s;
+  const bool got = read(fds[0], &s, sizeof s) == static_cast<ssize_t>(sizeof s);
+  close(fds[0]);
+  int wstatus = 0;
+  rusage usage{};
+  if (wait4(pid, &wstatus, 0, &usage) != pid || !got || !WIFEXITED(wstatus) ||
+      WEXITSTATUS(wstatus) != 0)
+    throw std::runtime_error("a measuring child failed");
+  s.maxrss_kb = usage.ru_maxrss;
+  return s;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+long FileBytes(const char* name) {
+  struct stat st {};
+  return stat(name, &st) == 0 ? static_cast<long>(st.st_size) : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s DIR REPEAT [--quick]\n", argv[0]);
+    return 2;
+  }
+  const int repeat = std::max(1, std::atoi(argv[2]));
+  const bool quick = argc > 3 && std::strcmp(argv[3], "--quick") == 0;
+  struct Size {
+    long bowlers, teams;
+  };
+  std::vector<Size> sizes = {{20000, 2}, {200000, 2}, {2000000, 2}, {2000000, 20000}};
+  if (quick) sizes = {{20000, 2}, {200000, 2}};
+  try {
+    if (chdir(argv[1]) != 0) throw std::runtime_error("cannot enter the directory");
+    const long baseline_kb = InChild(Measure::Nothing).maxrss_kb;
+    for (const Size& size : sizes) {
+      pt::bench::Generate(size.bowlers, size.teams);
+      std::vector<double> loads, checks, load_kb, check_kb;
+      int status = 0;
+      for (int i = 0; i < repeat; ++i) {
+        const Sample load = InChild(Measure::Load);
+        const Sample check = InChild(Measure::Check);
+        loads.push_back(load.seconds);
+        checks.push_back(check.seconds);
+        load_kb.push_back(static_cast<double>(load.maxrss_kb - baseline_kb));
+        check_kb.push_back(static_cast<double>(check.maxrss_kb - baseline_kb));
+        status = check.status;
+      }
+      std::printf(
+          "{\"bowlers\": %ld, \"teams\": %ld, \"file_bytes\": %ld, \"repeat\": %d, "
+          "\"load_s\": %.6f, \"check_s\": %.6f, \"load_peak_kb\": %.0f, \"check_peak_kb\": %.0f, "
+          "\"status\": %d}\n",
+          size.bowlers, size.teams, FileBytes("BENCH.LDA") + FileBytes("BENCH.BDA"), repeat,
+          Median(loads), Median(checks), Median(load_kb), Median(check_kb), status);
+      std::fflush(stdout);
+    }
+    for (const char* name : {"BENCH.LDA", "BENCH.BDA"}) unlink(name);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "pt_check_bench: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
   info.help =
       "The launcher of the bowling league office suite. It shows the master menu of the "
       "suite's programs (PINTALLY, PTSHEET, PTYEARS, PTCONFIG): move the bar with '+' and "
-      "'-', press ENTER and answer 'Y' to run the program under the bar; ESC ends the "
+      "'-' or the arrow keys, press ENTER and answer 'Y' to run the program under the bar; ESC "
+      "ends the "
       "launcher. A program is found in the current directory, then in the directory that "
       "holds ptlaunch, as a file named like it with or without '.exe', in either case "
       "(ptsheet, PTSHEET.EXE), that this system can start (an ELF program or a '#!' "

@@ -1,14 +1,11 @@
 // The league check (ptsheet --check-league) on generated leagues, against
 // the core's load of the same files. Each measurement runs in a child process
-// of its own, so that its peak memory (ru_maxrss) is its own. Medians of
-// REPEAT runs.
+// of its own, so that its peak memory is its own. Medians of REPEAT runs.
 //
 //   pt_check_bench DIR REPEAT [--quick]
 //
 // prints one JSON object a league size on standard output.
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/in_child.h"
 #include "bench/league_gen.h"
 #include "sheet/cli/check_command.h"
 #include "sheet/core/league_load.h"
@@ -36,14 +34,9 @@ struct Sample {
   int status = 0;  // the check's exit status
 };
 
-// One measurement in a child: its time through a pipe, its peak from wait4.
-Sample InChild(Measure what) {
-  int fds[2];
-  if (pipe(fds) != 0) throw std::runtime_error("pipe");
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork");
-  if (pid == 0) {
-    close(fds[0]);
+// One measurement in a child of its own.
+Sample Measured(Measure what) {
+  const auto r = pt::bench::InChild([what] {
     Sample s;
     const auto start = Clock::now();
     if (what == Measure::Load) {
@@ -54,19 +47,10 @@ Sample InChild(Measure what) {
       std::fclose(devnull);
     }
     s.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (write(fds[1], &s, sizeof s) != static_cast<ssize_t>(sizeof s)) std::_Exit(4);
-    std::_Exit(0);
-  }
-  close(fds[1]);
-  Sample s;
-  const bool got = read(fds[0], &s, sizeof s) == static_cast<ssize_t>(sizeof s);
-  close(fds[0]);
-  int wstatus = 0;
-  rusage usage{};
-  if (wait4(pid, &wstatus, 0, &usage) != pid || !got || !WIFEXITED(wstatus) ||
-      WEXITSTATUS(wstatus) != 0)
-    throw std::runtime_error("a measuring child failed");
-  s.maxrss_kb = usage.ru_maxrss;
+    return s;
+  });
+  Sample s = r.value;
+  s.maxrss_kb = r.maxrss_kb;
   return s;
 }
 
@@ -96,14 +80,14 @@ int main(int argc, char** argv) {
   if (quick) sizes = {{20000, 2}, {200000, 2}};
   try {
     if (chdir(argv[1]) != 0) throw std::runtime_error("cannot enter the directory");
-    const long baseline_kb = InChild(Measure::Nothing).maxrss_kb;
+    const long baseline_kb = Measured(Measure::Nothing).maxrss_kb;
     for (const Size& size : sizes) {
       pt::bench::Generate(size.bowlers, size.teams);
       std::vector<double> loads, checks, load_kb, check_kb;
       int status = 0;
       for (int i = 0; i < repeat; ++i) {
-        const Sample load = InChild(Measure::Load);
-        const Sample check = InChild(Measure::Check);
+        const Sample load = Measured(Measure::Load);
+        const Sample check = Measured(Measure::Check);
         loads.push_back(load.seconds);
         checks.push_back(check.seconds);
         load_kb.push_back(static_cast<double>(load.maxrss_kb - baseline_kb));

@@ -13,7 +13,6 @@
 // (DIR/BENCH.LDA and DIR/BENCH.BDA) and keeps it.
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/in_child.h"
 #include "bench/league_gen.h"
 #include "sheet/core/league_load.h"
 #include "sheet/core/sheet_text.h"
@@ -183,37 +183,14 @@ Timings ProgramRun(long teams) {
   return t;
 }
 
-struct ChildResult {
-  Timings t;
-  long maxrss_kb = 0;
-};
-
 enum class Measure { Baseline, CoreLoad, ProgramRun };
 
-ChildResult InChild(Measure what, long bowlers, long teams) {
-  int fds[2];
-  if (pipe(fds) != 0) throw std::runtime_error("pipe");
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork");
-  if (pid == 0) {
-    close(fds[0]);
-    Timings t;
-    if (what == Measure::CoreLoad) t = CoreLoad(bowlers);
-    if (what == Measure::ProgramRun) t = ProgramRun(teams);
-    if (write(fds[1], &t, sizeof t) != static_cast<ssize_t>(sizeof t)) std::_Exit(4);
-    std::_Exit(0);
-  }
-  close(fds[1]);
-  ChildResult r;
-  const ssize_t n = read(fds[0], &r.t, sizeof r.t);
-  close(fds[0]);
-  int status = 0;
-  struct rusage usage {};
-  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-      n != static_cast<ssize_t>(sizeof r.t))
-    throw std::runtime_error("the measuring child failed");
-  r.maxrss_kb = usage.ru_maxrss;
-  return r;
+pt::bench::InChildResult<Timings> InChild(Measure what, long bowlers, long teams) {
+  return pt::bench::InChild([&] {
+    if (what == Measure::CoreLoad) return CoreLoad(bowlers);
+    if (what == Measure::ProgramRun) return ProgramRun(teams);
+    return Timings{};
+  });
 }
 
 double WcSeconds() {
@@ -276,21 +253,21 @@ int main(int argc, char** argv) {
     if (repeat <= 0) return 0;
     const long file_bytes = FileSize("BENCH.LDA") + FileSize("BENCH.BDA");
 
-    const ChildResult base = InChild(Measure::Baseline, bowlers, teams);
+    const auto base = InChild(Measure::Baseline, bowlers, teams);
     std::vector<double> loads, flow_loads, runs, wcs;
     long maxrss_load = 0, maxrss_run = 0, held_bytes = 0, run_steps = 0;
     for (int i = 0; i < repeat; ++i) {
-      const ChildResult load = InChild(Measure::CoreLoad, bowlers, teams);
-      loads.push_back(load.t.load);
-      held_bytes = std::max(held_bytes, load.t.held_bytes);
+      const auto load = InChild(Measure::CoreLoad, bowlers, teams);
+      loads.push_back(load.value.load);
+      held_bytes = std::max(held_bytes, load.value.held_bytes);
       maxrss_load = std::max(maxrss_load, load.maxrss_kb);
       // A new file for each run, so that the open never truncates the last
       // one: ext4 starts writing a truncated file back when it is closed.
       unlink(kSheetFile);
-      const ChildResult run = InChild(Measure::ProgramRun, bowlers, teams);
-      flow_loads.push_back(run.t.flow_load);
-      runs.push_back(run.t.run);
-      run_steps = run.t.run_steps;
+      const auto run = InChild(Measure::ProgramRun, bowlers, teams);
+      flow_loads.push_back(run.value.flow_load);
+      runs.push_back(run.value.run);
+      run_steps = run.value.run_steps;
       maxrss_run = std::max(maxrss_run, run.maxrss_kb);
       wcs.push_back(WcSeconds());
     }

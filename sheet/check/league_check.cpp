@@ -5,7 +5,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string_view>
 
 #include "sheet/check/item_scan.h"
@@ -248,7 +247,6 @@ class Checker {
   void CheckTeamName(const Record& record, long long number) {
     const std::string& name = record.items.front();
     team_lines_[name] = record.line;
-    team_names_.insert(name);
     team_folded_.emplace(Folded(name), name);
     const std::string which = "team record " + std::to_string(number) + ": the team name ";
     if (name.empty()) {
@@ -324,7 +322,7 @@ class Checker {
       if (team.empty()) {
         Add(Severity::Warning, bda_, record.line,
             named() + " has no team; the bowler shows on no sheet");
-      } else if (!team_names_.contains(team)) {
+      } else if (!team_lines_.contains(team)) {
         std::string hint;
         if (const auto near = team_folded_.find(Folded(team)); near != team_folded_.end())
           hint = " (the league has " + Shown(near->second) +
@@ -406,9 +404,8 @@ class Checker {
   LeagueCheck report_;
   League counts_;  // only the two counts are set
   bool have_counts_ = false;
-  std::set<std::string> team_names_;
   std::map<std::string, std::string> team_folded_;  // folded name -> the team's name
-  std::map<std::string, long> team_lines_;
+  std::map<std::string, long> team_lines_;          // the league's teams -> their lines
 };
 
 }  // namespace
@@ -429,6 +426,15 @@ std::string FindingLine(const Finding& finding) {
   if (finding.line > 0) line += std::to_string(finding.line) + ":";
   line += finding.severity == Severity::Error ? " error: " : " warning: ";
   return line + finding.text;
+}
+
+std::string SummaryLine(const LeagueCheck& check, const std::string& league) {
+  if (check.findings.empty()) return league + ": no problems found";
+  const auto errors = static_cast<std::size_t>(
+      std::count_if(check.findings.begin(), check.findings.end(),
+                    [](const Finding& f) { return f.severity == Severity::Error; }));
+  return league + ": " + Plural(errors, "error", "errors") + ", " +
+         Plural(check.findings.size() - errors, "warning", "warnings");
 }
 
 }  // namespace pt::sheet

@@ -38,4 +38,7 @@ LeagueCheck CheckLeague(const CheckedFile& league_file, const CheckedFile& bowle
 // "DEMO.BDA:41: error: ..." (the line left out for the file as a whole).
 std::string FindingLine(const Finding& finding);
 
+// The last line of a check: "DEMO: 2 errors, 1 warning" or "DEMO: no problems found".
+std::string SummaryLine(const LeagueCheck& check, const std::string& league);
+
 }  // namespace pt::sheet

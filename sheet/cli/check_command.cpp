@@ -33,17 +33,7 @@ int CheckLeagueNamed(const std::string& league, std::FILE* out) {
   const LeagueCheck check = CheckLeague(lda, bda);
   for (const Finding& finding : check.findings)
     std::fprintf(out, "%s\n", FindingLine(finding).c_str());
-  std::size_t errors = 0, warnings = 0;
-  for (const Finding& finding : check.findings)
-    ++(finding.severity == Severity::Error ? errors : warnings);
-  auto count = [](std::size_t n, const char* what) {
-    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
-  };
-  if (check.findings.empty())
-    std::fprintf(out, "%s: no problems found\n", league.c_str());
-  else
-    std::fprintf(out, "%s: %s, %s\n", league.c_str(), count(errors, "error").c_str(),
-                 count(warnings, "warning").c_str());
+  std::fprintf(out, "%s\n", SummaryLine(check, league).c_str());
   return check.exit_status();
 }
 

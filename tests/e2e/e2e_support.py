@@ -39,12 +39,7 @@ def start_marathon_screen_run(terminal, league):
     lane 1, the other answers left as they are."""
     walk_to_print_menu(terminal, league)
     terminal.send_keys("3")
-    answer(terminal, "TEAM 1 NAME:", "MARATHON")
-    answer(terminal, "LANE NUMBER:", "1")
-    answer(terminal, "TEAM 2 NAME:")
-    answer(terminal, "ROUND AVERAGES (Y/N):")
-    answer(terminal, "SORT BY AVERAGE (Y/N):")
-    answer(terminal, "'A' FOR ABORT, OTHER TO PRINT")
+    answer_match(terminal, "MARATHON", "1")
 
 
 class E2ETestCase(unittest.TestCase):
@@ -108,3 +103,14 @@ def answer(t, prompt, text=""):
     if text:
         t.type_text(text)
     t.send_keys("Enter")
+
+
+def answer_match(t, team1, lane, team2=""):
+    """After the device choice: the teams and the lane, the three options as
+    they stand, and RETURN to print."""
+    answer(t, "TEAM 1 NAME:", team1)
+    answer(t, "LANE NUMBER:", lane)
+    answer(t, "TEAM 2 NAME:", team2)
+    answer(t, "ROUND AVERAGES (Y/N):")
+    answer(t, "SORT BY AVERAGE (Y/N):")
+    answer(t, "'A' FOR ABORT, OTHER TO PRINT")

@@ -13,7 +13,7 @@ e2e_support.
 import os
 import unittest
 
-from e2e_support import E2ETestCase, answer, required_path, walk_to_print_menu
+from e2e_support import E2ETestCase, answer, answer_match, required_path, walk_to_print_menu
 
 
 def snapshot(folder):
@@ -57,12 +57,7 @@ class RunDemo(E2ETestCase):
         t.wait_for("(Captain Sheet Maker)")
         walk_to_print_menu(t, "DEMO")
         t.send_keys("2")
-        answer(t, "TEAM 1 NAME:", "PIN PALS")
-        answer(t, "LANE NUMBER:", "1")
-        answer(t, "TEAM 2 NAME:")
-        answer(t, "ROUND AVERAGES (Y/N):")
-        answer(t, "SORT BY AVERAGE (Y/N):")
-        answer(t, "'A' FOR ABORT, OTHER TO PRINT")
+        answer_match(t, "PIN PALS", "1")
         answer(t, "SHEET NAME:", "WEEK2")
         t.wait_for("EXIT PROGRAM")
         t.send_keys("3")

@@ -32,12 +32,12 @@
 #include "bench/league_gen.h"
 #include "sheet/core/league_load.h"
 #include "sheet/core/sheet_text.h"
-#include "sheet/program_flow.h"
-#include "sheet/sheet_state.h"
+#include "sheet/screens/program_flow.h"
+#include "sheet/screens/sheet_state.h"
 #include "tests/support/headless_backend.h"
-#include "toolkit/console.h"
-#include "toolkit/host_services.h"
-#include "toolkit/keys.h"
+#include "toolkit/console/console.h"
+#include "toolkit/console/host_services.h"
+#include "toolkit/console/keys.h"
 
 extern char** environ;
 

@@ -15,10 +15,10 @@
 #include "sheet/core/locations.h"
 #include "sheet/core/roster.h"
 #include "tests/support/headless_backend.h"
-#include "toolkit/console.h"
-#include "toolkit/host_services.h"
-#include "toolkit/item_reader.h"
-#include "toolkit/numbers.h"
+#include "toolkit/console/console.h"
+#include "toolkit/console/host_services.h"
+#include "toolkit/text/item_reader.h"
+#include "toolkit/text/numbers.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include "launcher/locations.h"
 #include "launcher/master_menu.h"
 #include "launcher/program_table.h"
-#include "toolkit/colors.h"
-#include "toolkit/error_trap.h"
-#include "toolkit/highlight_menu.h"
-#include "toolkit/prompt_box.h"
-#include "toolkit/startup.h"
-#include "toolkit/state_loop.h"
+#include "toolkit/console/colors.h"
+#include "toolkit/console/state_loop.h"
+#include "toolkit/dialogs/error_trap.h"
+#include "toolkit/dialogs/highlight_menu.h"
+#include "toolkit/dialogs/prompt_box.h"
+#include "toolkit/dialogs/startup.h"
 
 namespace pt::launcher {
 
@@ -22,7 +22,7 @@ LauncherState Start(LauncherProgram& p) {
 }
 
 LauncherState MasterMenu(LauncherProgram& p) {
-  Toolkit& tk = p.tk;
+  DialogState& tk = p.tk;
   DrawMasterMenu(tk);
   ShowMenuHelp(tk);
   tk.con.move_cursor(kMenuTopRow, kMenuBarColumn);
@@ -37,7 +37,7 @@ LauncherState MasterMenu(LauncherProgram& p) {
 }
 
 LauncherState Confirm(LauncherProgram& p) {
-  Toolkit& tk = p.tk;
+  DialogState& tk = p.tk;
   const ProgramEntry& entry = kPrograms.at(static_cast<std::size_t>(p.MenuChoice));
   p.ProgramName = entry.name;
   p.Question = entry.question;
@@ -49,7 +49,7 @@ LauncherState Confirm(LauncherProgram& p) {
 }
 
 LauncherState Check(LauncherProgram& p) {
-  Toolkit& tk = p.tk;
+  DialogState& tk = p.tk;
   CheckProgramFile(p);
   if (tk.ErrorCode == 0) return LauncherState::Running;
   ShowMessage(tk, "UNABLE TO FIND " + p.ProgramName + ".EXE - PRESS RETURN");
@@ -72,7 +72,7 @@ void StartupSettings(LauncherProgram& p) {
 }
 
 void CheckProgramFile(LauncherProgram& p) {
-  Toolkit& tk = p.tk;
+  DialogState& tk = p.tk;
   Console& con = tk.con;
   tk.ErrorCode = 0;
   const TrapModeScope recording(tk, TrapMode::Record);

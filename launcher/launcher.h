@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "launcher/program_files.h"
-#include "toolkit/toolkit.h"
+#include "toolkit/dialogs/dialog_state.h"
 
 namespace pt::launcher {
 
@@ -27,7 +27,7 @@ struct LauncherProgram {
   LauncherProgram(Console& console, const ProgramFiles& program_files)
       : tk(console, kPromptTopRow, true), files(program_files) {}
 
-  Toolkit tk;
+  DialogState tk;
   const ProgramFiles& files;
   int MenuChoice = 0;  // the program chosen in the master menu, by its index
   std::string ProgramName;

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "launcher/program_table.h"
-#include "toolkit/colors.h"
-#include "toolkit/cp437.h"
+#include "toolkit/console/colors.h"
+#include "toolkit/text/cp437.h"
 
 namespace pt::launcher {
 
@@ -17,7 +17,7 @@ constexpr auto kVersionLeft = "║           "_cp;
 constexpr auto kVersionRight = "          ║"_cp;
 }  // namespace
 
-void DrawMasterMenu(Toolkit& tk) {
+void DrawMasterMenu(DialogState& tk) {
   Console& con = tk.con;
   con.set_colors(color::kWhite, color::kBlack, color::kCyan);
   con.clear_screen();
@@ -46,7 +46,7 @@ void DrawMasterMenu(Toolkit& tk) {
   }
 }
 
-void ShowMenuHelp(Toolkit& tk) {
+void ShowMenuHelp(DialogState& tk) {
   Console& con = tk.con;
   con.move_cursor(22, 1);
   con.set_colors(color::kWhite, color::kBlack);

@@ -2,7 +2,7 @@
 // programs, and the two key help lines under it.
 #pragma once
 
-#include "toolkit/toolkit.h"
+#include "toolkit/dialogs/dialog_state.h"
 
 namespace pt::launcher {
 
@@ -12,8 +12,8 @@ inline constexpr int kMenuBarColumn = 26;
 inline constexpr int kMenuBarWidth = 30;
 
 // Clears the screen and draws the title bar and the box (rows 3-11, columns 24-57).
-void DrawMasterMenu(Toolkit& tk);
+void DrawMasterMenu(DialogState& tk);
 // Blanks the prompt box rows and writes the help on rows 23 and 24.
-void ShowMenuHelp(Toolkit& tk);
+void ShowMenuHelp(DialogState& tk);
 
 }  // namespace pt::launcher

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "launcher/runnable_file.h"
-#include "toolkit/host_files.h"
+#include "toolkit/text/host_files.h"
 
 namespace pt::launcher {
 

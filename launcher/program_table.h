@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "toolkit/cp437.h"
+#include "toolkit/text/cp437.h"
 
 namespace pt::launcher {
 

@@ -1,6 +1,6 @@
 #include "launcher/shell_runner.h"
 
-#include "toolkit/shell_command.h"
+#include "launcher/shell_command.h"
 
 namespace pt::launcher {
 

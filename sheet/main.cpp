@@ -7,7 +7,7 @@
 
 #include "sheet/cli/batch_run.h"
 #include "sheet/cli/check_command.h"
-#include "sheet/program_flow.h"
+#include "sheet/screens/program_flow.h"
 #include "toolkit/printer/host_printer.h"
 #include "toolkit/terminal/program_main.h"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "toolkit/item_reader.h"
+#include "toolkit/text/item_reader.h"
 
 namespace pt::sheet {
 

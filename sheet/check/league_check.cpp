@@ -11,10 +11,10 @@
 #include "sheet/core/league.h"
 #include "sheet/core/league_load.h"
 #include "sheet/core/league_records.h"
-#include "toolkit/cp437.h"
-#include "toolkit/error_codes.h"
-#include "toolkit/numbers.h"
-#include "toolkit/prompt_box.h"
+#include "toolkit/text/cp437.h"
+#include "toolkit/text/error_codes.h"
+#include "toolkit/text/field_chars.h"
+#include "toolkit/text/numbers.h"
 
 namespace pt::sheet {
 

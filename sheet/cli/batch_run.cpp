@@ -15,14 +15,13 @@
 #include "sheet/core/league_load.h"
 #include "sheet/core/league_records.h"
 #include "sheet/core/sheet_text.h"
-#include "toolkit/cp437.h"
-#include "toolkit/error_codes.h"
-#include "toolkit/error_trap.h"
-#include "toolkit/host_files.h"
 #include "toolkit/pdf/paper_size.h"
 #include "toolkit/pdf/pdf_writer.h"
 #include "toolkit/printer/printer_settings.h"
-#include "toolkit/unfinished_file.h"
+#include "toolkit/text/cp437.h"
+#include "toolkit/text/error_codes.h"
+#include "toolkit/text/host_files.h"
+#include "toolkit/text/unfinished_file.h"
 
 namespace pt::sheet {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "sheet/cli/batch_args.h"
-#include "toolkit/host_services.h"
+#include "toolkit/console/host_services.h"
 
 namespace pt::sheet {
 

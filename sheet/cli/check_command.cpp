@@ -2,7 +2,7 @@
 
 #include "sheet/check/league_check.h"
 #include "sheet/cli/league_files.h"
-#include "toolkit/host_files.h"
+#include "toolkit/text/host_files.h"
 
 namespace pt::sheet {
 

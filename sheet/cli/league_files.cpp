@@ -5,8 +5,8 @@
 #include <cerrno>
 
 #include "sheet/cli/batch_args.h"
-#include "toolkit/error_codes.h"
-#include "toolkit/host_files.h"
+#include "toolkit/text/error_codes.h"
+#include "toolkit/text/host_files.h"
 
 namespace pt::sheet {
 

@@ -6,9 +6,9 @@
 
 #include <cerrno>
 
-#include "toolkit/error_codes.h"
-#include "toolkit/host_files.h"
-#include "toolkit/numbers.h"
+#include "toolkit/text/error_codes.h"
+#include "toolkit/text/host_files.h"
+#include "toolkit/text/numbers.h"
 
 namespace pt::sheet {
 

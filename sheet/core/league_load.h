@@ -11,7 +11,7 @@
 
 #include "sheet/core/league.h"
 #include "sheet/core/locations.h"
-#include "toolkit/item_reader.h"
+#include "toolkit/text/item_reader.h"
 
 namespace pt::sheet {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "toolkit/error_codes.h"
+#include "toolkit/text/error_codes.h"
 
 namespace pt::sheet {
 

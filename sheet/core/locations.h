@@ -3,7 +3,7 @@
 // lists them for readers.
 #pragma once
 
-#include "toolkit/location.h"
+#include "toolkit/text/location.h"
 
 namespace pt::sheet {
 

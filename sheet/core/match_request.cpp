@@ -1,6 +1,6 @@
 #include "sheet/core/match_request.h"
 
-#include "toolkit/numbers.h"
+#include "toolkit/text/numbers.h"
 
 namespace pt::sheet {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "toolkit/numbers.h"
+#include "toolkit/text/numbers.h"
 
 namespace pt::sheet {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "sheet/core/roster.h"
-#include "toolkit/box_chars.h"
-#include "toolkit/cp437.h"
-#include "toolkit/numbers.h"
+#include "toolkit/text/box_chars.h"
+#include "toolkit/text/cp437.h"
+#include "toolkit/text/numbers.h"
 
 namespace pt::sheet {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "sheet/check/league_check.h"
-#include "toolkit/cp437.h"
+#include "toolkit/text/cp437.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "sheet/core/league_load.h"
-#include "toolkit/numbers.h"
+#include "toolkit/text/numbers.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/item_reader.h"
+#include "toolkit/text/item_reader.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "launcher/program_files.h"
 #include "tests/support/headless_backend.h"
 #include "tests/support/temp_dir.h"
-#include "toolkit/console.h"
+#include "toolkit/console/console.h"
 #include "toolkit/console_fixture.h"
 
 namespace pt::launcher::testing {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "launcher_fixture.h"
-#include "toolkit/error_trap.h"
+#include "toolkit/dialogs/error_trap.h"
 
 namespace pt::launcher::testing {
 namespace {

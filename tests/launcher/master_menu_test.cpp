@@ -4,7 +4,7 @@
 #include <string>
 
 #include "launcher_fixture.h"
-#include "toolkit/cp437.h"
+#include "toolkit/text/cp437.h"
 
 namespace pt::launcher::testing {
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "launcher_fixture.h"
-#include "toolkit/cp437.h"
+#include "toolkit/text/cp437.h"
 
 namespace pt::launcher::testing {
 namespace {

@@ -12,7 +12,7 @@
 #include "sheet/core/core_fixture.h"
 #include "sheet/core/sheet_text.h"
 #include "tests/support/poppler_tools.h"
-#include "toolkit/cp437.h"
+#include "toolkit/text/cp437.h"
 
 namespace pt::pdf {
 namespace {

@@ -12,7 +12,7 @@
 #include "spooler_sandbox.h"
 #include "tests/support/poppler_tools.h"
 #include "tests/support/temp_dir.h"
-#include "toolkit/error_codes.h"
+#include "toolkit/text/error_codes.h"
 
 namespace pt {
 namespace {

@@ -16,8 +16,8 @@
 #include <sstream>
 #include <thread>
 
-#include "toolkit/error_codes.h"
 #include "toolkit/printer/host_printer.h"
+#include "toolkit/text/error_codes.h"
 #ifdef PT_WITH_CUPS
 #include "toolkit/printer/cups_printer.h"
 #endif

@@ -21,9 +21,9 @@
 #include "launcher/launcher.h"
 #include "launcher/locations.h"
 #include "reliability/reliability_fixture.h"
-#include "sheet/output_choices.h"
-#include "sheet/program_flow.h"
-#include "toolkit/error_trap.h"
+#include "sheet/screens/output_choices.h"
+#include "sheet/screens/program_flow.h"
+#include "toolkit/dialogs/error_trap.h"
 
 namespace pt::reliability {
 namespace {

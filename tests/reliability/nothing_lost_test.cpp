@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "reliability/reliability_fixture.h"
-#include "sheet/program_flow.h"
+#include "sheet/screens/program_flow.h"
 
 namespace pt::reliability {
 namespace {

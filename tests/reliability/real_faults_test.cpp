@@ -11,7 +11,7 @@
 
 #include "reliability/reliability_fixture.h"
 #include "sheet/flow_fixture.h"
-#include "sheet/program_flow.h"
+#include "sheet/screens/program_flow.h"
 
 namespace pt::reliability {
 namespace {

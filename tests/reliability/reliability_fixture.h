@@ -17,8 +17,8 @@
 
 #include "sheet/sheet_fixture.h"
 #include "tests/support/headless_backend.h"
-#include "toolkit/box_chars.h"
-#include "toolkit/console.h"
+#include "toolkit/console/console.h"
+#include "toolkit/text/box_chars.h"
 
 namespace pt::reliability {
 

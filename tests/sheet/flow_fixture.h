@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "sheet/program_flow.h"
+#include "sheet/screens/program_flow.h"
 #include "sheet/sheet_fixture.h"
 #include "tests/support/headless_backend.h"
-#include "toolkit/box_chars.h"
-#include "toolkit/console.h"
-#include "toolkit/cp437.h"
-#include "toolkit/toolkit.h"
+#include "toolkit/console/console.h"
+#include "toolkit/dialogs/dialog_state.h"
+#include "toolkit/text/box_chars.h"
+#include "toolkit/text/cp437.h"
 
 namespace pt::sheet::testing {
 
@@ -27,7 +27,7 @@ namespace pt::sheet::testing {
 class ProbeBackend : public HeadlessBackend {
  public:
   const Console* con = nullptr;
-  const Toolkit* tk = nullptr;
+  const DialogState* tk = nullptr;
   const SheetProgram* sheet = nullptr;
 
   // The trap mode in force when the program last asked for a key: where a

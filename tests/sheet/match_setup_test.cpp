@@ -11,7 +11,7 @@
 
 #include "sheet/core/match_request.h"
 #include "sheet/flow_fixture.h"
-#include "sheet/output_choices.h"
+#include "sheet/screens/output_choices.h"
 
 namespace pt::sheet::testing {
 namespace {

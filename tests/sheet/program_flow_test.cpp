@@ -8,8 +8,8 @@
 
 #include "sheet/core/sheet_text.h"
 #include "sheet/flow_fixture.h"
-#include "sheet/screen_hold.h"
-#include "toolkit/keys.h"
+#include "sheet/screens/screen_hold.h"
+#include "toolkit/console/keys.h"
 
 namespace pt::sheet::testing {
 namespace {

@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "sheet/core/core_fixture.h"
-#include "sheet/program_flow.h"
-#include "sheet/sheet_state.h"
+#include "sheet/screens/program_flow.h"
+#include "sheet/screens/sheet_state.h"
 #include "tests/support/headless_backend.h"
-#include "toolkit/cp437.h"
-#include "toolkit/error_trap.h"
-#include "toolkit/host_services.h"
+#include "toolkit/console/host_services.h"
+#include "toolkit/dialogs/error_trap.h"
+#include "toolkit/text/cp437.h"
 
 namespace pt::sheet::testing {
 

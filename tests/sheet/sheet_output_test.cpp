@@ -1,4 +1,4 @@
-#include "sheet/sheet_output.h"
+#include "sheet/screens/sheet_output.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "sheet/core/sheet_text.h"
 #include "sheet_fixture.h"
-#include "toolkit/state_loop.h"
+#include "toolkit/console/state_loop.h"
 
 namespace pt::sheet {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <map>
 
-#include "toolkit/cp437.h"
-#include "toolkit/keys.h"
+#include "toolkit/console/keys.h"
+#include "toolkit/text/cp437.h"
 
 namespace pt {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "toolkit/backend.h"
+#include "toolkit/console/backend.h"
 
 namespace pt {
 

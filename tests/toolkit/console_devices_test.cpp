@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console_fixture.h"
-#include "toolkit/console.h"
+#include "toolkit/console/console.h"
 #include "toolkit/console/device_table.h"
 
 namespace pt {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "tests/support/headless_backend.h"
-#include "toolkit/console.h"
-#include "toolkit/cp437.h"
+#include "toolkit/console/console.h"
+#include "toolkit/text/cp437.h"
 
 namespace pt::testing {
 

@@ -1,4 +1,4 @@
-#include "toolkit/console.h"
+#include "toolkit/console/console.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console_fixture.h"
-#include "toolkit/keys.h"
+#include "toolkit/console/keys.h"
 
 namespace pt {
 namespace {
@@ -353,7 +353,6 @@ TEST(ConsoleCommands, RunCommandHandsTerminalOverAndReportsFailure) {
   EXPECT_EQ(sink.failures[0].first, 7);
 }
 
-#ifdef PT_FAULT_SEAM
 TEST_F(InTempDir, FaultPlanFailsTheNthFailableOperation) {
   ConsoleFixture f;
   RecordingSink sink;
@@ -371,7 +370,6 @@ TEST_F(InTempDir, FaultPlanFailsTheNthFailableOperation) {
   EXPECT_EQ(plan.count, 4);
   EXPECT_EQ(slurp("A.CAP"), "kept");
 }
-#endif
 
 }  // namespace
 }  // namespace pt

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "console_fixture.h"
-#include "toolkit/error_trap.h"
-#include "toolkit/highlight_menu.h"
-#include "toolkit/prompt_box.h"
-#include "toolkit/startup.h"
-#include "toolkit/state_loop.h"
-#include "toolkit/toolkit.h"
+#include "toolkit/console/state_loop.h"
+#include "toolkit/dialogs/dialog_state.h"
+#include "toolkit/dialogs/error_trap.h"
+#include "toolkit/dialogs/highlight_menu.h"
+#include "toolkit/dialogs/prompt_box.h"
+#include "toolkit/dialogs/startup.h"
 
 namespace pt {
 namespace {
@@ -21,7 +21,7 @@ using testing::RowHasAttr;
 
 struct DialogFixture : ConsoleFixture {
   explicit DialogFixture(int top = 21, bool unbroken = false) : tk(con, top, unbroken) {}
-  Toolkit tk;
+  DialogState tk;
 };
 
 // ---- prompt box ------------------------------------------------------------

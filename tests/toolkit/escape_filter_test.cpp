@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/keys.h"
+#include "toolkit/console/keys.h"
 
 namespace pt::terminal {
 namespace {

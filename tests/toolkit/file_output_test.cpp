@@ -18,7 +18,7 @@
 
 #include "console_fixture.h"
 #include "tests/support/temp_dir.h"
-#include "toolkit/console.h"
+#include "toolkit/console/console.h"
 
 namespace pt {
 namespace {

@@ -1,4 +1,4 @@
-#include "toolkit/host_files.h"
+#include "toolkit/text/host_files.h"
 
 #include <dirent.h>
 #include <fcntl.h>

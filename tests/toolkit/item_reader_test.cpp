@@ -1,4 +1,4 @@
-#include "toolkit/item_reader.h"
+#include "toolkit/text/item_reader.h"
 
 #include <gtest/gtest.h>
 

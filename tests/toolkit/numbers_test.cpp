@@ -1,12 +1,12 @@
-#include "toolkit/numbers.h"
+#include "toolkit/text/numbers.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cmath>
 #include <limits>
 #include <string>
 

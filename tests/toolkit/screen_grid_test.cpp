@@ -1,4 +1,4 @@
-#include "toolkit/screen_grid.h"
+#include "toolkit/console/screen_grid.h"
 
 #include <gtest/gtest.h>
 

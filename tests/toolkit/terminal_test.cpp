@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/cp437.h"
-#include "toolkit/keys.h"
+#include "toolkit/console/keys.h"
 #include "toolkit/terminal/cell_style.h"
 #include "toolkit/terminal/glyphs.h"
 #include "toolkit/terminal/key_decoder.h"
 #include "toolkit/terminal/program_main.h"
 #include "toolkit/terminal/terminal_guard.h"
+#include "toolkit/text/cp437.h"
 
 namespace pt::terminal {
 namespace {

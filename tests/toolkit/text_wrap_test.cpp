@@ -1,4 +1,4 @@
-#include "toolkit/text_wrap.h"
+#include "toolkit/text/text_wrap.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "toolkit/console/device_table.h"
 #include "toolkit/console/file_device.h"
-#include "toolkit/error_codes.h"
+#include "toolkit/text/error_codes.h"
 
 namespace pt {
 

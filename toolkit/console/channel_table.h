@@ -10,7 +10,7 @@
 
 #include "toolkit/console/device.h"
 #include "toolkit/console/failure_report.h"
-#include "toolkit/location.h"
+#include "toolkit/text/location.h"
 
 namespace pt {
 

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "toolkit/backend.h"
-#include "toolkit/host_services.h"
-#include "toolkit/screen_grid.h"
+#include "toolkit/console/backend.h"
+#include "toolkit/console/host_services.h"
+#include "toolkit/console/screen_grid.h"
 
 namespace pt {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <utility>
 
-#include "toolkit/host_services.h"
-#include "toolkit/item_reader.h"
-#include "toolkit/screen_grid.h"
+#include "toolkit/console/host_services.h"
+#include "toolkit/console/screen_grid.h"
+#include "toolkit/text/item_reader.h"
 
 namespace pt {
 

@@ -5,19 +5,15 @@
 
 namespace pt {
 
-#ifdef PT_FAULT_SEAM
 void FailureReport::set_plan(FaultPlan* plan) { plan_ = plan; }
-#endif
 
-bool FailureReport::plan_fails([[maybe_unused]] Location loc) {
-#ifdef PT_FAULT_SEAM
+bool FailureReport::plan_fails(Location loc) {
   ++plan_->count;
   plan_->sites.push_back(loc);
   if (plan_->count == plan_->fail_at) {
     fail(plan_->code, loc);
     return true;
   }
-#endif
   return false;
 }
 

@@ -1,10 +1,10 @@
 // Where the console's failures go: the program's error sink, and in the
-// tests' build the fault plan that makes a chosen failable operation fail.
+// tests the fault plan that makes a chosen failable operation fail.
 #pragma once
 
 #include <vector>
 
-#include "toolkit/location.h"
+#include "toolkit/text/location.h"
 
 namespace pt {
 
@@ -17,7 +17,7 @@ class ErrorSink {
 };
 
 // Test seam: makes the n-th failable operation (counted from 1) fail with a
-// code. Only the tests' build of the console honours it.
+// code. Only the tests set one; without it nothing is counted.
 struct FaultPlan {
   long fail_at = 0;  // 0: never
   int code = 0;
@@ -28,7 +28,7 @@ struct FaultPlan {
 class FailureReport {
  public:
   void set_sink(ErrorSink* sink) { sink_ = sink; }
-  void set_plan(FaultPlan* plan);  // defined in the tests' build only
+  void set_plan(FaultPlan* plan);  // for the tests only
 
   // Counts one failable operation. True when the plan fails this one: the
   // failure has been reported and the operation does nothing more. Inline:

@@ -7,9 +7,9 @@
 #include <cerrno>
 
 #include "toolkit/console/stream_output.h"
-#include "toolkit/error_codes.h"
-#include "toolkit/host_files.h"
-#include "toolkit/unfinished_file.h"
+#include "toolkit/text/error_codes.h"
+#include "toolkit/text/host_files.h"
+#include "toolkit/text/unfinished_file.h"
 
 namespace pt {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "toolkit/keys.h"
+#include "toolkit/console/keys.h"
 
 namespace pt {
 

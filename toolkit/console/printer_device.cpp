@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "toolkit/console/stream_output.h"
-#include "toolkit/error_codes.h"
+#include "toolkit/text/error_codes.h"
 
 namespace pt {
 

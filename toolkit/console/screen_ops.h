@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "toolkit/screen_grid.h"
+#include "toolkit/console/screen_grid.h"
 
 namespace pt::screen {
 

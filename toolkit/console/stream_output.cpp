@@ -1,6 +1,6 @@
 #include "toolkit/console/stream_output.h"
 
-#include "toolkit/error_codes.h"
+#include "toolkit/text/error_codes.h"
 
 namespace pt {
 

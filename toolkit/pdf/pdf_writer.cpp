@@ -8,7 +8,7 @@
 #include <cmath>
 #include <memory>
 
-#include "toolkit/cp437.h"
+#include "toolkit/text/cp437.h"
 
 namespace pt::pdf {
 

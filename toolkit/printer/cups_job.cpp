@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "toolkit/error_codes.h"
 #include "toolkit/pdf/pdf_writer.h"
 #include "toolkit/printer/job_watch.h"
 #include "toolkit/printer/run_lines.h"
+#include "toolkit/text/error_codes.h"
 
 namespace pt {
 

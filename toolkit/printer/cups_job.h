@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "toolkit/host_services.h"
+#include "toolkit/console/host_services.h"
 #include "toolkit/pdf/page_layout.h"
 #include "toolkit/printer/printer_settings.h"
 

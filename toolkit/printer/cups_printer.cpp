@@ -6,9 +6,9 @@
 #include <cstring>
 #include <optional>
 
-#include "toolkit/error_codes.h"
 #include "toolkit/pdf/paper_size.h"
 #include "toolkit/printer/cups_job.h"
+#include "toolkit/text/error_codes.h"
 
 namespace pt {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "toolkit/host_services.h"
+#include "toolkit/console/host_services.h"
 #include "toolkit/printer/printer_settings.h"
 
 namespace pt {

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <ctime>
 
-#include "toolkit/error_codes.h"
+#include "toolkit/text/error_codes.h"
 
 namespace pt {
 

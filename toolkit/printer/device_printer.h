@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "toolkit/host_services.h"
+#include "toolkit/console/host_services.h"
 #include "toolkit/printer/lp_status.h"
 
 namespace pt {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "toolkit/host_services.h"
+#include "toolkit/console/host_services.h"
 
 namespace pt {
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "toolkit/error_codes.h"
+#include "toolkit/text/error_codes.h"
 
 namespace pt {
 

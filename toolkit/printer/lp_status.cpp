@@ -3,7 +3,7 @@
 #include <linux/lp.h>
 #include <sys/ioctl.h>
 
-#include "toolkit/error_codes.h"
+#include "toolkit/text/error_codes.h"
 
 namespace pt {
 

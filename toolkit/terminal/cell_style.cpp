@@ -1,4 +1,4 @@
-#include "cell_style.h"
+#include "toolkit/terminal/cell_style.h"
 
 namespace pt::terminal {
 

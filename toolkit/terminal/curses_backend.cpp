@@ -1,4 +1,4 @@
-#include "curses_backend.h"
+#include "toolkit/terminal/curses_backend.h"
 
 #include <curses.h>
 #include <langinfo.h>
@@ -15,11 +15,11 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "cell_style.h"
-#include "escape_filter.h"
-#include "glyphs.h"
-#include "key_decoder.h"
-#include "toolkit/cp437.h"
+#include "toolkit/terminal/cell_style.h"
+#include "toolkit/terminal/escape_filter.h"
+#include "toolkit/terminal/glyphs.h"
+#include "toolkit/terminal/key_decoder.h"
+#include "toolkit/text/cp437.h"
 
 namespace pt::terminal {
 namespace {

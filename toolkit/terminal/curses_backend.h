@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "toolkit/backend.h"
+#include "toolkit/console/backend.h"
 
 namespace pt::terminal {
 

@@ -1,8 +1,8 @@
-#include "glyphs.h"
+#include "toolkit/terminal/glyphs.h"
 
 #include <array>
 
-#include "toolkit/cp437.h"
+#include "toolkit/text/cp437.h"
 
 namespace pt::terminal {
 namespace {

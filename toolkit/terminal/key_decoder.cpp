@@ -1,11 +1,11 @@
-#include "key_decoder.h"
+#include "toolkit/terminal/key_decoder.h"
 
 #include <curses.h>
 
 #include <array>
 
-#include "toolkit/cp437.h"
-#include "toolkit/keys.h"
+#include "toolkit/console/keys.h"
+#include "toolkit/text/cp437.h"
 
 namespace pt::terminal {
 namespace {

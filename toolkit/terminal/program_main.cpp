@@ -1,4 +1,4 @@
-#include "program_main.h"
+#include "toolkit/terminal/program_main.h"
 
 #include <unistd.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "curses_backend.h"
-#include "terminal_guard.h"
-#include "toolkit/text_wrap.h"
+#include "toolkit/terminal/curses_backend.h"
+#include "toolkit/terminal/terminal_guard.h"
+#include "toolkit/text/text_wrap.h"
 
 namespace pt {
 namespace {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "toolkit/console.h"
-#include "toolkit/host_services.h"
+#include "toolkit/console/console.h"
+#include "toolkit/console/host_services.h"
 
 namespace pt {
 

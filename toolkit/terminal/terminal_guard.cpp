@@ -1,4 +1,4 @@
-#include "terminal_guard.h"
+#include "toolkit/terminal/terminal_guard.h"
 
 #include <curses.h>
 #include <termios.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <exception>
 
-#include "toolkit/unfinished_file.h"
+#include "toolkit/text/unfinished_file.h"
 
 namespace pt::terminal {
 namespace {

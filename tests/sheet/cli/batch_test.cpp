@@ -16,7 +16,7 @@
 #include "sheet/sheet_fixture.h"
 #include "tests/support/poppler_tools.h"
 #include "tests/support/unprivileged.h"
-#include "toolkit/cp437.h"
+#include "toolkit/text/cp437.h"
 
 namespace pt::sheet {
 namespace {

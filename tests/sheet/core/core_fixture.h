@@ -15,7 +15,7 @@
 
 #include "sheet/core/league.h"
 #include "tests/support/temp_dir.h"
-#include "toolkit/cp437.h"
+#include "toolkit/text/cp437.h"
 
 namespace pt::sheet::testing {
 

@@ -14,7 +14,7 @@
 #include "sheet/core/core_fixture.h"
 #include "sheet/core/league_records.h"
 #include "sheet/core/roster.h"
-#include "toolkit/numbers.h"
+#include "toolkit/text/numbers.h"
 
 namespace pt::sheet {
 namespace {

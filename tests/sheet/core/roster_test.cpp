@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "sheet/core/core_fixture.h"
-#include "toolkit/numbers.h"
+#include "toolkit/text/numbers.h"
 
 namespace pt::sheet {
 namespace {

@@ -1,0 +1,51 @@
+// "EXIT PROGRAM": resume the match setup, restart with another league, or
+// end after "ARE YOU SURE ? (Y/N):".
+#include <string>
+
+#include "sheet/screens/menu_screen.h"
+#include "sheet/screens/program_flow.h"
+#include "toolkit/console/colors.h"
+#include "toolkit/dialogs/prompt_box.h"
+
+namespace pt::sheet {
+
+namespace {
+enum ExitChoice { kResume = 0, kRestart = 1, kExit = 2 };
+constexpr std::string_view kChoices[] = {" 1)    RESUME       ", " 2)    RESTART      ",
+                                         " 3)     EXIT        "};
+
+// Anything but "Y" in the field, whether ENTER or ESC ended it, keeps the
+// program running; the box is blanked and the menu drawn afresh.
+SheetState ConfirmExit(DialogState& tk) {
+  if (AskErrorQuestion(tk, "ARE YOU SURE ? (Y/N):", 1, InputMode::YesNo).FieldText == "Y")
+    return SheetState::ProgramEnd;
+  ShowMessage(tk, "");
+  return SheetState::ExitMenu;
+}
+}  // namespace
+
+SheetState ExitMenu(SheetProgram& p) {
+  DialogState& tk = p.tk;
+  Console& con = tk.con;
+  con.clear_screen();
+  DrawTitleBar(con, 33, "EXIT PROGRAM", 35);
+
+  con.set_colors(color::kWhite, color::kBlue, color::kCyan);
+  con.move_cursor(3, 30);
+  DrawMenuBox(tk, kChoices);
+  con.set_colors(color::kWhite, color::kBlack);
+  const std::string blank_row(78, ' ');
+  for (int row = 11; row <= 16; ++row) con.write_line(blank_row);
+
+  switch (RunChoiceMenu(tk, static_cast<int>(std::size(kChoices)))) {
+    case kResume:
+      return SheetState::MatchSetup;
+    case kRestart:
+      return SheetState::Restart;
+    case kExit:
+    default:
+      return ConfirmExit(tk);
+  }
+}
+
+}  // namespace pt::sheet

@@ -1,0 +1,34 @@
+// F1 holds the sheet output, F2 lets it go on. Both run as key-trap handlers
+// between two steps of the output; ContinueHandler runs nested inside the
+// waiting PauseHandler.
+#include "sheet/screens/program_flow.h"
+#include "sheet/screens/screen_hold.h"
+
+namespace pt::sheet {
+
+namespace {
+constexpr int kPauseKey = 1;
+constexpr int kContinueKey = 2;
+}  // namespace
+
+void PauseHandler(SheetProgram& p) {
+  Console& con = p.tk.con;
+  // At a hold of the screen run the pause takes the place of the hold: its
+  // hint would ask for a key the pause does not take.
+  ClearHoldHint(p);
+  con.key_trap_off(kPauseKey);
+  con.key_trap_on(kContinueKey);
+  p.PauseReleased = false;
+  // Only F2 ends the wait: check_traps dispatches it and reads no other key.
+  while (!p.PauseReleased) con.check_traps();
+  ++p.pauses_taken;
+}
+
+void ContinueHandler(SheetProgram& p) {
+  Console& con = p.tk.con;
+  con.key_trap_on(kPauseKey);
+  con.key_trap_off(kContinueKey);
+  p.PauseReleased = true;
+}
+
+}  // namespace pt::sheet

@@ -1,0 +1,93 @@
+// PTSHEET from its first step to its last: the error trap in place, the
+// start-up settings, then one loop of screens that ends only in ProgramEnd.
+#include "sheet/screens/program_flow.h"
+
+#include "sheet/screens/sheet_output.h"
+#include "toolkit/console/state_loop.h"
+#include "toolkit/dialogs/error_trap.h"
+#include "toolkit/dialogs/startup.h"
+
+namespace pt::sheet {
+
+namespace {
+// Takes the trap off the console however the program leaves, so the console
+// never points at a trap that is gone.
+class InstalledTrap {
+ public:
+  InstalledTrap(Console& con, ErrorSink& trap) : con_(con) { con_.set_error_sink(&trap); }
+  ~InstalledTrap() { con_.set_error_sink(nullptr); }
+  InstalledTrap(const InstalledTrap&) = delete;
+  InstalledTrap& operator=(const InstalledTrap&) = delete;
+
+ private:
+  Console& con_;
+};
+}  // namespace
+
+TrapMode TrapModeOf(SheetState state) {
+  // A failure anywhere in the output run, its close included, leaves the
+  // half-written channel to the print menu's reset.
+  return state == SheetState::WriteSheets ? TrapMode::ReportAndGoBack : TrapMode::ReportAndEnd;
+}
+
+void RunSheetProgram(Console& con) {
+  SheetProgram p(con);
+  RunSheetProgram(p);
+}
+
+void RunSheetProgram(Console& con, std::string& note_after_screen) {
+  SheetProgram p(con);
+  try {
+    RunSheetProgram(p);
+  } catch (const ProgramEnded&) {
+    note_after_screen = p.load_failure_note;
+    throw;
+  }
+}
+
+void RunSheetProgram(SheetProgram& p) {
+  Console& con = p.tk.con;
+  ErrorTrap trap(p.tk, static_cast<int>(SheetState::MatchSetup),
+                 static_cast<int>(SheetState::ProgramEnd));
+  InstalledTrap installed(con, trap);
+  StartupSettings(p);
+  run_states(SheetState::Restart, [&p](SheetState s) { return RunScreen(p, s); });
+}
+
+SheetState RunScreen(SheetProgram& p, SheetState state) {
+  const TrapModeScope mode(p.tk, TrapModeOf(state));
+  switch (state) {
+    case SheetState::Restart:
+      return TitleStart(p);
+    case SheetState::RetryPoint:
+      return LeaguePrompt(p);
+    case SheetState::MatchSetup:
+      return MatchSetup(p);
+    case SheetState::WriteSheets:
+      return WriteMatchSheets(p);
+    case SheetState::ExitMenu:
+      return ExitMenu(p);
+    case SheetState::ProgramEnd:
+      ProgramEnd(p);
+  }
+  ProgramEnd(p);  // no other state exists
+}
+
+void StartupSettings(SheetProgram& p) {
+  Console& con = p.tk.con;
+  con.hide_key_labels();
+  con.arm_key_trap(1, [&p] { PauseHandler(p); });
+  con.arm_key_trap(2, [&p] { ContinueHandler(p); });
+  ClearFunctionKeys(con);  // every trap, F1 and F2 included, is off afterwards
+  p.PauseReleased = false;
+  p.tk.VersionText = "Version 1.1";
+}
+
+void ProgramEnd(SheetProgram& p) {
+  Console& con = p.tk.con;
+  con.clear_screen();
+  con.write_line("Captain sheet maker ended.");
+  con.end_program();
+}
+
+}  // namespace pt::sheet

@@ -1,0 +1,89 @@
+#include "sheet/screens/sheet_output.h"
+
+#include <iterator>
+#include <utility>
+
+#include "sheet/core/sheet_text.h"
+#include "sheet/screens/screen_hold.h"
+
+namespace pt::sheet {
+
+namespace {
+
+constexpr int kChannel = 1;
+constexpr int kPauseKey = 1;
+
+// The step of each part of the run, in the order of SheetPart.
+constexpr Loc kPartSteps[] = {
+    Loc::SheetHeading,   Loc::SheetLaneLine,    Loc::SheetTopBorder,
+    Loc::SheetTeamRow,   Loc::SheetColumnHeads, Loc::SheetBowlerRule,
+    Loc::SheetBowlerRow, Loc::SheetFoot,        Loc::SheetSignature,
+};
+static_assert(std::size(kPartSteps) == static_cast<std::size_t>(SheetPart::Signature) + 1);
+
+Loc LocationOf(SheetPart part) { return kPartSteps[static_cast<std::size_t>(part)]; }
+
+// The lines go to channel 1 one console step each, so the pause key can hold
+// the output between any two of them and a failure names its part. Each
+// sheet after the first begins a page where the output has pages, so each
+// captain gets a page of their own; the heading stays with the first sheet.
+// A file and a printer get the league's control bytes as blanks; the screen
+// shows them as the glyphs of their codes, and there the run holds before a
+// line that would scroll away one not yet seen.
+class ChannelSink : public SheetSink {
+ public:
+  explicit ChannelSink(SheetProgram& p)
+      : p_(p),
+        control_glyphs_(p.output->shows_control_glyphs),
+        holds_(p.output->holds_each_screen) {}
+  void line(SheetPart part, std::string_view text) override {
+    if (holds_ && unseen_ == kLinesPerScreen) hold();
+    Console& con = p_.tk.con;
+    if (part == SheetPart::LaneLine && std::exchange(sheet_seen_, true)) con.begin_page(kChannel);
+    const Chan ch{kChannel, LocationOf(part)};
+    if (text.empty()) {
+      con.end_line(ch);
+    } else {
+      con.write_line(text, ch);
+    }
+    ++unseen_;
+  }
+  bool shows_control_glyphs() const override { return control_glyphs_; }
+  // Before the final clear, what the last hold did not show.
+  void finish() {
+    if (holds_ && unseen_ > 0) hold();
+  }
+
+ private:
+  void hold() {
+    HoldScreen(p_);
+    unseen_ = 0;
+  }
+
+  SheetProgram& p_;
+  bool control_glyphs_;
+  bool holds_;
+  bool sheet_seen_ = false;
+  int unseen_ = 0;  // lines written since the last hold
+};
+
+}  // namespace
+
+SheetState WriteMatchSheets(SheetProgram& p) {
+  ChannelSink sink(p);
+  WriteMatchSheets(p.league, p.match, sink);
+  sink.finish();
+  return FinishOutput(p);
+}
+
+SheetState FinishOutput(SheetProgram& p) {
+  Console& con = p.tk.con;
+  con.key_trap_off(kPauseKey);
+  if (p.output->asks_eject && p.match.eject_page)
+    con.write_text("\f", Chan{kChannel, Loc::SheetFormFeed});
+  if (p.output->clears_screen) con.clear_screen();
+  con.close_channel(kChannel, Loc::SheetClose);
+  return SheetState::ExitMenu;
+}
+
+}  // namespace pt::sheet

@@ -1,0 +1,56 @@
+// Everything PTSHEET keeps while it runs: the toolkit's dialog context, the
+// loaded league, the match being set up and the pause flag. One object per
+// program run; the screens read and set it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "sheet/core/league.h"
+#include "sheet/core/locations.h"
+#include "sheet/core/match_request.h"
+#include "sheet/screens/output_choices.h"
+#include "toolkit/dialogs/dialog_state.h"
+
+namespace pt::sheet {
+
+// The screens of the program; each runs and names the one it enters.
+enum class SheetState : int {
+  Restart,      // colours, clear screen, title screen, then RetryPoint
+  RetryPoint,   // "PRESS RETURN TO START", the league prompt and the load
+  MatchSetup,   // the print menu, from its reset
+  WriteSheets,  // the output run, entered by the match setup once the channel is open
+  ExitMenu,     // "EXIT PROGRAM" and the exit confirmation
+  ProgramEnd,   // clear, notice, end
+};
+
+inline constexpr int kPromptTopRow = 21;
+
+// Where the screen run's hold shows its hint, and the run's colours around it.
+struct HoldHint {
+  int row;
+  int fg, bg;
+};
+
+struct SheetProgram {
+  explicit SheetProgram(Console& console) : tk(console, kPromptTopRow, false) {}
+
+  DialogState tk;
+  bool PauseReleased = false;
+  std::optional<HoldHint> hold_hint;  // while the screen run's hold shows its hint
+  int pauses_taken = 0;               // F1 pauses so far; one ends a hold it began in
+
+  // The league of the last successful load; replaced whole by the next one.
+  std::string LeagueName;
+  League league;
+  // Why the last load failed, for the terminal once the screen is put back;
+  // empty after a load that succeeded.
+  std::string load_failure_note;
+
+  // The print menu's answers, reset at every entry to it.
+  const OutputChoice* output = nullptr;  // the output chosen
+  std::string OutputName;                // what channel 1 is open on
+  MatchRequest match;
+};
+
+}  // namespace pt::sheet

@@ -1,0 +1,139 @@
+// The console services both programs are written against: the screen grid,
+// keys, function-key traps, channels, the command interpreter and the end of
+// the program. Operations return no error values: a failure goes, with its
+// code and the step's location number, to the error sink (the error trap).
+//
+// The console is the one face of its parts (toolkit/console/): the screen
+// operations, the key traps, the channel table with its devices, the command
+// run and the failure report. Between any two operations it takes one step:
+// a key that came meanwhile is trapped or kept, and the screen may be shown.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "toolkit/console/backend.h"
+#include "toolkit/console/channel_table.h"
+#include "toolkit/console/failure_report.h"
+#include "toolkit/console/host_services.h"
+#include "toolkit/console/key_traps.h"
+#include "toolkit/console/screen_grid.h"
+#include "toolkit/text/location.h"
+
+namespace pt {
+
+// Thrown by end_program; the program's main catches it and exits normally.
+struct ProgramEnded {};
+
+// A file the program has found on the host by a lookup of its own (the
+// launcher's program files): a path, absolute or relative to the current
+// directory, opened as it is. The empty path is the lookup that found none:
+// its open fails as that of a missing file (53).
+struct HostPath {
+  std::string path;
+};
+
+class Console {
+ public:
+  Console(Backend& backend, Printer& printer, CommandRunner& runner);
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  void set_error_sink(ErrorSink* sink) { report_.set_sink(sink); }
+  void set_fault_plan(FaultPlan* plan);  // for the tests only
+
+  // Screen output
+  void clear_screen();
+  void move_cursor(std::optional<int> row, std::optional<int> col,
+                   std::optional<int> visible = std::nullopt,
+                   std::optional<int> start = std::nullopt, std::optional<int> stop = std::nullopt);
+  void set_colors(std::optional<int> fg, std::optional<int> bg = std::nullopt,
+                  std::optional<int> border = std::nullopt);
+  void write_text(std::string_view text);
+  void write_text(std::string_view text, Chan ch);
+  void write_line(std::string_view text);
+  void write_line(std::string_view text, Chan ch);
+  void end_line();
+  void end_line(Chan ch);
+  void tab_to(int column);
+  void tab_to(int column, Chan ch);
+  void write_spaces(int count);
+  void write_spaces(int count, Chan ch);
+  int cursor_row();
+  int cursor_column();
+  int read_cell_char(int row, int col);
+  int read_cell_attr(int row, int col);
+
+  // Keyboard and sound
+  // The next key, or "" when none came. Every wait for a key is a loop of
+  // polls: a poll waits only briefly, but one that follows a poll that found
+  // nothing, with no other operation between, blocks until a key comes, so a
+  // waiting program does not wake. check_traps waits the same way.
+  std::string poll_key();
+  void beep();
+
+  // Function keys
+  void hide_key_labels();
+  void set_key_label(int key, std::string text);
+  void arm_key_trap(int key, std::function<void()> handler);
+  void key_trap_on(int key);
+  void key_trap_off(int key);
+  void check_traps();
+
+  // Channels
+  void open_channel(std::string_view name, int channel, ChannelMode mode, Location loc);
+  // For input only; the failures are those of an input file.
+  void open_channel(const HostPath& file, int channel, Location loc);
+  // Handing the output over may take a while (a print job is followed until
+  // it has printed): the screen is shown as it stands first.
+  void close_channel(int channel, Location loc);
+  // The close of a channel whose output a failure left unfinished: a file
+  // keeps what it held before the output began (see OutputDevice).
+  void close_unfinished_channel(int channel, Location loc);
+  // The next line written to the channel begins a page on a device that has
+  // pages (the printer's PDF form); other devices ignore it. Takes no step.
+  void begin_page(int channel) { channels_.begin_page(channel); }
+  // What the device of the last failed close said about it (UTF-8), once; "".
+  std::string take_device_note() { return std::exchange(device_note_, std::string()); }
+  // On failure the target keeps its value.
+  void read_item(int channel, std::string& text, Location loc);
+  void read_item(int channel, float& number, Location loc);
+  bool channel_open(int channel) const { return channels_.is_open(channel); }
+
+  // Commands and program end
+  void run_command(const std::string& command_line, Location loc);
+  [[noreturn]] void end_program();
+
+  // Direct views for renderers and tests.
+  const ScreenGrid& grid() const { return grid_; }
+  std::uint64_t operations() const { return operations_; }
+  bool trap_is_on(int key) const { return keys_.is_on(key); }
+
+  // Show the grid now (before the program hands the terminal over, at exit).
+  void present_now();
+  // Drop open channels without delivering them (abnormal end).
+  void abandon_channels() { channels_.drop_all(); }
+
+ private:
+  void step();  // between two operations: dispatch traps, maybe render
+  // How long a poll or a trap check may wait: briefly, or, as a turn of a
+  // loop that found nothing at its last turn, until a key comes.
+  int idle_wait() const;
+
+  Backend& backend_;
+  CommandRunner& runner_;
+  FailureReport report_;
+  ScreenGrid grid_;
+  KeyTraps keys_;
+  ChannelTable channels_;
+  std::uint64_t operations_ = 0;
+  std::string device_note_;
+  std::uint64_t idle_at_ = 0;  // the operation of the last wait that found nothing
+};
+
+}  // namespace pt

@@ -1,0 +1,60 @@
+// What the console reaches beyond screen and keys: the printer and the
+// command interpreter. Each is a small interface so the logic links and
+// tests without a spooler or a shell.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "toolkit/text/error_codes.h"
+
+namespace pt {
+
+// One print job on "LPT1:". Each call returns 0 or a failure code (24, 25,
+// 27, 57, 68). close returns only after the job has been handed over.
+class PrinterJob {
+ public:
+  virtual ~PrinterJob() = default;
+  virtual int write(std::string_view bytes) = 0;
+  // The next line begins a new page, on a printer that is sent pages rather
+  // than a stream of bytes; the bytes themselves do not change.
+  virtual void begin_page() {}
+  virtual int close() = 0;
+  // The same at the program's end: handed over without waiting for more.
+  virtual void close_unwatched() { close(); }
+  // Drop the job without printing (the program is ending abnormally).
+  virtual void abandon() {}
+  // What the printer or its spooler said about the last failure, in UTF-8;
+  // empty when it said nothing. Shown beside the failure's message.
+  virtual std::string note() const { return {}; }
+};
+
+class Printer {
+ public:
+  virtual ~Printer() = default;
+  // A new job, or nullptr with the failure code in code (68: no printer).
+  virtual std::unique_ptr<PrinterJob> open(int& code) = 0;
+};
+
+// Runs a command line through the system's command interpreter and waits
+// for it. Returns 0, or 5 when the command could not be started at all (the
+// interpreter cannot be started, or it ended with 126 or 127, its statuses
+// for a command it could not run), 7 when there is no memory for it. Any
+// other exit status of the command is not reported.
+class CommandRunner {
+ public:
+  virtual ~CommandRunner() = default;
+  virtual int run(const std::string& command_line) = 0;
+};
+
+// A printer that is not there: every open fails with 68.
+class NoPrinter : public Printer {
+ public:
+  std::unique_ptr<PrinterJob> open(int& code) override {
+    code = code::kDeviceUnavailable;
+    return nullptr;
+  }
+};
+
+}  // namespace pt

@@ -1,0 +1,53 @@
+#include "toolkit/dialogs/error_trap.h"
+
+#include "toolkit/console/colors.h"
+#include "toolkit/console/state_loop.h"
+#include "toolkit/dialogs/dialog_state.h"
+#include "toolkit/dialogs/prompt_box.h"
+#include "toolkit/text/cp437.h"
+#include "toolkit/text/numbers.h"
+
+namespace pt {
+
+TrapModeScope::TrapModeScope(DialogState& tk, TrapMode mode) : tk_(tk), previous_(tk.TrapMode) {
+  tk_.TrapMode = mode;
+}
+
+TrapModeScope::~TrapModeScope() { tk_.TrapMode = previous_; }
+
+namespace {
+// What the device (a print spooler) said about the failure, centred on the
+// row above the box: the table's message stays as it is.
+void ShowDeviceNote(DialogState& tk) {
+  const std::string note = tk.con.take_device_note();
+  if (note.empty()) return;
+  constexpr std::size_t kWidest = 78;
+  std::string text = utf8_to_cp437(note);
+  if (text.size() > kWidest) text.resize(kWidest);
+  Console& con = tk.con;
+  const int row = con.cursor_row(), column = con.cursor_column();
+  con.move_cursor(tk.PromptTopRow - 1, static_cast<int>(80 - text.size()) / 2 + 1);
+  con.set_colors(color::kWhite, color::kBlack);
+  con.write_text(text);
+  con.move_cursor(row, column);
+}
+}  // namespace
+
+void ErrorPrompt(DialogState& tk) {
+  ShowErrorMessage(tk, ErrorMessageFor(tk.ErrorCode, tk.LastFailure) + " - PRESS RETURN");
+  ShowDeviceNote(tk);
+  WaitForReturn(tk);  // key traps that are on keep being dispatched meanwhile
+  tk.ErrorCode = 0;
+}
+
+void ErrorTrap::fail(int code, Location loc) {
+  tk_.LastFailure = loc;
+  tk_.ErrorCode = code;
+  if (tk_.TrapMode == TrapMode::Record) return;
+  ErrorPrompt(tk_);
+  if (tk_.TrapMode == TrapMode::ReportAndGoBack && go_back_state_)
+    throw StateTransfer{*go_back_state_};
+  throw StateTransfer{end_state_};
+}
+
+}  // namespace pt

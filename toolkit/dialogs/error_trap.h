@@ -1,0 +1,56 @@
+// The one place every failure goes. The trap mode decides: Record keeps the
+// code and the program goes on with the next step; ReportAndGoBack (where
+// the program has a state for it) shows the message and enters that state;
+// ReportAndEnd shows it and enters the program's last step.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "toolkit/console/console.h"
+#include "toolkit/text/location.h"
+
+namespace pt {
+
+struct DialogState;
+
+enum class TrapMode {
+  Record,           // ErrorCode and LastFailure set, the failing step skipped
+  ReportAndGoBack,  // the message, then the program's go-back state
+  ReportAndEnd,     // the message, then the program's last step
+};
+
+// Sets the trap mode for its lifetime and puts the previous one back on
+// every way out, a StateTransfer thrown by the trap included.
+class TrapModeScope {
+ public:
+  TrapModeScope(DialogState& tk, TrapMode mode);
+  ~TrapModeScope();
+  TrapModeScope(const TrapModeScope&) = delete;
+  TrapModeScope& operator=(const TrapModeScope&) = delete;
+
+ private:
+  DialogState& tk_;
+  TrapMode previous_;
+};
+
+class ErrorTrap : public ErrorSink {
+ public:
+  // go_back_state: the state entered after a failure in ReportAndGoBack, if
+  // the program has one; end_state: the program's last step.
+  ErrorTrap(DialogState& tk, std::optional<int> go_back_state, int end_state)
+      : tk_(tk), go_back_state_(go_back_state), end_state_(end_state) {}
+
+  void fail(int code, Location loc) override;
+
+ private:
+  DialogState& tk_;
+  std::optional<int> go_back_state_;
+  int end_state_;
+};
+
+// The message of ErrorCode and LastFailure in red, then RETURN awaited;
+// ErrorCode is 0 afterwards.
+void ErrorPrompt(DialogState& tk);
+
+}  // namespace pt

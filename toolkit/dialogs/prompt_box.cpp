@@ -1,0 +1,167 @@
+#include "toolkit/dialogs/prompt_box.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "toolkit/console/colors.h"
+#include "toolkit/console/keys.h"
+#include "toolkit/text/box_chars.h"
+
+namespace pt {
+
+namespace {
+const std::string kBlankRow(78, ' ');
+
+std::string box_line(std::string_view left, int inner, std::string_view right) {
+  std::string line(left);
+  for (int i = 0; i < inner + 2; ++i) line += BoxHorizontal;
+  line += right;
+  return line;
+}
+
+// A small letter counts as its capital when the set holds the capital: the
+// operator need not hold Shift. Other keys, bytes above ASCII among them,
+// stay as typed.
+std::string CapitalIfAllowed(std::string key, const std::string& allowed) {
+  if (key.size() != 1 || key[0] < 'a' || key[0] > 'z') return key;
+  const char capital = static_cast<char>(key[0] - 'a' + 'A');
+  if (allowed.find(capital) != std::string::npos) key[0] = capital;
+  return key;
+}
+}  // namespace
+
+std::optional<FieldAnswer> PromptBox(DialogState& tk, const Prompt& prompt) {
+  Console& con = tk.con;
+  const int top = tk.PromptTopRow;
+
+  con.move_cursor(top, 1);
+  con.set_colors(color::kWhite, color::kBlack);
+  con.write_line(kBlankRow);
+  con.write_line(kBlankRow);
+  if (tk.PromptBottomUnbroken)
+    con.write_text(kBlankRow);
+  else
+    con.write_line(kBlankRow);
+  if (prompt.PromptText.empty()) return std::nullopt;
+
+  const int L = static_cast<int>(prompt.PromptText.size());
+  const int F = prompt.FieldLength;
+  con.move_cursor(top, 1);
+  // Halves are rounded up, so the box leans one column to the left.
+  const int half_width = static_cast<int>(std::floor((L + F) / 2.0 + 0.5));
+  const int C = 40 - half_width;
+  con.move_cursor(std::nullopt, C);
+
+  con.set_colors(color::kDarkGrey, color::kBlack);
+  con.write_line(box_line(BoxTopLeft, L + F, BoxTopRight));
+
+  con.move_cursor(std::nullopt, C);
+  con.write_text(std::string(BoxVertical) + " ");
+  con.set_colors(prompt.PromptIsError ? color::kRed : color::kBrightWhite, color::kBlack);
+  con.write_text(prompt.PromptText);
+  con.set_colors(color::kDarkGrey, color::kBlack);
+  con.write_spaces(F);
+  con.write_text(" ");
+  con.write_line(BoxVertical);
+
+  con.move_cursor(std::nullopt, C);
+  const std::string bottom = box_line(BoxBottomLeft, L + F, BoxBottomRight);
+  if (tk.PromptBottomUnbroken)
+    con.write_text(bottom);
+  else
+    con.write_line(bottom);
+
+  con.move_cursor(top + 1, 1);
+  con.set_colors(color::kWhite, color::kBlack);
+  con.move_cursor(std::nullopt, 42 - half_width + L);
+  if (!prompt.PromptWantsInput) return std::nullopt;
+  return FieldEditor(tk, F, prompt.InputMode);
+}
+
+FieldAnswer FieldEditor(DialogState& tk, int FieldLength, InputMode InputMode) {
+  Console& con = tk.con;
+  const int F = FieldLength;
+  FieldAnswer answer;
+
+  const int row = con.cursor_row();
+  const int col = con.cursor_column();
+  con.set_colors(color::kWhite, color::kBlack);
+  con.write_text(std::string(static_cast<std::size_t>(std::max(F, 0)), ' '));
+  con.move_cursor(row, col, 1, 0, 31);
+  std::string& text = answer.FieldText;
+
+  for (;;) {
+    const bool room = static_cast<int>(text.size()) < F;
+    con.move_cursor(std::nullopt, std::nullopt, room ? 1 : 0);
+    std::string key;
+    do {
+      key = con.poll_key();
+    } while (key.empty());
+
+    if (key == keys::kBackspace) {
+      if (text.empty()) continue;
+      con.move_cursor(std::nullopt, con.cursor_column() - 1);
+      con.write_text(" ");
+      con.move_cursor(std::nullopt, con.cursor_column() - 1);
+      text.pop_back();
+      continue;
+    }
+    if (key == keys::kEnter) {
+      con.move_cursor(std::nullopt, std::nullopt, 0);
+      return answer;
+    }
+    if (key == keys::kEsc) {
+      answer.FieldEscaped = true;  // the cursor is left as it is
+      return answer;
+    }
+    const std::string& allowed = AllowedCharsFor(InputMode);
+    key = CapitalIfAllowed(std::move(key), allowed);
+    if (allowed.find(key) == std::string::npos) {
+      con.beep();  // also on a full field: the refusal comes first
+      continue;
+    }
+    if (InputMode == InputMode::YesNo) {
+      if (key == "+") key = "Y";
+      if (key == "-") key = "N";
+    }
+    if (static_cast<int>(text.size()) == F) continue;  // full: dropped silently
+    text += key;
+    con.write_text(key);
+  }
+}
+
+void ShowMessage(DialogState& tk, std::string_view PromptText) {
+  PromptBox(tk, {.PromptText = PromptText});
+}
+
+void ShowErrorMessage(DialogState& tk, std::string_view PromptText) {
+  PromptBox(tk, {.PromptText = PromptText, .PromptIsError = true});
+}
+
+FieldAnswer AskQuestion(DialogState& tk, std::string_view PromptText, int FieldLength,
+                        InputMode InputMode) {
+  return PromptBox(tk, {.PromptText = PromptText,
+                        .FieldLength = FieldLength,
+                        .InputMode = InputMode,
+                        .PromptWantsInput = true})
+      .value_or(FieldAnswer{});
+}
+
+FieldAnswer AskErrorQuestion(DialogState& tk, std::string_view PromptText, int FieldLength,
+                             InputMode InputMode) {
+  return PromptBox(tk, {.PromptText = PromptText,
+                        .FieldLength = FieldLength,
+                        .InputMode = InputMode,
+                        .PromptWantsInput = true,
+                        .PromptIsError = true})
+      .value_or(FieldAnswer{});
+}
+
+void WaitForReturn(DialogState& tk) {
+  while (tk.con.poll_key() != keys::kEnter) {
+  }
+}
+
+}  // namespace pt

@@ -1,0 +1,215 @@
+#include "toolkit/text/host_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+#include "toolkit/text/error_codes.h"
+
+namespace pt {
+
+namespace {
+
+// ASCII folding only: the programs' names are ASCII, and a locale must not
+// make two different byte strings equal.
+char fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool equal_folded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (fold(a[i]) != fold(b[i])) return false;
+  return true;
+}
+
+// 0 when the name can stand for a file of the current directory.
+int check_name(std::string_view name) {
+  if (name.empty() || name.find('/') != std::string_view::npos ||
+      name.find('\0') != std::string_view::npos)
+    return code::kBadFileName;
+  return 0;
+}
+
+}  // namespace
+
+bool has_entry(const std::string& dir, std::string_view name) {
+  // Only a name of the directory itself; "a/b" is no entry of it.
+  if (check_name(name) != 0) return false;
+  struct stat st {};
+  return fstatat(AT_FDCWD, (dir + "/" + std::string(name)).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+std::vector<std::string> folded_entries(const std::string& dir, std::string_view name) {
+  std::vector<std::string> found;
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return found;
+  while (const dirent* e = readdir(d)) {
+    const std::string_view entry(e->d_name);
+    if (equal_folded(entry, name)) found.emplace_back(entry);
+  }
+  closedir(d);
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+std::optional<std::string> find_entry(const std::string& dir, std::string_view name) {
+  if (has_entry(dir, name)) return std::string(name);
+  std::vector<std::string> found = folded_entries(dir, name);
+  if (found.empty()) return std::nullopt;
+  return std::move(found.front());
+}
+
+int open_for_input(std::string_view name, int& code) {
+  if ((code = check_name(name)) != 0) return -1;
+  const std::optional<std::string> entry = find_entry(".", name);
+  if (!entry) {
+    code = code::kFileNotFound;
+    return -1;
+  }
+  return open_regular_for_input(*entry, code);
+}
+
+int open_regular_for_input(const std::string& path, int& code) {
+  // Not blocking: a FIFO would wait for a writer here.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    code = code_for_errno(errno);
+    return -1;
+  }
+  // A directory, a device (/dev/zero never ends), a FIFO or a socket opens
+  // for reading on this host; the programs cannot use it.
+  struct stat st {};
+  int failure = 0;
+  if (fstat(fd, &st) != 0)
+    failure = code_for_errno(errno);
+  else if (!S_ISREG(st.st_mode))
+    failure = code::kPathFileAccess;
+  const int flags = failure == 0 ? fcntl(fd, F_GETFL) : -1;
+  if (failure == 0 && (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0))
+    failure = code_for_errno(errno);
+  if (failure != 0) {
+    ::close(fd);
+    code = failure;
+    return -1;
+  }
+  code = 0;
+  return fd;
+}
+
+int open_for_output(std::string_view name, int& code) {
+  if ((code = check_name(name)) != 0) return -1;
+  // Writing into the existing match keeps one file, whatever its case.
+  const std::string target = find_entry(".", name).value_or(std::string(name));
+  // A directory fails here with EISDIR, which maps to 75.
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    code = code_for_errno(errno);
+    return -1;
+  }
+  code = 0;
+  return fd;
+}
+
+namespace {
+
+// The file a link names (the link's own path otherwise).
+std::string followed(const std::string& path) {
+  struct stat link {};
+  if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
+  char* real = realpath(path.c_str(), nullptr);
+  if (real == nullptr) return path;
+  std::string resolved(real);
+  free(real);
+  return resolved;
+}
+
+std::string folder_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string base_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A device or FIFO, written where it is; a FIFO without a reader fails now.
+int open_in_place(const std::string& target, int& code) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    code = code_for_errno(errno);
+    return -1;
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  code = 0;
+  return fd;
+}
+
+}  // namespace
+
+ReplacingOutput open_replacing_output(std::string_view name, int& code) {
+  if ((code = check_name(name)) != 0) return {};
+  return open_replacing_path(find_entry(".", name).value_or(std::string(name)), code);
+}
+
+ReplacingOutput open_replacing_path(const std::string& path, int& code) {
+  ReplacingOutput out;
+  if (path.empty()) {
+    code = code::kBadFileName;
+    return out;
+  }
+  out.target = followed(path);
+  struct stat st {};
+  const bool exists = ::stat(out.target.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) {
+    code = code::kPathFileAccess;
+    return out;
+  }
+  if (exists && !S_ISREG(st.st_mode)) {
+    out.fd = open_in_place(out.target, code);
+    return out;
+  }
+  std::string temporary = folder_of(out.target) + "/." + base_of(out.target) + ".XXXXXX";
+  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) {
+    // A folder that takes no new file may still hold a target that can be
+    // written: write it in place, as a program without this rule would.
+    if (exists && errno == EACCES) {
+      out.fd = ::open(out.target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+      code = out.fd < 0 ? code_for_errno(errno) : 0;
+      return out;
+    }
+    code = code_for_errno(errno);
+    return out;
+  }
+  // The new file gets the old one's permissions, or those a new file gets.
+  mode_t mode = 0;
+  if (exists) {
+    mode = st.st_mode & 07777;
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  fchmod(fd, mode);
+  out.fd = fd;
+  out.temporary = std::move(temporary);
+  code = 0;
+  return out;
+}
+
+int commit_replacing_output(const ReplacingOutput& output) {
+  if (output.temporary.empty()) return 0;
+  if (::rename(output.temporary.c_str(), output.target.c_str()) == 0) return 0;
+  const int code = code_for_errno(errno);
+  ::unlink(output.temporary.c_str());
+  return code;
+}
+
+}  // namespace pt

@@ -1,0 +1,204 @@
+#include "toolkit/text/item_reader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "toolkit/text/error_codes.h"
+#include "toolkit/text/numbers.h"
+
+namespace pt {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr int kTooLong = -2;  // take_until: the item is longer than kLongestItem
+constexpr unsigned char kEndOfData = 26;
+
+// The bytes that end a run of item characters; code 26 always does.
+struct StopSet {
+  bool marks[256] = {};
+};
+
+constexpr StopSet make_stops(std::string_view bytes) {
+  StopSet set{};
+  set.marks[kEndOfData] = true;
+  for (const char c : bytes) set.marks[static_cast<unsigned char>(c)] = true;
+  return set;
+}
+
+constexpr StopSet kQuotedStops = make_stops("\"");
+constexpr StopSet kTextStops = make_stops(",\r\n");
+constexpr StopSet kNumberStops = make_stops(", \r\n");
+
+}  // namespace
+
+ItemReader::ItemReader(Refill refill) : refill_(std::move(refill)), buf_(kBufferSize) {}
+
+ItemReader ItemReader::from_string(std::string data) {
+  struct Source {
+    std::string data;
+    std::size_t pos = 0;
+  };
+  auto source = std::make_shared<Source>(Source{std::move(data)});
+  return ItemReader([source](char* buf, std::size_t cap) -> long {
+    const std::size_t n = std::min(cap, source->data.size() - source->pos);
+    std::memcpy(buf, source->data.data() + source->pos, n);
+    source->pos += n;
+    return static_cast<long>(n);
+  });
+}
+
+bool ItemReader::fill() {
+  if (at_end_) return false;
+  const long n = refill_(buf_.data(), buf_.size());
+  if (n <= 0) {
+    if (n < 0) read_error_ = errno != 0 ? errno : EIO;
+    at_end_ = true;
+    return false;
+  }
+  taken_before_ += len_;
+  pos_ = 0;
+  len_ = std::min(static_cast<std::size_t>(n), buf_.size());
+  return true;
+}
+
+int ItemReader::peek() {
+  if (at_end_ || (pos_ == len_ && !fill())) return -1;
+  const auto c = static_cast<unsigned char>(buf_[pos_]);
+  if (c == kEndOfData) {
+    at_end_ = true;
+    return -1;
+  }
+  return c;
+}
+
+void ItemReader::advance() { ++pos_; }
+
+bool ItemReader::skip_byte_order_mark() {
+  if (offset() != 0 || (len_ == 0 && !fill())) return false;
+  while (len_ < 3 && !at_end_) {  // a short first read: the mark may span reads
+    const long n = refill_(buf_.data() + len_, buf_.size() - len_);
+    if (n <= 0) break;
+    len_ += static_cast<std::size_t>(n);
+  }
+  if (len_ < 3 || std::memcmp(buf_.data(), "\xEF\xBB\xBF", 3) != 0) return false;
+  pos_ = 3;
+  return true;
+}
+
+int ItemReader::take_until(std::string& out, std::size_t start, const bool (&stop)[256]) {
+  for (;;) {
+    if (at_end_ || (pos_ == len_ && !fill())) return -1;
+    const char* begin = buf_.data() + pos_;
+    const char* end = buf_.data() + len_;
+    const char* hit =
+        std::find_if(begin, end, [&stop](char c) { return stop[static_cast<unsigned char>(c)]; });
+    out.append(begin, static_cast<std::size_t>(hit - begin));
+    pos_ += static_cast<std::size_t>(hit - begin);
+    if (out.size() - start > kLongestItem) {
+      out.resize(start);
+      return kTooLong;
+    }
+    if (hit != end) return peek();
+  }
+}
+
+int ItemReader::begin_item() {
+  while (peek() == ' ') advance();
+  if (peek() >= 0) return 0;
+  return read_error_ != 0 ? code_for_errno(read_error_) : code::kInputPastEnd;
+}
+
+void ItemReader::skip_line_end() {
+  if (peek() == '\n') advance();
+}
+
+void ItemReader::end_item() {
+  while (peek() == ' ') advance();
+  const int c = peek();
+  if (c == ',' || c == '\n') {
+    advance();
+  } else if (c == '\r') {
+    advance();
+    skip_line_end();
+  }
+}
+
+int ItemReader::read_text(std::string& out) {
+  if (const int code = begin_item()) return code;
+  out.clear();
+  return text_item(out, 0);
+}
+
+int ItemReader::append_text(std::string& out) {
+  if (append_plain_text(out)) return 0;
+  if (const int code = begin_item()) return code;
+  return text_item(out, out.size());
+}
+
+// Most items of a league are plain: no quote, no blank at either end, ended
+// by a comma or a line end that is in the buffer already, with the byte after
+// it (a CR's LF). Such an item is taken in one scan; anything else is left
+// for the full reading, which gives the same text.
+bool ItemReader::append_plain_text(std::string& out) {
+  if (at_end_ || read_error_ != 0 || len_ - pos_ < 2) return false;
+  const char* begin = buf_.data() + pos_;
+  const char* end = buf_.data() + len_;
+  const unsigned char first = static_cast<unsigned char>(*begin);
+  if (first == ' ' || first == '"' || first == kEndOfData) return false;
+  const char* hit = begin;
+  while (hit != end && !kTextStops.marks[static_cast<unsigned char>(*hit)]) ++hit;
+  if (end - hit < 2 || *hit == static_cast<char>(kEndOfData)) return false;
+  if (hit != begin && hit[-1] == ' ') return false;
+  const auto length = static_cast<std::size_t>(hit - begin);
+  out.append(begin, length);
+  pos_ += length + 1;
+  if (*hit == '\r' && hit[1] == '\n') ++pos_;
+  return true;
+}
+
+int ItemReader::text_item(std::string& out, std::size_t start) {
+  if (peek() == '"') {
+    advance();
+    // Without a closing quote the text runs to the end of the data.
+    const int c = take_until(out, start, kQuotedStops.marks);
+    if (c == kTooLong) return code::kInputPastEnd;
+    if (c == '"') {
+      advance();
+      end_item();
+    }
+  } else {
+    const int c = take_until(out, start, kTextStops.marks);
+    if (c == kTooLong) return code::kInputPastEnd;
+    if (c == ',' || c == '\n') {
+      advance();
+    } else if (c == '\r') {
+      advance();
+      skip_line_end();
+    }
+    // Blanks before the item were skipped; those at its end go.
+    const std::size_t last = out.find_last_not_of(' ');
+    out.resize(last == std::string::npos || last < start ? start : last + 1);
+  }
+  return read_error_ != 0 ? code_for_errno(read_error_) : 0;
+}
+
+int ItemReader::read_number(float& out) {
+  if (const int code = begin_item()) return code;
+  number_.clear();
+  if (take_until(number_, 0, kNumberStops.marks) == kTooLong) {
+    std::string().swap(number_);
+    return code::kInputPastEnd;
+  }
+  end_item();
+  if (read_error_ != 0) return code_for_errno(read_error_);
+  out = text_number(number_);
+  // A huge number item should not pin its memory for the rest of the file.
+  if (number_.capacity() > kBufferSize) std::string().swap(number_);
+  return 0;
+}
+
+}  // namespace pt

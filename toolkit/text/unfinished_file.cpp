@@ -1,0 +1,31 @@
+#include "toolkit/text/unfinished_file.h"
+
+#include <limits.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace pt::unfinished_file {
+
+namespace {
+char path_now[PATH_MAX + 1];
+volatile sig_atomic_t have_path = 0;
+}  // namespace
+
+void set(const std::string& path) {
+  have_path = 0;
+  if (path.size() > PATH_MAX) return;  // cannot be a path the host made
+  std::memcpy(path_now, path.c_str(), path.size() + 1);
+  have_path = 1;
+}
+
+void clear() { have_path = 0; }
+
+void remove_now() noexcept {
+  if (have_path == 0) return;
+  have_path = 0;
+  ::unlink(path_now);
+}
+
+}  // namespace pt::unfinished_file

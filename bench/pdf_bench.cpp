@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   match.team2 = "ALLEY CATS";
   match.lane = "7";
   PageLines sink;
-  pt::sheet::WriteMatchSheets(*loaded.league, match, sink);
+  pt::sheet::MakeMatchSheets(*loaded.league, match, sink);
 
   const pt::pdf::PageLayout layout;
   auto start = Clock::now();

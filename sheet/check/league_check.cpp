@@ -260,7 +260,7 @@ class Checker {
       Add(Severity::Warning, lda_, record.line,
           which + Shown(name) + " has " + std::to_string(name.size()) +
               " characters; the print menu takes at most 14" + only_cli);
-    const std::string& typable = AllowedCharsFor(InputMode::FreeText);
+    const std::string& typable = allowed_chars_for(InputMode::FreeText);
     if (std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
       Add(Severity::Warning, lda_, record.line,
           which + Shown(name) + " has small letters; the print menu types team names in capitals" +

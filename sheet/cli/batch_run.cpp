@@ -27,7 +27,7 @@ namespace pt::sheet {
 
 namespace {
 
-std::string Message(int code, Location where) { return ErrorMessageFor(code, where); }
+std::string Message(int code, Location where) { return error_message_for(code, where); }
 
 // Ended by a signal while the output is written: the temporary file goes.
 extern "C" void OnSignal(int sig) {
@@ -220,7 +220,7 @@ int RunBatch(const BatchRequest& request, std::FILE* out, std::FILE* err,
     PageLines pages;
     for (const MatchRequest& match : runs) {
       pages.next_run();
-      WriteMatchSheets(league, match, pages, &index);
+      MakeMatchSheets(league, match, pages, &index);
     }
     std::string note;
     if (pdf_file) {

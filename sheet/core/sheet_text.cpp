@@ -152,8 +152,8 @@ void BlankControlBytes(std::string& line) {
   for (char& c : line) BlankControlByte(c);
 }
 
-void WriteMatchSheets(const League& league, const MatchRequest& match, SheetSink& sink,
-                      const TeamRowIndex* index) {
+void MakeMatchSheets(const League& league, const MatchRequest& match, SheetSink& sink,
+                     const TeamRowIndex* index) {
   Lines heading(sink, SheetPart::Heading);
   std::string title = league.title;
   if (!sink.shows_control_glyphs()) BlankControlBytes(title);
@@ -238,7 +238,7 @@ void WriteCaptainSheet(const League& league, const MatchRequest& match, std::str
 std::string SheetRunText(const League& league, const MatchRequest& match,
                          const TeamRowIndex* index) {
   RunText run;
-  WriteMatchSheets(league, match, run, index);
+  MakeMatchSheets(league, match, run, index);
   return std::move(run.bytes);
 }
 

@@ -39,8 +39,8 @@ class SheetSink {
 // request's lane, team 2 on the next one. Only the first sheet carries the
 // date field.
 // index: the rows of each team, for a caller writing many matches of one league.
-void WriteMatchSheets(const League& league, const MatchRequest& match, SheetSink& sink,
-                      const TeamRowIndex* index = nullptr);
+void MakeMatchSheets(const League& league, const MatchRequest& match, SheetSink& sink,
+                     const TeamRowIndex* index = nullptr);
 
 // One team's sheet. with_date: the lane line carries the date field.
 void WriteCaptainSheet(const League& league, const MatchRequest& match, std::string_view team,

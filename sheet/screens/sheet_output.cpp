@@ -71,7 +71,7 @@ class ChannelSink : public SheetSink {
 
 SheetState WriteMatchSheets(SheetProgram& p) {
   ChannelSink sink(p);
-  WriteMatchSheets(p.league, p.match, sink);
+  MakeMatchSheets(p.league, p.match, sink);
   sink.finish();
   return FinishOutput(p);
 }

@@ -55,7 +55,7 @@ std::vector<TextLine> RunOf(const sheet::League& league) {
   match.team2 = "ALLEYCATS";
   match.lane = "7";
   PageLines sink;
-  sheet::WriteMatchSheets(league, match, sink);
+  sheet::MakeMatchSheets(league, match, sink);
   return sink.lines;
 }
 

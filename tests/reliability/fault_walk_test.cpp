@@ -41,7 +41,7 @@ constexpr int kLauncherBoxRow = 23;
 constexpr int kCodes[] = {53, 57, 61, 62, 75, 99};
 
 std::string Message(int code, Location loc) {
-  return ErrorMessageFor(code, loc) + " - PRESS RETURN";
+  return error_message_for(code, loc) + " - PRESS RETURN";
 }
 
 // How one run with a failure ended.

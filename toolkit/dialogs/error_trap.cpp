@@ -34,7 +34,7 @@ void ShowDeviceNote(DialogState& tk) {
 }  // namespace
 
 void ErrorPrompt(DialogState& tk) {
-  ShowErrorMessage(tk, ErrorMessageFor(tk.ErrorCode, tk.LastFailure) + " - PRESS RETURN");
+  ShowErrorMessage(tk, error_message_for(tk.ErrorCode, tk.LastFailure) + " - PRESS RETURN");
   ShowDeviceNote(tk);
   WaitForReturn(tk);  // key traps that are on keep being dispatched meanwhile
   tk.ErrorCode = 0;

@@ -116,7 +116,7 @@ FieldAnswer FieldEditor(DialogState& tk, int FieldLength, InputMode InputMode) {
       answer.FieldEscaped = true;  // the cursor is left as it is
       return answer;
     }
-    const std::string& allowed = AllowedCharsFor(InputMode);
+    const std::string& allowed = allowed_chars_for(InputMode);
     key = CapitalIfAllowed(std::move(key), allowed);
     if (allowed.find(key) == std::string::npos) {
       con.beep();  // also on a full field: the refusal comes first

@@ -47,7 +47,7 @@ constexpr CodeMessage kMessages[] = {
 };
 }  // namespace
 
-std::string ErrorMessageFor(int code, Location loc) {
+std::string error_message_for(int code, Location loc) {
   for (const auto& m : kMessages)
     if (m.code == code) return m.message;
   return "ERROR" + number_text(static_cast<float>(code)) + " @ LINE " +

@@ -35,6 +35,6 @@ int code_for_errno(int err);
 
 // The message shown for a failure code, without " - PRESS RETURN": the
 // table's words, or "ERROR n @ LINE m" with the step's number.
-std::string ErrorMessageFor(int code, Location loc);
+std::string error_message_for(int code, Location loc);
 
 }  // namespace pt

@@ -2,7 +2,7 @@
 
 namespace pt {
 
-const std::string& AllowedCharsFor(InputMode mode) {
+const std::string& allowed_chars_for(InputMode mode) {
   static const std::string kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ*";
   static const std::string kMF = "MF*";
   static const std::string kFreeText = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ !@#$%^&*()-+_*";

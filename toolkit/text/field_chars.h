@@ -6,7 +6,7 @@
 
 namespace pt {
 
-// What the field editor accepts (see AllowedCharsFor).
+// What the field editor accepts (see allowed_chars_for).
 enum class InputMode {
   Letters,       // A-Z and *
   MF,            // M, F and *
@@ -20,6 +20,6 @@ enum class InputMode {
 
 // The characters the field editor accepts in an input mode. A small letter
 // whose capital is in the set is taken as that capital.
-const std::string& AllowedCharsFor(InputMode mode);
+const std::string& allowed_chars_for(InputMode mode);
 
 }  // namespace pt

@@ -46,7 +46,7 @@ MatchRequest Match(const std::string& team1, const std::string& lane, const std:
   return match;
 }
 
-TEST(WriteMatchSheets, TheExampleRunToTheByte) {
+TEST(MakeMatchSheets, TheExampleRunToTheByte) {
   const League league = MakeLeague("TUESDAY MIXED LEAGUE", {"PIN PALS"},
                                    {{"THREE", "BOWLER", "PIN PALS", "158.75"},
                                     {"DOUBLE-BARRELLED", "FORENAME", "PIN PALS", "145.25"},
@@ -92,7 +92,7 @@ void ExpectCleanLines(const std::string& bytes) {
   }
 }
 
-TEST(WriteMatchSheets, TwoTeamsFollowEachOtherWithTheDateOnTheFirstOnly) {
+TEST(MakeMatchSheets, TwoTeamsFollowEachOtherWithTheDateOnTheFirstOnly) {
   const League league = MakeLeague("LEAGUE", {"HOME", "AWAY", "OTHER"},
                                    {{"AA", "", "HOME", "150"},
                                     {"BB", "", "AWAY", "140"},
@@ -109,7 +109,7 @@ TEST(WriteMatchSheets, TwoTeamsFollowEachOtherWithTheDateOnTheFirstOnly) {
   EXPECT_NE(lines[2 + 23 + 6].find("BB, "), std::string::npos);
 }
 
-TEST(WriteMatchSheets, ATeamWithoutBowlersHasTwoDoubleRulesInARow) {
+TEST(MakeMatchSheets, ATeamWithoutBowlersHasTwoDoubleRulesInARow) {
   const League league = MakeLeague("", {"EMPTY", "OTHER"}, {{"AA", "", "OTHER", "150"}});
   const std::vector<std::string> lines = Lines(SheetRunText(league, Match("EMPTY", "", "*")));
   ASSERT_EQ(lines.size(), 2u + 20u);
@@ -122,7 +122,7 @@ TEST(WriteMatchSheets, ATeamWithoutBowlersHasTwoDoubleRulesInARow) {
 }
 
 // The team name is centred about column 40, a half column going to the even one.
-TEST(WriteMatchSheets, TeamNamesAreCentred) {
+TEST(MakeMatchSheets, TeamNamesAreCentred) {
   const struct {
     const char* name;
     std::size_t column;
@@ -141,7 +141,7 @@ TEST(WriteMatchSheets, TeamNamesAreCentred) {
 
 // The name cell: surname, ", " and as much of the given name as fits in 25
 // columns; a surname longer than 23 characters is cut, never refused.
-TEST(WriteMatchSheets, NameCells) {
+TEST(MakeMatchSheets, NameCells) {
   const struct {
     const char* surname;
     const char* given;
@@ -168,7 +168,7 @@ TEST(WriteMatchSheets, NameCells) {
   }
 }
 
-TEST(WriteMatchSheets, EntriesThatAreStarGetNoSheet) {
+TEST(MakeMatchSheets, EntriesThatAreStarGetNoSheet) {
   const struct {
     const char* team1;
     const char* team2;
@@ -197,7 +197,7 @@ TEST(WriteMatchSheets, EntriesThatAreStarGetNoSheet) {
 
 // Every bowler of the demo league prints on its team's sheet, the long
 // surnames and the mistyped average included, sorted or not.
-TEST(WriteMatchSheets, EveryTeamOfTheDemoLeague) {
+TEST(MakeMatchSheets, EveryTeamOfTheDemoLeague) {
   TempDir dir;
   for (const char* name : {"DEMO.LDA", "DEMO.BDA"})
     WriteFile(name, ReadFile(std::string(PT_DEMO_DIR) + "/" + name));
@@ -224,7 +224,7 @@ TEST(WriteMatchSheets, EveryTeamOfTheDemoLeague) {
 // Control bytes of the league's texts (an escape sequence in the title, a
 // line end or a form feed in a name) become blanks in the bytes of a run:
 // no name adds a line, a page or a printer command.
-TEST(WriteMatchSheets, ControlBytesOfTheLeagueAreBlanks) {
+TEST(MakeMatchSheets, ControlBytesOfTheLeagueAreBlanks) {
   const League league =
       MakeLeague("LEAGUE\x1B]0;X\x07", {"HOME"}, {{"AB\r\nCD", "E\x0C\x7F", "HOME", "150"}});
   const std::string bytes = SheetRunText(league, Match("HOME", "1", "*"));
@@ -239,7 +239,7 @@ TEST(WriteMatchSheets, ControlBytesOfTheLeagueAreBlanks) {
 
 // Each line is handed over with the part it belongs to, in the order of the
 // sheet: a sink that writes somewhere else can name where a line failed.
-TEST(WriteMatchSheets, LinesComeWithTheirParts) {
+TEST(MakeMatchSheets, LinesComeWithTheirParts) {
   struct Recorder : SheetSink {
     std::string parts;
     void line(SheetPart part, std::string_view) override {
@@ -248,7 +248,7 @@ TEST(WriteMatchSheets, LinesComeWithTheirParts) {
   } recorder;
   const League league =
       MakeLeague("T", {"HOME"}, {{"AA", "", "HOME", "150"}, {"BB", "", "HOME", "140"}});
-  WriteMatchSheets(league, Match("HOME", "1", "*"), recorder);
+  MakeMatchSheets(league, Match("HOME", "1", "*"), recorder);
   EXPECT_EQ(recorder.parts, "HHLTRCCCBrBFFFFFFFSSSSSSS");
 }
 

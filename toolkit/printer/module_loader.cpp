@@ -45,10 +45,10 @@ PrintModuleLoad LoadPrintModule(const std::string& path) {
   }
   const PrintModule* module = entry();
   if (!module || module->version != kPrintModuleVersion) {
-    ::dlclose(handle);
-    return {nullptr, path + ": print module version " +
-                         (module ? std::to_string(module->version) : std::string("none")) +
-                         ", the program needs " + std::to_string(kPrintModuleVersion)};
+    const std::string found = module ? std::to_string(module->version) : "none";
+    ::dlclose(handle);  // the table goes with it
+    return {nullptr, path + ": print module version " + found + ", the program needs " +
+                         std::to_string(kPrintModuleVersion)};
   }
   loaded.emplace(path, module);
   return {module, ""};

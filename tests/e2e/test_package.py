@@ -131,8 +131,11 @@ class DebianPackage(unittest.TestCase):
         self.assertEqual(os.stat(module).st_mode & 0o777, 0o644)
         league = os.path.join(self.work, "league")
         shutil.copytree(os.path.join(self.root, "usr/share/pintally/demo"), league)
+        # A sanitizer build's PDF: the font caches pango and fontconfig keep are no leaks of ours.
+        leaks = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "font_leaks.supp")
         proc = subprocess.run([os.path.join(self.root, "usr/bin/ptsheet"), "--league", "DEMO",
                                "--schedule", "WEEK1.csv", "--output", "WEEK1.pdf"], cwd=league,
+                              env=dict(os.environ, LSAN_OPTIONS="suppressions=" + leaks),
                               stdin=subprocess.DEVNULL, capture_output=True, text=True,
                               timeout=60)
         self.assertEqual(proc.returncode, 0, proc.stderr)

@@ -21,10 +21,12 @@ TEST(PageSetUp, ThePrinterPaperElseTheSystemsElseA4) {
   const Case cases[] = {
       {"the system's paper", "letter", std::nullopt, letter, 36},
       {"the system names a paper libpaper does not know", "nosuch", std::nullopt, kA4, 36},
-      {"the printer's paper over the system's", "letter", PrinterPaper{{500, 700}, 20},
-       {500, 700}, 36},
-      {"a printer that needs wider margins", nullptr, PrinterPaper{{500, 700}, 50}, {500, 700},
-       50},
+      {"the printer's paper over the system's",
+       "letter",
+       PrinterPaper{{500, 700}, 20},
+       {500, 700},
+       36},
+      {"a printer that needs wider margins", nullptr, PrinterPaper{{500, 700}, 50}, {500, 700}, 50},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

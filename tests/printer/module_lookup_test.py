@@ -16,6 +16,9 @@ import tempfile
 import unittest
 
 PRINT_LIBRARIES = ("libcups", "libcairo", "libpango", "libfontconfig", "libpaper")
+# A sanitizer build's PDF: the font caches pango and fontconfig keep are no leaks of ours.
+FONT_LEAKS = "suppressions=" + os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
+                                            "font_leaks.supp")
 
 
 def required_path(variable):
@@ -50,6 +53,7 @@ class ModuleLookup(unittest.TestCase):
     def run_sheet(self, *args):
         env = {k: v for k, v in os.environ.items()
                if k not in ("PT_PRINTER_DEVICE", "PRINTER", "LPDEST")}
+        env["LSAN_OPTIONS"] = FONT_LEAKS
         return subprocess.run([self.ptsheet, "--league", "DEMO", "--schedule",
                                "WEEK1.csv", *args], cwd=self.league, env=env,
                               stdin=subprocess.DEVNULL, capture_output=True, text=True,

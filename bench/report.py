@@ -14,6 +14,8 @@ import subprocess
 import sys
 import tempfile
 
+import startup_bench
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 COMMAND = "scripts/run-benchmarks.sh"
@@ -519,6 +521,8 @@ def main():
         term = terminal(build, work, quick)
         print("PDF of a run ...", file=sys.stderr)
         pdf_rows = pdf(build, quick)
+        print("start-up side by side ...", file=sys.stderr)
+        startup_rows = startup_bench.measure(build, 5 if quick else startup_bench.RUNS)
 
     notes_path = os.path.join(HERE, "performance_notes.md")
     notes = open(notes_path).read().strip() if os.path.exists(notes_path) else ""
@@ -540,6 +544,7 @@ def main():
         pdf_section(pdf_rows),
         batch_section(batch_row),
         check_section(check_rows),
+        startup_bench.section(startup_rows),
         notes,
     ])) + "\n"
     with open(out, "w") as f:

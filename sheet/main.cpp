@@ -1,6 +1,4 @@
 // ptsheet: the captain sheet maker on the terminal.
-#include <stdlib.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,10 +13,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (pt::sheet::IsCheckCommand(args)) return pt::sheet::RunCheckCommand(args, stdout, stderr);
   if (pt::sheet::IsBatchCommand(args)) {
-    // A destination named on the command line is the spooler's PRINTER.
     return pt::sheet::RunBatchCommand(args, [](const std::string& destination) {
-      if (!destination.empty()) setenv("PRINTER", destination.c_str(), 1);
-      return pt::make_host_printer("Captain sheets");
+      return pt::make_host_printer("Captain sheets", destination);
     });
   }
   pt::ProgramInfo info;

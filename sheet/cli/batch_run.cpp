@@ -14,9 +14,11 @@
 #include "sheet/cli/schedule.h"
 #include "sheet/core/league_load.h"
 #include "sheet/core/league_records.h"
+#include "sheet/core/page_marks.h"
 #include "sheet/core/sheet_text.h"
-#include "toolkit/pdf/paper_size.h"
+#include "toolkit/pdf/page_setup.h"
 #include "toolkit/pdf/pdf_writer.h"
+#include "toolkit/printer/module_pdf.h"
 #include "toolkit/printer/printer_settings.h"
 #include "toolkit/text/cp437.h"
 #include "toolkit/text/error_codes.h"
@@ -78,38 +80,23 @@ int WriteFile(const std::string& path, const std::string& bytes) {
   return code;
 }
 
-// The lines of the runs as a printer or a PDF takes them: each run's heading
-// after the first, and each sheet after the first of a run, begin a page,
-// so each captain gets a page of their own. The writer blanks the control
-// bytes of the league's texts for it.
-class PageLines : public SheetSink {
+// The lines of the runs as a printer or a PDF takes them, each marked where
+// PageMarks begins a page. The writer blanks the control bytes of the
+// league's texts for it.
+class PageLines : public PagedSink {
  public:
-  void next_run() { run_begins_ = true; }
-  void line(SheetPart part, std::string_view text) override {
-    pdf::TextLine line{std::string(text), false};
-    if (part == SheetPart::Heading && run_begins_) {
-      line.starts_page = !lines.empty();
-      run_begins_ = false;
-      sheet_seen_ = false;
-    }
-    if (part == SheetPart::LaneLine && std::exchange(sheet_seen_, true)) line.starts_page = true;
-    lines.push_back(std::move(line));
+  void line(SheetPart, std::string_view text, bool starts_page) override {
+    lines.push_back({std::string(text), starts_page});
   }
   std::vector<pdf::TextLine> lines;
-
- private:
-  bool run_begins_ = false;
-  bool sheet_seen_ = false;
 };
 
 int WritePdfFile(const std::string& path, const std::vector<pdf::TextLine>& lines,
                  std::string& error) {
-  pdf::PageLayout layout;
-  if (const auto paper = pdf::SystemPaperSize()) layout.paper = *paper;
-  if (const char* font = std::getenv(kPdfFontVariable); font != nullptr && *font != '\0')
-    layout.font = font;
-  layout.title = "Captain sheets";
-  const pdf::PdfResult pdf = pdf::WritePdf(lines, layout);
+  pdf::PageChoice page;
+  page.font = PdfFontFromEnvironment();
+  page.title = "Captain sheets";
+  const pdf::PdfResult pdf = WritePdfDocument(lines, page);
   if (pdf.bytes.empty()) {
     error = pdf.error;
     return code::kDeviceFault;
@@ -218,9 +205,10 @@ int RunBatch(const BatchRequest& request, std::FILE* out, std::FILE* err,
   const bool pdf_file = request.output == BatchOutput::File && request.file_form == FileForm::Pdf;
   if (pdf_file || request.output == BatchOutput::Printer) {
     PageLines pages;
+    PageMarks marks(pages);
     for (const MatchRequest& match : runs) {
-      pages.next_run();
-      MakeMatchSheets(league, match, pages, &index);
+      marks.next_run();
+      MakeMatchSheets(league, match, marks, &index);
     }
     std::string note;
     if (pdf_file) {

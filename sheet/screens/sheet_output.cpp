@@ -1,8 +1,8 @@
 #include "sheet/screens/sheet_output.h"
 
 #include <iterator>
-#include <utility>
 
+#include "sheet/core/page_marks.h"
 #include "sheet/core/sheet_text.h"
 #include "sheet/screens/screen_hold.h"
 
@@ -24,22 +24,21 @@ static_assert(std::size(kPartSteps) == static_cast<std::size_t>(SheetPart::Signa
 Loc LocationOf(SheetPart part) { return kPartSteps[static_cast<std::size_t>(part)]; }
 
 // The lines go to channel 1 one console step each, so the pause key can hold
-// the output between any two of them and a failure names its part. Each
-// sheet after the first begins a page where the output has pages, so each
-// captain gets a page of their own; the heading stays with the first sheet.
-// A file and a printer get the league's control bytes as blanks; the screen
-// shows them as the glyphs of their codes, and there the run holds before a
-// line that would scroll away one not yet seen.
-class ChannelSink : public SheetSink {
+// the output between any two of them and a failure names its part. Where
+// PageMarks says a page begins, the channel is told (an output with pages
+// starts one there). A file and a printer get the league's control bytes as
+// blanks; the screen shows them as the glyphs of their codes, and there the
+// run holds before a line that would scroll away one not yet seen.
+class ChannelSink : public PagedSink {
  public:
   explicit ChannelSink(SheetProgram& p)
       : p_(p),
         control_glyphs_(p.output->shows_control_glyphs),
         holds_(p.output->holds_each_screen) {}
-  void line(SheetPart part, std::string_view text) override {
+  void line(SheetPart part, std::string_view text, bool starts_page) override {
     if (holds_ && unseen_ == kLinesPerScreen) hold();
     Console& con = p_.tk.con;
-    if (part == SheetPart::LaneLine && std::exchange(sheet_seen_, true)) con.begin_page(kChannel);
+    if (starts_page) con.begin_page(kChannel);
     const Chan ch{kChannel, LocationOf(part)};
     if (text.empty()) {
       con.end_line(ch);
@@ -63,7 +62,6 @@ class ChannelSink : public SheetSink {
   SheetProgram& p_;
   bool control_glyphs_;
   bool holds_;
-  bool sheet_seen_ = false;
   int unseen_ = 0;  // lines written since the last hold
 };
 
@@ -71,7 +69,8 @@ class ChannelSink : public SheetSink {
 
 SheetState WriteMatchSheets(SheetProgram& p) {
   ChannelSink sink(p);
-  MakeMatchSheets(p.league, p.match, sink);
+  PageMarks pages(sink);
+  MakeMatchSheets(p.league, p.match, pages);
   sink.finish();
   return FinishOutput(p);
 }

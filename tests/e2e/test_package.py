@@ -1,10 +1,12 @@
 """The Debian package: built with cpack from the build tree, unpacked into a
 scratch root (dpkg-deb -x), holding the programs, their compressed manual
 pages, the demo league, the copyright, changelog and description of the
-league files, desktop entries that desktop-file-validate accepts and
-ptsheet's bash completion, with its library dependencies worked out by
-dpkg-shlibdeps; lintian finds no error or warning in it; the unpacked
-programs run and answer with the documented exit statuses.
+league files, desktop entries that desktop-file-validate accepts,
+ptsheet's bash completion and its print module, with its library
+dependencies worked out by dpkg-shlibdeps; lintian finds no error or
+warning in it; the unpacked programs run and answer with the documented
+exit statuses, and the unpacked ptsheet makes a PDF through the unpacked
+module.
 
 Needs PT_CPACK (the cpack program) and PT_CPACK_CONFIG (the build tree's
 CPackConfig.cmake), set by CTest, besides the variables of e2e_support.
@@ -121,6 +123,24 @@ class DebianPackage(unittest.TestCase):
                                       text=True, timeout=30)
                 self.assertEqual(proc.returncode, status, proc.stderr)
                 self.assertIn(text, proc.stdout + proc.stderr)
+
+
+    def test_the_print_module_is_shipped_and_found(self):
+        module = os.path.join(self.root, "usr/libexec/pintally/pintally-print.so")
+        self.assertTrue(os.path.isfile(module), "the print module is in the package")
+        self.assertEqual(os.stat(module).st_mode & 0o777, 0o644)
+        league = os.path.join(self.work, "league")
+        shutil.copytree(os.path.join(self.root, "usr/share/pintally/demo"), league)
+        # A sanitizer build's PDF: the font caches pango and fontconfig keep are no leaks of ours.
+        leaks = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "font_leaks.supp")
+        proc = subprocess.run([os.path.join(self.root, "usr/bin/ptsheet"), "--league", "DEMO",
+                               "--schedule", "WEEK1.csv", "--output", "WEEK1.pdf"], cwd=league,
+                              env=dict(os.environ, LSAN_OPTIONS="suppressions=" + leaks),
+                              stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                              timeout=60)
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        with open(os.path.join(league, "WEEK1.pdf"), "rb") as pdf:
+            self.assertEqual(pdf.read(5), b"%PDF-")
 
 
 if __name__ == "__main__":

@@ -83,6 +83,7 @@ class InstalledPackage(unittest.TestCase):
         files = [path for path in listed if path and not os.path.isdir(path)]
         self.assertIn("/usr/bin/ptsheet", files)
         self.assertIn("/usr/share/bash-completion/completions/ptsheet", files)
+        self.assertIn("/usr/libexec/pintally/pintally-print.so", files)
 
         with self.subTest(step="ptsheet --help"):
             proc = self.run_installed(["ptsheet", "--help"], self.work)

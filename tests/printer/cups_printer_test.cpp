@@ -174,6 +174,44 @@ TEST_F(CupsPrinterTest, PrinterChoosesAnotherQueueThanTheDefault) {
   EXPECT_EQ(jobs[0], "TO OTHER\r\n\x0C");
 }
 
+// The destination of --printer is a value now; it must choose the queue as
+// the same name in PRINTER chooses it. The default queue refuses jobs, so an
+// open that succeeds reached "other".
+TEST_F(CupsPrinterTest, ADestinationGivenChoosesAsPrinterInTheEnvironmentDoes) {
+  ASSERT_TRUE(sandbox_->command({"add-queue", "other"}));
+  ASSERT_TRUE(sandbox_->command({"reject", SpoolerSandbox::kQueue}));
+  struct Case {
+    const char* destination;
+    const char* lpdest;  // null: unset
+    int expected;
+  };
+  const Case cases[] = {
+      {"other", nullptr, 0},
+      {"nosuch", nullptr, code::kDeviceUnavailable},
+      {"other", "nosuch", code::kDeviceUnavailable},  // LPDEST comes first
+      {"nosuch", "other", 0},
+      {"lp", nullptr, code::kDeviceUnavailable},  // "lp" names no queue: the default
+      {"other/draft", nullptr, 0},                // an instance of "other"
+  };
+  const auto open_code = [](CupsPrinter& printer) {
+    int code = -1;
+    auto job = printer.open(code);
+    if (job) job->abandon();
+    return code;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.destination) + ", LPDEST " + (c.lpdest ? c.lpdest : "unset"));
+    if (c.lpdest) ::setenv("LPDEST", c.lpdest, 1);
+    CupsPrinter given("Captain sheets", {}, c.destination);
+    EXPECT_EQ(open_code(given), c.expected);
+    ::setenv("PRINTER", c.destination, 1);
+    CupsPrinter from_environment("Captain sheets");
+    EXPECT_EQ(open_code(from_environment), c.expected);
+    ::unsetenv("PRINTER");
+    ::unsetenv("LPDEST");
+  }
+}
+
 TEST_F(CupsPrinterTest, SpoolerNotRunningFailsTheOpenWith68) {
   ASSERT_TRUE(sandbox_->command({"halt"}));
   int code = 0;

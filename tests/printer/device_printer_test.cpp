@@ -19,7 +19,7 @@
 #include "toolkit/printer/host_printer.h"
 #include "toolkit/text/error_codes.h"
 #ifdef PT_WITH_CUPS
-#include "toolkit/printer/cups_printer.h"
+#include "toolkit/printer/spooler_printer.h"
 #endif
 
 namespace pt {
@@ -255,7 +255,7 @@ TEST_F(DevicePrinterTest, SettingChoosesTheDeviceOverTheSpooler) {
   ::unsetenv(kPrinterDeviceVariable);
   EXPECT_EQ(dynamic_cast<DevicePrinter*>(spooler.get()), nullptr);
 #ifdef PT_WITH_CUPS
-  EXPECT_NE(dynamic_cast<CupsPrinter*>(spooler.get()), nullptr);
+  EXPECT_NE(dynamic_cast<SpoolerPrinter*>(spooler.get()), nullptr);
 #endif
 }
 

@@ -3,9 +3,11 @@
 // form feed only when asked; a driverless printer gets a PDF of the same
 // lines, a page a sheet; a missing printer, a refused job, a document the
 // printer will not take and a printer that does not print in time are
-// reported and recovered from as the operator sees it.
+// reported and recovered from as the operator sees it, and so is a print
+// module that cannot be used.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -15,6 +17,8 @@
 #include "spooler_sandbox.h"
 #include "tests/support/poppler_tools.h"
 #include "toolkit/printer/cups_printer.h"
+#include "toolkit/printer/module_loader.h"
+#include "toolkit/printer/spooler_printer.h"
 
 namespace pt::sheet::testing {
 namespace {
@@ -41,7 +45,9 @@ class ActingBackend : public ProbeBackend {
 
 // PTSHEET on the headless console, printing on the sandbox's spooler.
 struct SpoolerSession {
-  explicit SpoolerSession(SpoolerSettings settings = {}) : printer("Captain sheets", settings) {
+  explicit SpoolerSession(SpoolerSettings settings = {})
+      : SpoolerSession(std::make_unique<CupsPrinter>("Captain sheets", settings)) {}
+  explicit SpoolerSession(std::unique_ptr<Printer> used) : printer(std::move(used)) {
     backend.con = &con;
     backend.tk = &p.tk;
   }
@@ -52,9 +58,9 @@ struct SpoolerSession {
   }
 
   ActingBackend backend;
-  CupsPrinter printer;
+  std::unique_ptr<Printer> printer;
   NoCommands runner;
-  Console con{backend, printer, runner};
+  Console con{backend, *printer, runner};
   SheetProgram p{con};
 };
 
@@ -156,6 +162,33 @@ TEST_F(SheetPrintingTest, JobRefusedAtTheEndOfTheRunReturnsToAFreshPrintMenu) {
   EXPECT_TRUE(sandbox_->command({"pending"}, &pending));
   EXPECT_EQ(pending, "");
   EXPECT_TRUE(sandbox_->jobs().empty());
+}
+
+// The print module is opened at the first job. One that cannot be used
+// fails the run as a printer that cannot print does: DEVICE FAULT, the
+// module's file and the loader's words above the box, then the print menu.
+// No spooler is needed to see it.
+class BrokenModuleTest : public FlowTest {
+ protected:
+  void SetUp() override { WriteStandardLeague(); }
+};
+
+TEST_F(BrokenModuleTest, ThePrinterOutputIsADeviceFaultNamingTheModule) {
+  std::ofstream("NOT-A-MODULE.so") << std::string(200, 'x');
+  const std::string here = std::filesystem::current_path().string();
+  for (const std::string& path : {here + "/missing/pintally-print.so", here + "/NOT-A-MODULE.so"}) {
+    SCOPED_TRACE(path);
+    SpoolerSession s(std::make_unique<SpoolerPrinter>(SpoolerPlan{"", "Captain sheets", {}}, path));
+    s.backend.note_while = "DEVICE FAULT - PRESS RETURN";
+    EXPECT_FALSE(s.RunScript(MatchRun("1", "") + "ENTER"));
+    EXPECT_TRUE(s.backend.showed_in_order(
+        {"PRINTING ...", "DEVICE FAULT - PRESS RETURN", "SELECT OUTPUT DEVICE"}))
+        << s.Dump();
+    const std::string fault = LoadPrintModule(path).fault;
+    ASSERT_NE(fault, "");
+    EXPECT_EQ(pt::testing::Squeezed(s.backend.note_row), fault.substr(0, 78));
+    EXPECT_FALSE(s.con.channel_open(1));
+  }
 }
 
 // The lines of a run's bytes, squeezed as pdftotext gives them back; split

@@ -1,7 +1,7 @@
 // "LPT1:" through the CUPS spooler: each job goes to the destination the
-// spooler's own conventions choose (PRINTER or LPDEST, else the user's or
-// the system's default). A queue without a driver gets the run's bytes raw;
-// every other destination a PDF of the run, laid out on its default paper.
+// spooler's own conventions choose (LPDEST, then the destination given or
+// else PRINTER, else the user's or the system's default). A queue without a driver gets the run's
+// bytes raw; every other destination a PDF of the run, laid out on its default paper.
 #pragma once
 
 #include <string>
@@ -16,13 +16,16 @@ namespace pt {
 // printed, or with the failure that kept it from printing.
 class CupsPrinter : public Printer {
  public:
-  // job_title names the job in the spooler's queue.
-  explicit CupsPrinter(std::string job_title, SpoolerSettings settings = {});
+  // job_title names the job in the spooler's queue; destination ("" for
+  // none) is the queue asked for.
+  explicit CupsPrinter(std::string job_title, SpoolerSettings settings = {},
+                       std::string destination = {});
   std::unique_ptr<PrinterJob> open(int& code) override;
 
  private:
   std::string job_title_;
   SpoolerSettings settings_;
+  std::string destination_;
 };
 
 }  // namespace pt

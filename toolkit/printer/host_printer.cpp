@@ -4,16 +4,21 @@
 
 #include "toolkit/printer/device_printer.h"
 #ifdef PT_WITH_CUPS
-#include "toolkit/printer/cups_printer.h"
+#include "toolkit/printer/module_loader.h"
+#include "toolkit/printer/printer_settings.h"
+#include "toolkit/printer/spooler_printer.h"
 #endif
 
 namespace pt {
 
-std::unique_ptr<Printer> make_host_printer([[maybe_unused]] std::string job_title) {
+std::unique_ptr<Printer> make_host_printer([[maybe_unused]] std::string job_title,
+                                           [[maybe_unused]] std::string destination) {
   const char* device = std::getenv(kPrinterDeviceVariable);
   if (device && *device) return std::make_unique<DevicePrinter>(device);
 #ifdef PT_WITH_CUPS
-  return std::make_unique<CupsPrinter>(std::move(job_title), SpoolerSettingsFromEnvironment());
+  return std::make_unique<SpoolerPrinter>(
+      SpoolerPlan{std::move(destination), std::move(job_title), SpoolerSettingsFromEnvironment()},
+      PrintModulePath());
 #else
   return std::make_unique<NoPrinter>();
 #endif

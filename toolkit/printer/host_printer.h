@@ -12,8 +12,11 @@ namespace pt {
 // the spooler (for example /dev/usb/lp0). Unset or empty: the CUPS spooler.
 inline constexpr const char* kPrinterDeviceVariable = "PT_PRINTER_DEVICE";
 
-// A DevicePrinter when PT_PRINTER_DEVICE names a device, else a CupsPrinter
-// whose jobs carry job_title (a NoPrinter in a build without CUPS).
-std::unique_ptr<Printer> make_host_printer(std::string job_title = "Captain sheets");
+// A DevicePrinter when PT_PRINTER_DEVICE names a device, else a
+// SpoolerPrinter whose jobs carry job_title and go to destination ("" for
+// the spooler's own choice), its module found beside the program (a
+// NoPrinter in a build without CUPS).
+std::unique_ptr<Printer> make_host_printer(std::string job_title = "Captain sheets",
+                                           std::string destination = {});
 
 }  // namespace pt

@@ -47,8 +47,13 @@ SpoolerSettings SpoolerSettingsFromEnvironment() {
   if (const char* limit = Setting(kPrinterTimeoutVariable)) {
     if (auto value = LimitNamed(limit)) settings.job_limit = *value;
   }
-  if (const char* font = Setting(kPdfFontVariable)) settings.font = font;
+  settings.font = PdfFontFromEnvironment();
   return settings;
+}
+
+std::string PdfFontFromEnvironment() {
+  const char* font = Setting(kPdfFontVariable);
+  return font ? font : pdf::kDefaultFont;
 }
 
 PrintForm FormFor(FormChoice choice, std::string_view make_and_model) {

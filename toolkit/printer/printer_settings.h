@@ -43,6 +43,9 @@ struct SpoolerSettings {
 // its default.
 SpoolerSettings SpoolerSettingsFromEnvironment();
 
+// The PDF's font as the environment names it (PT_PDF_FONT), else the default.
+std::string PdfFontFromEnvironment();
+
 // make_and_model: the destination's printer-make-and-model ("" when it has none).
 PrintForm FormFor(FormChoice choice, std::string_view make_and_model);
 

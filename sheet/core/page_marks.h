@@ -1,0 +1,38 @@
+// Where a sheet begins a page, for an output that has pages (a printer, a
+// PDF): each run's heading after the first, and each sheet after the first
+// of a run, begin one, so each captain gets a page of their own; the heading
+// stays with the first sheet. The bytes of the lines do not change.
+#pragma once
+
+#include <string_view>
+
+#include "sheet/core/sheet_text.h"
+
+namespace pt::sheet {
+
+// What PageMarks passes the lines on to.
+class PagedSink {
+ public:
+  virtual ~PagedSink() = default;
+  virtual bool shows_control_glyphs() const { return false; }
+  // starts_page: the line begins a new page.
+  virtual void line(SheetPart part, std::string_view text, bool starts_page) = 0;
+};
+
+// A sink that tells its target which lines begin a page. A run begins at
+// the start; next_run() marks where each later run begins.
+class PageMarks : public SheetSink {
+ public:
+  explicit PageMarks(PagedSink& target) : target_(target) {}
+  void next_run() { run_begins_ = true; }
+  bool shows_control_glyphs() const override { return target_.shows_control_glyphs(); }
+  void line(SheetPart part, std::string_view text) override;
+
+ private:
+  PagedSink& target_;
+  bool run_begins_ = true;
+  bool any_line_ = false;    // a line has gone to the target
+  bool sheet_seen_ = false;  // the run has had a sheet
+};
+
+}  // namespace pt::sheet

@@ -1,0 +1,57 @@
+#include "toolkit/printer/module_loader.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+namespace pt {
+
+namespace {
+
+// dlerror's words usually begin with the file's name already.
+std::string FaultOf(const std::string& path, const char* words) {
+  const std::string text = words ? words : "cannot be loaded";
+  if (text.compare(0, path.size(), path) == 0) return text;
+  return path + ": " + text;
+}
+
+}  // namespace
+
+std::string PrintModulePath() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  const std::filesystem::path folder = error ? std::filesystem::path(".") : program.parent_path();
+  return (folder / PT_PRINT_MODULE_FROM_PROGRAM).lexically_normal().string();
+}
+
+PrintModuleLoad LoadPrintModule(const std::string& path) {
+  static std::mutex mutex;
+  static std::map<std::string, const PrintModule*> loaded;
+  const std::lock_guard<std::mutex> lock(mutex);
+  if (const auto found = loaded.find(path); found != loaded.end()) return {found->second, ""};
+
+  // RTLD_NOW: a library the module needs that is missing or lacks a symbol
+  // fails here, not in the middle of a job.
+  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) return {nullptr, FaultOf(path, ::dlerror())};
+  const auto entry =
+      reinterpret_cast<decltype(&pt_print_module)>(::dlsym(handle, kPrintModuleEntry));
+  if (!entry) {
+    PrintModuleLoad load{nullptr, FaultOf(path, ::dlerror())};
+    ::dlclose(handle);
+    return load;
+  }
+  const PrintModule* module = entry();
+  if (!module || module->version != kPrintModuleVersion) {
+    const std::string found = module ? std::to_string(module->version) : "none";
+    ::dlclose(handle);  // the table goes with it
+    return {nullptr, path + ": print module version " + found + ", the program needs " +
+                         std::to_string(kPrintModuleVersion)};
+  }
+  loaded.emplace(path, module);
+  return {module, ""};
+}
+
+}  // namespace pt

@@ -1,0 +1,19 @@
+// The PDF of a run's lines, made by the print module (see print_module.h).
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "toolkit/pdf/page_setup.h"
+#include "toolkit/pdf/pdf_writer.h"
+
+namespace pt {
+
+// A PDF of these lines on the pages PageSetUp gives for page. A module that
+// cannot be used gives no document: the error names its file and what the
+// loader said.
+pdf::PdfResult WritePdfDocument(std::span<const pdf::TextLine> lines, const pdf::PageChoice& page,
+                                const std::string& module_path);
+pdf::PdfResult WritePdfDocument(std::span<const pdf::TextLine> lines, const pdf::PageChoice& page);
+
+}  // namespace pt

@@ -1,0 +1,44 @@
+// The print stack (the PDF writer with cairo, pango and fontconfig, the
+// paper of libpaper, the CUPS client) lives in a module the program opens
+// at its first print or PDF, so that a run that never prints neither loads
+// nor links it. The module and the program are built together; the module's
+// one C entry point gives this table, whose version the program checks
+// before it uses anything else in it.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+
+#include "toolkit/console/host_services.h"
+#include "toolkit/pdf/page_setup.h"
+#include "toolkit/pdf/pdf_writer.h"
+#include "toolkit/printer/printer_settings.h"
+
+namespace pt {
+
+// Changes whenever the table or a type it passes changes.
+inline constexpr int kPrintModuleVersion = 1;
+inline constexpr const char* kPrintModuleEntry = "pt_print_module";
+
+// A spooler printer's making: the queue asked for ("" for the spooler's own
+// choice), the job's name and the settings.
+struct SpoolerPlan {
+  std::string destination;
+  std::string job_title;
+  SpoolerSettings settings;
+};
+
+struct PrintModule {
+  int version;  // kPrintModuleVersion of the module's build: the first member always
+  // A PDF of these lines on the pages PageSetUp gives for page.
+  pdf::PdfResult (*write_pdf)(std::span<const pdf::TextLine> lines, const pdf::PageChoice& page);
+  // A printer whose jobs go to the CUPS spooler; null in a build without it.
+  std::unique_ptr<Printer> (*make_spooler_printer)(const SpoolerPlan& plan);
+};
+
+}  // namespace pt
+
+// The module's entry point, named kPrintModuleEntry: its table, for the
+// program's life.
+extern "C" const pt::PrintModule* pt_print_module();

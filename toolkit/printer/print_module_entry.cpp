@@ -1,0 +1,30 @@
+// The print module's side of print_module.h: its entry point and table.
+#include "toolkit/printer/print_module.h"
+
+#ifdef PT_WITH_CUPS
+#include "toolkit/printer/cups_printer.h"
+#endif
+
+namespace pt {
+namespace {
+
+pdf::PdfResult WritePdfOnPages(std::span<const pdf::TextLine> lines, const pdf::PageChoice& page) {
+  return pdf::WritePdf(lines, pdf::PageSetUp(page));
+}
+
+#ifdef PT_WITH_CUPS
+std::unique_ptr<Printer> MakeSpoolerPrinter(const SpoolerPlan& plan) {
+  return std::make_unique<CupsPrinter>(plan.job_title, plan.settings, plan.destination);
+}
+#else
+constexpr std::nullptr_t MakeSpoolerPrinter = nullptr;
+#endif
+
+constexpr PrintModule kTable{kPrintModuleVersion, WritePdfOnPages, MakeSpoolerPrinter};
+
+}  // namespace
+}  // namespace pt
+
+extern "C" __attribute__((visibility("default"))) const pt::PrintModule* pt_print_module() {
+  return &pt::kTable;
+}

@@ -112,12 +112,7 @@ LauncherState RunScreen(LauncherProgram& p, LauncherState state) {
 void RunLauncher(Console& con, const ProgramFiles& files) {
   LauncherProgram p(con, files);
   ErrorTrap trap(p.tk, std::nullopt, static_cast<int>(LauncherState::Ended));
-  // The trap lives here; the console must not reach it once the program has left.
-  struct SinkScope {
-    Console& con;
-    ~SinkScope() { con.set_error_sink(nullptr); }
-  } scope{con};
-  con.set_error_sink(&trap);
+  const InstalledTrap installed(con, trap);
   StartupSettings(p);
   run_states(LauncherState::Starting, [&p](LauncherState state) { return RunScreen(p, state); });
 }

@@ -4,8 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
+
+#include "toolkit/text/fd_io.h"
 
 namespace pt::launcher {
 
@@ -15,8 +16,7 @@ namespace {
 std::size_t ReadHead(int fd, char* head, std::size_t n) {
   std::size_t got = 0;
   while (got < n) {
-    const ssize_t r = ::read(fd, head + got, n - got);
-    if (r < 0 && errno == EINTR) continue;
+    const long r = read_some(fd, head + got, n - got);
     if (r <= 0) break;
     got += static_cast<std::size_t>(r);
   }

@@ -1,11 +1,9 @@
 #include "sheet/cli/batch_run.h"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,7 +20,7 @@
 #include "toolkit/printer/printer_settings.h"
 #include "toolkit/text/cp437.h"
 #include "toolkit/text/error_codes.h"
-#include "toolkit/text/host_files.h"
+#include "toolkit/text/replacing_file.h"
 #include "toolkit/text/unfinished_file.h"
 
 namespace pt::sheet {
@@ -31,53 +29,15 @@ namespace {
 
 std::string Message(int code, Location where) { return error_message_for(code, where); }
 
-// Ended by a signal while the output is written: the temporary file goes.
-extern "C" void OnSignal(int sig) {
-  unfinished_file::remove_now();
-  signal(sig, SIG_DFL);
-  raise(sig);
-}
-
-class SignalsRemoveTheOutput {
- public:
-  SignalsRemoveTheOutput() {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) previous_.push_back(signal(sig, OnSignal));
-  }
-  ~SignalsRemoveTheOutput() {
-    int i = 0;
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, previous_[static_cast<std::size_t>(i++)]);
-  }
-
- private:
-  std::vector<void (*)(int)> previous_;
-};
-
-int WriteAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return code_for_errno(errno);
-    done += static_cast<std::size_t>(n);
-  }
-  return 0;
-}
-
-// The file takes its name only once it is whole (see open_replacing_path).
+// The file takes its name only once it is whole (see ReplacingFile); a
+// signal that ends the run meanwhile removes what was written.
 int WriteFile(const std::string& path, const std::string& bytes) {
+  const unfinished_file::RemovedBySignals signals;
   int code = 0;
-  const ReplacingOutput output = open_replacing_path(path, code);
-  if (output.fd < 0) return code;
-  const SignalsRemoveTheOutput signals;
-  if (!output.temporary.empty()) unfinished_file::set(output.temporary);
-  code = WriteAll(output.fd, bytes);
-  if (code == 0 && ::fsync(output.fd) != 0 && errno != EINVAL && errno != EROFS)
-    code = code_for_errno(errno);
-  if (::close(output.fd) != 0 && code == 0 && errno != EINTR) code = code_for_errno(errno);
-  if (code == 0) code = commit_replacing_output(output);
-  if (code != 0 && !output.temporary.empty()) ::unlink(output.temporary.c_str());
-  unfinished_file::clear();
-  return code;
+  std::optional<ReplacingFile> file = ReplacingFile::open_path(path, code);
+  if (!file) return code;
+  if ((code = file->write(bytes)) != 0) return code;
+  return file->commit();
 }
 
 // The lines of the runs as a printer or a PDF takes them, each marked where

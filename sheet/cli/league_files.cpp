@@ -6,6 +6,7 @@
 
 #include "sheet/cli/batch_args.h"
 #include "toolkit/text/error_codes.h"
+#include "toolkit/text/fd_io.h"
 #include "toolkit/text/host_files.h"
 
 namespace pt::sheet {
@@ -30,8 +31,7 @@ int ReadWhole(const std::string& name, bool looked_up, std::string& bytes) {
   if (fd < 0) return code;
   char buffer[1 << 16];
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
+    const long n = read_some(fd, buffer, sizeof buffer);
     if (n < 0) {
       code = code_for_errno(errno);
       break;

@@ -4,9 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "toolkit/text/error_codes.h"
+#include "toolkit/text/fd_io.h"
 #include "toolkit/text/host_files.h"
 #include "toolkit/text/numbers.h"
 
@@ -23,13 +22,8 @@ std::optional<OpenedFile> FromDescriptor(int fd) {
   struct stat st {};
   OpenedFile file;
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) file.size = static_cast<std::size_t>(st.st_size);
-  file.items = std::make_unique<ItemReader>([shared_fd](char* buf, std::size_t cap) -> long {
-    for (;;) {
-      const ssize_t n = ::read(*shared_fd, buf, cap);
-      if (n < 0 && errno == EINTR) continue;
-      return static_cast<long>(n);
-    }
-  });
+  file.items = std::make_unique<ItemReader>(
+      [shared_fd](char* buf, std::size_t cap) { return read_some(*shared_fd, buf, cap); });
   return file;
 }
 

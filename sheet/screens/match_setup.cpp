@@ -18,7 +18,6 @@
 namespace pt::sheet {
 
 namespace {
-constexpr int kPauseKey = 1;
 
 void Reset(SheetProgram& p) {
   p.output = nullptr;

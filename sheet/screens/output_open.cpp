@@ -10,8 +10,6 @@
 namespace pt::sheet {
 
 namespace {
-constexpr int kPauseKey = 1;
-
 // 0 when channel 1 is open on OutputName, else the failure code.
 int TryOpen(SheetProgram& p) {
   DialogState& tk = p.tk;

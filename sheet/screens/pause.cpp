@@ -6,11 +6,6 @@
 
 namespace pt::sheet {
 
-namespace {
-constexpr int kPauseKey = 1;
-constexpr int kContinueKey = 2;
-}  // namespace
-
 void PauseHandler(SheetProgram& p) {
   Console& con = p.tk.con;
   // At a hold of the screen run the pause takes the place of the hold: its

@@ -9,21 +9,6 @@
 
 namespace pt::sheet {
 
-namespace {
-// Takes the trap off the console however the program leaves, so the console
-// never points at a trap that is gone.
-class InstalledTrap {
- public:
-  InstalledTrap(Console& con, ErrorSink& trap) : con_(con) { con_.set_error_sink(&trap); }
-  ~InstalledTrap() { con_.set_error_sink(nullptr); }
-  InstalledTrap(const InstalledTrap&) = delete;
-  InstalledTrap& operator=(const InstalledTrap&) = delete;
-
- private:
-  Console& con_;
-};
-}  // namespace
-
 TrapMode TrapModeOf(SheetState state) {
   // A failure anywhere in the output run, its close included, leaves the
   // half-written channel to the print menu's reset.
@@ -49,7 +34,7 @@ void RunSheetProgram(SheetProgram& p) {
   Console& con = p.tk.con;
   ErrorTrap trap(p.tk, static_cast<int>(SheetState::MatchSetup),
                  static_cast<int>(SheetState::ProgramEnd));
-  InstalledTrap installed(con, trap);
+  const InstalledTrap installed(con, trap);
   StartupSettings(p);
   run_states(SheetState::Restart, [&p](SheetState s) { return RunScreen(p, s); });
 }
@@ -76,8 +61,8 @@ SheetState RunScreen(SheetProgram& p, SheetState state) {
 void StartupSettings(SheetProgram& p) {
   Console& con = p.tk.con;
   con.hide_key_labels();
-  con.arm_key_trap(1, [&p] { PauseHandler(p); });
-  con.arm_key_trap(2, [&p] { ContinueHandler(p); });
+  con.arm_key_trap(kPauseKey, [&p] { PauseHandler(p); });
+  con.arm_key_trap(kContinueKey, [&p] { ContinueHandler(p); });
   ClearFunctionKeys(con);  // every trap, F1 and F2 included, is off afterwards
   p.PauseReleased = false;
   p.tk.VersionText = "Version 1.1";

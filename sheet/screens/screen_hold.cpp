@@ -5,10 +5,6 @@
 
 namespace pt::sheet {
 
-namespace {
-constexpr int kContinueKey = 2;
-}  // namespace
-
 void HoldScreen(SheetProgram& p) {
   Console& con = p.tk.con;
   const HoldHint hint{con.cursor_row(), con.grid().foreground(), con.grid().background()};

@@ -11,7 +11,6 @@ namespace pt::sheet {
 namespace {
 
 constexpr int kChannel = 1;
-constexpr int kPauseKey = 1;
 
 // The step of each part of the run, in the order of SheetPart.
 constexpr Loc kPartSteps[] = {

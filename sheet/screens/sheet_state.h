@@ -26,6 +26,10 @@ enum class SheetState : int {
 
 inline constexpr int kPromptTopRow = 21;
 
+// The key traps of the pause: F1 holds the sheet output, F2 lets it go on.
+inline constexpr int kPauseKey = 1;
+inline constexpr int kContinueKey = 2;
+
 // Where the screen run's hold shows its hint, and the run's colours around it.
 struct HoldHint {
   int row;

@@ -15,6 +15,12 @@ TrapModeScope::TrapModeScope(DialogState& tk, TrapMode mode) : tk_(tk), previous
 
 TrapModeScope::~TrapModeScope() { tk_.TrapMode = previous_; }
 
+InstalledTrap::InstalledTrap(Console& con, ErrorSink& trap) : con_(con) {
+  con_.set_error_sink(&trap);
+}
+
+InstalledTrap::~InstalledTrap() { con_.set_error_sink(nullptr); }
+
 namespace {
 // What the device (a print spooler) said about the failure, centred on the
 // row above the box: the table's message stays as it is.

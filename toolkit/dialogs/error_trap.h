@@ -49,6 +49,20 @@ class ErrorTrap : public ErrorSink {
   int end_state_;
 };
 
+// Makes the trap the console's error sink for its lifetime and takes it away
+// on every way out: the console must not reach a trap once the program that
+// made it has left.
+class InstalledTrap {
+ public:
+  InstalledTrap(Console& con, ErrorSink& trap);
+  ~InstalledTrap();
+  InstalledTrap(const InstalledTrap&) = delete;
+  InstalledTrap& operator=(const InstalledTrap&) = delete;
+
+ private:
+  Console& con_;
+};
+
 // The message of ErrorCode and LastFailure in red, then RETURN awaited;
 // ErrorCode is 0 afterwards.
 void ErrorPrompt(DialogState& tk);

@@ -8,7 +8,9 @@
 #include <atomic>
 #include <cstring>
 #include <exception>
+#include <string_view>
 
+#include "toolkit/text/fd_io.h"
 #include "toolkit/text/unfinished_file.h"
 
 namespace pt::terminal {
@@ -119,11 +121,7 @@ void TerminalGuard::set_child_hook(ChildHook hook) noexcept { saved.child_hook.s
 void TerminalGuard::restore_now() noexcept {
   if (saved.restored) return;
   saved.restored = 1;
-  for (std::size_t done = 0; done < saved.reset_length;) {
-    const ssize_t n = write(saved.fd, saved.reset + done, saved.reset_length - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
+  write_all(saved.fd, std::string_view(saved.reset, saved.reset_length));
   if (saved.have_termios) tcsetattr(saved.fd, TCSANOW, &saved.settings);
 }
 

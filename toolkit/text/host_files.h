@@ -42,7 +42,8 @@ int open_for_output(std::string_view name, int& code);
 // commit_replacing_output renames over the target; any other target (a
 // device such as /dev/null, a FIFO with a reader) is written in place
 // (temporary is empty). A FIFO without a reader fails at once (68) instead
-// of waiting for one.
+// of waiting for one. ReplacingFile (replacing_file.h) is the writer that
+// uses these; an output writes through it.
 struct ReplacingOutput {
   int fd = -1;
   std::string temporary;

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstring>
 
 namespace pt::unfinished_file {
@@ -11,6 +12,14 @@ namespace pt::unfinished_file {
 namespace {
 char path_now[PATH_MAX + 1];
 volatile sig_atomic_t have_path = 0;
+
+constexpr std::array kSignals = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void remove_and_end(int sig) {
+  remove_now();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
 }  // namespace
 
 void set(const std::string& path) {
@@ -26,6 +35,14 @@ void remove_now() noexcept {
   if (have_path == 0) return;
   have_path = 0;
   ::unlink(path_now);
+}
+
+RemovedBySignals::RemovedBySignals() {
+  for (int sig : kSignals) previous_.push_back(signal(sig, remove_and_end));
+}
+
+RemovedBySignals::~RemovedBySignals() {
+  for (std::size_t i = 0; i < kSignals.size(); ++i) signal(kSignals[i], previous_[i]);
 }
 
 }  // namespace pt::unfinished_file

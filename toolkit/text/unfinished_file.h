@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace pt::unfinished_file {
 
@@ -11,5 +12,20 @@ void set(const std::string& path);  // before the first byte is written
 void clear();                       // once it has been renamed or removed
 // Removes it, if there is one; async-signal-safe.
 void remove_now() noexcept;
+
+// For its lifetime SIGINT, SIGTERM and SIGHUP remove the unfinished file
+// before they end the program as they would have; the handlers from before
+// are put back at its end. For a program without handlers of its own (the
+// interactive programs' terminal guard removes the file itself).
+class RemovedBySignals {
+ public:
+  RemovedBySignals();
+  ~RemovedBySignals();
+  RemovedBySignals(const RemovedBySignals&) = delete;
+  RemovedBySignals& operator=(const RemovedBySignals&) = delete;
+
+ private:
+  std::vector<void (*)(int)> previous_;
+};
 
 }  // namespace pt::unfinished_file

@@ -1,0 +1,29 @@
+#include "toolkit/text/fd_io.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace pt {
+
+long read_some(int fd, char* buf, std::size_t cap) noexcept {
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, cap);
+    if (n < 0 && errno == EINTR) continue;
+    return static_cast<long>(n);
+  }
+}
+
+int write_all(int fd, std::string_view bytes) noexcept {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;  // a device that takes nothing would be asked forever
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+}  // namespace pt

@@ -1,0 +1,99 @@
+#include "toolkit/text/replacing_file.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "toolkit/text/error_codes.h"
+#include "toolkit/text/fd_io.h"
+#include "toolkit/text/unfinished_file.h"
+
+namespace pt {
+
+namespace {
+constexpr std::size_t kFileBuffer = 64 * 1024;
+}  // namespace
+
+std::optional<ReplacingFile> ReplacingFile::opened(ReplacingOutput output) {
+  if (output.fd < 0) return std::nullopt;
+  return ReplacingFile(std::move(output));
+}
+
+std::optional<ReplacingFile> ReplacingFile::open_name(std::string_view name, int& code) {
+  return opened(open_replacing_output(name, code));
+}
+
+std::optional<ReplacingFile> ReplacingFile::open_path(const std::string& path, int& code) {
+  return opened(open_replacing_path(path, code));
+}
+
+ReplacingFile::ReplacingFile(ReplacingOutput output) : output_(std::move(output)) {
+  // Registered before the first byte, so that a signal can remove it.
+  if (!in_place()) unfinished_file::set(output_.temporary);
+}
+
+ReplacingFile::ReplacingFile(ReplacingFile&& other) noexcept
+    : output_(std::move(other.output_)),
+      pending_(std::move(other.pending_)),
+      open_(std::exchange(other.open_, false)) {}
+
+int ReplacingFile::write(std::string_view bytes) {
+  // A large block goes out as it is, without a copy.
+  if (pending_.empty() && bytes.size() >= kFileBuffer) {
+    const int err = write_all(output_.fd, bytes);
+    return err == 0 ? 0 : code_for_errno(err);
+  }
+  pending_.append(bytes);
+  return pending_.size() >= kFileBuffer ? flush() : 0;
+}
+
+int ReplacingFile::flush() {
+  const int err = write_all(output_.fd, pending_);
+  pending_.clear();
+  return err == 0 ? 0 : code_for_errno(err);
+}
+
+int ReplacingFile::close_file() {
+  const int fd = std::exchange(output_.fd, -1);
+  if (fd < 0) return 0;
+  // A close the signal interrupted has still released the descriptor.
+  return ::close(fd) != 0 && errno != EINTR ? code_for_errno(errno) : 0;
+}
+
+int ReplacingFile::commit() {
+  if (!open_) return 0;
+  int code = flush();
+  // A device without a disk behind it (a terminal, /dev/null) cannot sync.
+  if (code == 0 && ::fsync(output_.fd) != 0 && errno != EINVAL && errno != EROFS)
+    code = code_for_errno(errno);
+  const int closed = close_file();
+  if (code == 0) code = closed;
+  if (code == 0) code = commit_replacing_output(output_);  // removes it when the rename fails
+  if (code != 0 && !in_place()) ::unlink(output_.temporary.c_str());
+  finished();
+  return code;
+}
+
+void ReplacingFile::commit_quietly() {
+  if (!open_) return;
+  if (flush() != 0) return abandon();
+  close_file();
+  commit_replacing_output(output_);
+  finished();
+}
+
+void ReplacingFile::abandon() {
+  if (!open_) return;
+  close_file();
+  if (!in_place()) ::unlink(output_.temporary.c_str());
+  finished();
+}
+
+void ReplacingFile::finished() {
+  open_ = false;
+  pending_.clear();
+  if (!in_place()) unfinished_file::clear();
+}
+
+}  // namespace pt

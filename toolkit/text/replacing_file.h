@@ -1,0 +1,59 @@
+// A file that replaces its target only once it is complete. The bytes go to
+// a temporary file beside the target (see open_replacing_output), which is
+// renamed over the target at the commit; every other way out (a failure, an
+// abandon, an exception, a signal that ends the program while the unfinished
+// file is registered) removes it and leaves the target as it was. A target
+// that is no regular file (a device, a FIFO) is written in place.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "toolkit/text/host_files.h"
+
+namespace pt {
+
+class ReplacingFile {
+ public:
+  // The file the name stands for in the current directory, or the path as
+  // it is; nothing, with the failure code in code, when it cannot be opened.
+  static std::optional<ReplacingFile> open_name(std::string_view name, int& code);
+  static std::optional<ReplacingFile> open_path(const std::string& path, int& code);
+
+  ReplacingFile(ReplacingFile&& other) noexcept;
+  ReplacingFile& operator=(ReplacingFile&&) = delete;
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+  ~ReplacingFile() { abandon(); }
+
+  // Whether the target is written where it is (it has no temporary file).
+  bool in_place() const { return output_.temporary.empty(); }
+
+  // The bytes, gathered into large writes: 0 or the failure code.
+  int write(std::string_view bytes);
+  // Everything written and on the disk (where the device has one), the file
+  // closed and in the target's place: 0, or the failure code with the
+  // temporary file removed.
+  int commit();
+  // The same without waiting for the disk, where a failure cannot be
+  // reported: the target keeps what it held if a write fails.
+  void commit_quietly();
+  // The file closed and the temporary file removed; a target written in
+  // place keeps what it was given.
+  void abandon();
+
+ private:
+  static std::optional<ReplacingFile> opened(ReplacingOutput output);
+  explicit ReplacingFile(ReplacingOutput output);
+  int flush();
+  // The descriptor closed: 0, or the failure code of the close.
+  int close_file();
+  void finished();
+
+  ReplacingOutput output_;
+  std::string pending_;  // written, not yet on the file
+  bool open_ = true;     // neither committed nor abandoned
+};
+
+}  // namespace pt

@@ -11,6 +11,7 @@
 #include "sheet/core/league.h"
 #include "sheet/core/league_load.h"
 #include "sheet/core/league_records.h"
+#include "toolkit/text/ascii_fold.h"
 #include "toolkit/text/cp437.h"
 #include "toolkit/text/error_codes.h"
 #include "toolkit/text/field_chars.h"
@@ -54,11 +55,8 @@ std::string Plural(std::size_t n, const char* one, const char* many) {
 }
 
 std::string Folded(std::string_view text) {
-  std::string folded;
-  for (const char c : text) {
-    if (c == ' ') continue;
-    folded += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-  }
+  std::string folded = ascii_upper(text);
+  std::erase(folded, ' ');
   return folded;
 }
 

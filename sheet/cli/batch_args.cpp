@@ -1,5 +1,7 @@
 #include "sheet/cli/batch_args.h"
 
+#include "toolkit/text/ascii_fold.h"
+
 namespace pt::sheet {
 
 const char* const kBatchUsage =
@@ -25,7 +27,7 @@ constexpr FileSuffix kFileSuffixes[] = {
 
 std::optional<FileForm> FileFormOf(const std::string& name) {
   for (const FileSuffix& s : kFileSuffixes)
-    if (EndsWithFolded(name, s.suffix)) return s.form;
+    if (ends_with_folded(name, s.suffix)) return s.form;
   return std::nullopt;
 }
 
@@ -34,14 +36,6 @@ std::optional<FileForm> FileFormOf(const std::string& name) {
 bool IsBatchCommand(const std::vector<std::string>& args) {
   if (args.empty()) return false;
   return !(args.size() == 1 && (args[0] == "--help" || args[0] == "--version"));
-}
-
-bool EndsWithFolded(const std::string& text, std::string_view suffix) {
-  if (text.size() < suffix.size()) return false;
-  auto capital = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-  for (std::size_t i = 0; i < suffix.size(); ++i)
-    if (capital(text[text.size() - suffix.size() + i]) != capital(suffix[i])) return false;
-  return true;
 }
 
 std::variant<BatchRequest, UsageError> ParseBatchArgs(const std::vector<std::string>& args) {

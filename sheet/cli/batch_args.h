@@ -43,9 +43,6 @@ bool IsBatchCommand(const std::vector<std::string>& args);
 
 std::variant<BatchRequest, UsageError> ParseBatchArgs(const std::vector<std::string>& args);
 
-// Whether text ends in suffix, small letters of either counting as capitals.
-bool EndsWithFolded(const std::string& text, std::string_view suffix);
-
 // The usage lines of the command-line form.
 extern const char* const kBatchUsage;
 

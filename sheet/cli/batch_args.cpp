@@ -75,11 +75,11 @@ std::variant<BatchRequest, UsageError> ParseBatchArgs(const std::vector<std::str
       if (!v) return UsageError{"--match needs 'TEAM1,TEAM2,LANE'"};
       request.matches.push_back(*v);
     } else if (arg == "--round-averages") {
-      error = flag(request.round_averages, true);
+      error = flag(request.options.round_averages, true);
     } else if (arg == "--no-sort") {
-      error = flag(request.sort_by_average, false);
+      error = flag(request.options.sort_by_average, false);
     } else if (arg == "--eject-page") {
-      error = flag(request.eject_page, true);
+      error = flag(request.options.eject_page, true);
     } else if (arg == "--output") {
       const auto v = take_value();
       if (!v || v->empty()) return UsageError{"--output needs a file name or -"};

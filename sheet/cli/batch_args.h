@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "sheet/core/match_request.h"
+
 namespace pt::sheet {
 
 enum class BatchOutput { None, File, StandardOutput, Printer };
@@ -23,9 +25,7 @@ struct BatchRequest {
   std::string league;  // a base name, or a path to the .LDA file
   std::optional<std::string> schedule;
   std::vector<std::string> matches;  // --match texts, in order
-  bool round_averages = false;
-  bool sort_by_average = true;
-  bool eject_page = false;
+  MatchOptions options;
   BatchOutput output = BatchOutput::None;
   std::string output_path;  // for File
   // for File, by the name's suffix

@@ -211,8 +211,7 @@ int RunBatch(const BatchRequest& request, std::FILE* out, std::FILE* err,
     match.team1 = m.team1;
     match.team2 = m.team2.empty() ? std::string(kNoTeam) : m.team2;
     match.lane = m.lane;
-    match.round_averages = request.round_averages;
-    match.sort_by_average = request.sort_by_average;
+    match.options = request.options;
     runs.push_back(std::move(match));
   }
   const bool pdf_file = request.output == BatchOutput::File && request.file_form == FileForm::Pdf;
@@ -233,7 +232,7 @@ int RunBatch(const BatchRequest& request, std::FILE* out, std::FILE* err,
     }
     std::unique_ptr<Printer> printer =
         make_printer ? make_printer(request.destination) : std::make_unique<NoPrinter>();
-    if (const int code = Print(*printer, pages.lines, request.eject_page, note)) {
+    if (const int code = Print(*printer, pages.lines, request.options.eject_page, note)) {
       std::fprintf(err, "ptsheet: printer%s%s: %s%s%s\n", request.destination.empty() ? "" : " ",
                    request.destination.c_str(), Message(code, Location::None).c_str(),
                    note.empty() ? "" : ": ", note.c_str());

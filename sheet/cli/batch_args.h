@@ -1,8 +1,5 @@
 // The command-line form of PTSHEET: a night's sheets without the screens.
-//
-//   ptsheet --league NAME|PATH (--schedule FILE | --match 'TEAM1,TEAM2,LANE' ...)
-//           [--round-averages] [--no-sort] [--eject-page]
-//           (--output FILE | --output - | --printer[=DESTINATION])
+// Its options are the table of BatchCommand(), which ptsheet --help shows.
 #pragma once
 
 #include <optional>
@@ -11,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "sheet/cli/option_table.h"
 #include "sheet/core/match_request.h"
 
 namespace pt::sheet {
@@ -33,17 +31,13 @@ struct BatchRequest {
   std::string destination;  // for Printer; "" for the default one
 };
 
-struct UsageError {
-  std::string message;
-};
-
 // Whether the arguments ask for the command-line form (anything but none,
 // --help and --version).
 bool IsBatchCommand(const std::vector<std::string>& args);
 
 std::variant<BatchRequest, UsageError> ParseBatchArgs(const std::vector<std::string>& args);
 
-// The usage lines of the command-line form.
-extern const char* const kBatchUsage;
+// The command's options: its parser, its usage and its paragraph of --help.
+const CommandTable<BatchRequest>& BatchCommand();
 
 }  // namespace pt::sheet

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "sheet/cli/command_forms.h"
 #include "sheet/cli/league_files.h"
 #include "sheet/cli/schedule.h"
 #include "sheet/core/league_load.h"
@@ -272,7 +273,7 @@ int RunBatchCommand(
   auto parsed = ParseBatchArgs(args);
   if (auto* error = std::get_if<UsageError>(&parsed)) {
     std::fprintf(stderr, "ptsheet: %s\nUsage: ptsheet [--help | --version]\n%s",
-                 error->message.c_str(), kBatchUsage);
+                 error->message.c_str(), CommandLineUsage().c_str());
     return kBatchBadInput;
   }
   return RunBatch(std::get<BatchRequest>(parsed), stdout, stderr, make_printer);

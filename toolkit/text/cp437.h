@@ -49,7 +49,7 @@ constexpr int unicode_to_cp437(char32_t cp) {
 
 namespace detail {
 
-// The character no code page holds, for bytes that are not UTF-8.
+// U+FFFD, which CP437 lacks: what bytes that are not UTF-8 read as.
 inline constexpr char32_t kNotUtf8 = 0xFFFD;
 
 // Decodes one UTF-8 sequence at s[i] (i < n) and advances i past it. Never

@@ -220,8 +220,8 @@ void CheckSheetFile(long teams) {
   match.team1 = m.team1;
   match.team2 = m.team2;
   match.lane = kLane;
-  match.round_averages = false;
-  match.sort_by_average = true;
+  match.options.round_averages = false;
+  match.options.sort_by_average = true;
   const std::string wanted = pt::sheet::SheetRunText(*loaded.league, match);
   std::ifstream in(kSheetFile, std::ios::binary);
   const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

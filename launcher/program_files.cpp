@@ -4,18 +4,12 @@
 #include <system_error>
 
 #include "launcher/runnable_file.h"
+#include "toolkit/text/ascii_fold.h"
 #include "toolkit/text/host_files.h"
 
 namespace pt::launcher {
 
 namespace {
-
-std::string SmallLetters(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 // The entry of dir for name that this host can run: the exact name first,
 // the folder is listed only when that is not it.
@@ -24,7 +18,7 @@ std::optional<std::string> RunnableEntry(const std::string& dir, const std::stri
   if (has_entry(dir, name) && runs(name)) return name;
   for (const std::string& entry : folded_entries(dir, name))
     if (entry != name && runs(entry)) return entry;
-  const std::string small = SmallLetters(name);
+  const std::string small = ascii_lower(name);
   if (small != name && has_entry(dir, small) && runs(small)) return small;
   return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "launcher/shell_runner.h"
 
 #include "launcher/shell_command.h"
+#include "toolkit/text/ascii_fold.h"
 
 namespace pt::launcher {
 
@@ -19,13 +20,6 @@ std::string shell_quote(std::string_view text) {
   return out;
 }
 
-std::string small_letters(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 }  // namespace
 
 int ShellRunner::run(const std::string& command_line) {
@@ -33,7 +27,7 @@ int ShellRunner::run(const std::string& command_line) {
   // "exec": the interpreter becomes the program, so the process the launcher
   // waits for (and hands a SIGTERM or SIGHUP on to) is the program itself.
   return run_shell_command(interpreter_,
-                           "exec " + shell_quote(file ? *file : small_letters(command_line)));
+                           "exec " + shell_quote(file ? *file : ascii_lower(command_line)));
 }
 
 void ShellRunner::end_running_program(int sig) noexcept { end_running_shell_command(sig); }

@@ -11,10 +11,12 @@
 #include "sheet/core/league.h"
 #include "sheet/core/league_load.h"
 #include "sheet/core/league_records.h"
+#include "toolkit/text/ascii_fold.h"
 #include "toolkit/text/cp437.h"
 #include "toolkit/text/error_codes.h"
 #include "toolkit/text/field_chars.h"
 #include "toolkit/text/numbers.h"
+#include "toolkit/text/utf8.h"
 
 namespace pt::sheet {
 
@@ -54,11 +56,8 @@ std::string Plural(std::size_t n, const char* one, const char* many) {
 }
 
 std::string Folded(std::string_view text) {
-  std::string folded;
-  for (const char c : text) {
-    if (c == ' ') continue;
-    folded += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-  }
+  std::string folded = ascii_upper(text);
+  std::erase(folded, ' ');
   return folded;
 }
 
@@ -68,24 +67,14 @@ struct Utf8Sequence {
   char32_t code_point;
 };
 
+// Surrogates and code points above U+10FFFF count too: their bytes have
+// UTF-8's shape, which is what the warning is about.
 std::optional<Utf8Sequence> FirstUtf8(std::string_view line) {
-  auto continuation = [&line](std::size_t i) {
-    return i < line.size() && (static_cast<unsigned char>(line[i]) & 0xC0) == 0x80;
-  };
   for (std::size_t i = 0; i < line.size(); ++i) {
-    const auto lead = static_cast<unsigned char>(line[i]);
-    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                               : lead >= 0xE0 && lead <= 0xEF ? 3
-                               : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                              : 0;
-    if (length == 0) continue;
-    bool whole = true;
-    for (std::size_t k = 1; k < length; ++k) whole = whole && continuation(i + k);
-    if (!whole) continue;
-    std::size_t at = i;
-    const char32_t cp = detail::decode_utf8(line.data(), line.size(), at);
-    if (cp < 0x80 || (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000)) continue;
-    return Utf8Sequence{i, length, cp};
+    const Utf8Step step = next_code_point(line, i);
+    const bool shaped = step.error == Utf8Error::None || step.error == Utf8Error::Surrogate ||
+                        step.error == Utf8Error::AboveUnicode;
+    if (shaped && step.length > 1) return Utf8Sequence{i, step.length, step.code_point};
   }
   return std::nullopt;
 }

@@ -1,14 +1,8 @@
 #include "sheet/cli/batch_args.h"
 
-namespace pt::sheet {
+#include "toolkit/text/ascii_fold.h"
 
-const char* const kBatchUsage =
-    "       ptsheet --league NAME|PATH\n"
-    "               (--schedule FILE | --match 'TEAM1,TEAM2,LANE' ...)\n"
-    "               [--round-averages] [--no-sort] [--eject-page]\n"
-    "               (--output FILE.CAP | --output FILE.pdf | --output FILE.txt\n"
-    "                | --output - | --printer[=DESTINATION])\n"
-    "       ptsheet --check-league NAME|PATH\n";
+namespace pt::sheet {
 
 namespace {
 
@@ -25,90 +19,155 @@ constexpr FileSuffix kFileSuffixes[] = {
 
 std::optional<FileForm> FileFormOf(const std::string& name) {
   for (const FileSuffix& s : kFileSuffixes)
-    if (EndsWithFolded(name, s.suffix)) return s.form;
+    if (ends_with_folded(name, s.suffix)) return s.form;
   return std::nullopt;
 }
 
+// --output's forms in the usage: a file of each suffix, and - for standard output.
+std::vector<std::string> OutputForms() {
+  std::vector<std::string> forms;
+  for (const FileSuffix& s : kFileSuffixes) forms.push_back("FILE" + std::string(s.suffix));
+  forms.emplace_back("-");
+  return forms;
+}
+
+// ".CAP, .pdf or .txt"
+std::string SuffixList() {
+  std::string list;
+  for (std::size_t i = 0; i < std::size(kFileSuffixes); ++i)
+    list += (i == 0                              ? ""
+             : i + 1 == std::size(kFileSuffixes) ? " or "
+                                                 : ", ") +
+            std::string(kFileSuffixes[i].suffix);
+  return list;
+}
+
+using Result = std::optional<UsageError>;
+
+Result MoreThanOneOutput() { return UsageError{"more than one output is given"}; }
+
+Result Output(BatchRequest& request, const std::string& name) {
+  if (request.output != BatchOutput::None) return MoreThanOneOutput();
+  if (name == "-") {
+    request.output = BatchOutput::StandardOutput;
+    return std::nullopt;
+  }
+  const std::optional<FileForm> form = FileFormOf(name);
+  if (!form)
+    return UsageError{"--output " + name + ": the name must end in " + SuffixList() + " (or be -)"};
+  request.output = BatchOutput::File;
+  request.output_path = name;
+  request.file_form = *form;
+  return std::nullopt;
+}
+
+Result Printer(BatchRequest& request, const std::string& destination) {
+  if (request.output != BatchOutput::None) return MoreThanOneOutput();
+  request.output = BatchOutput::Printer;
+  request.destination = destination;  // "" for the default one
+  return std::nullopt;
+}
+
+CommandTable<BatchRequest> MakeBatchCommand() {
+  using O = Option<BatchRequest>;
+  return {
+      .groups =
+          {
+              {Choice::Needed,
+               {O{.name = "--league",
+                  .value = OptionValue::Needed,
+                  .shown = {"NAME|PATH"},
+                  .needs = "a league name or a .LDA file",
+                  .help = "takes the league's name (NAME.LDA and NAME.BDA of the current folder) "
+                          "or the path of its .LDA file, with the .BDA beside it.",
+                  .apply = [](BatchRequest& r, const std::string& v) -> Result {
+                    r.league = v;
+                    return std::nullopt;
+                  }}}},
+              {Choice::OneOf,
+               {O{.name = "--schedule",
+                  .value = OptionValue::Needed,
+                  .shown = {"FILE"},
+                  .needs = "a file",
+                  .help = "names a CSV file with one match a line: team 1, team 2, lane (an "
+                          "optional header line team1,team2,lane; lines starting with # and blank "
+                          "lines are skipped; quote a name that holds a comma). A second team "
+                          "that is empty or * gives one sheet; an empty lane prints ____; the "
+                          "second team plays on the next lane.",
+                  .apply = [](BatchRequest& r, const std::string& v) -> Result {
+                    if (r.schedule) return UsageError{"--schedule is given twice"};
+                    r.schedule = v;
+                    return std::nullopt;
+                  }},
+                O{.name = "--match",
+                  .value = OptionValue::Needed,
+                  .shown = {"'TEAM1,TEAM2,LANE'"},
+                  .repeats = true,
+                  .needs = "'TEAM1,TEAM2,LANE'",
+                  .takes_empty = true,  // the schedule's reading says what is missing
+                  .help = "'TEAM1,TEAM2,LANE' gives one match and may be repeated.",
+                  .apply = [](BatchRequest& r, const std::string& v) -> Result {
+                    r.matches.push_back(v);
+                    return std::nullopt;
+                  }}}},
+              {Choice::Optional,
+               {O{.name = "--round-averages",
+                  .apply = [](BatchRequest& r, const std::string&) -> Result {
+                    r.options.round_averages = true;
+                    return std::nullopt;
+                  }},
+                O{.name = "--no-sort",
+                  .apply = [](BatchRequest& r, const std::string&) -> Result {
+                    r.options.sort_by_average = false;
+                    return std::nullopt;
+                  }},
+                O{.name = "--eject-page",
+                  .help = "(the printer only)",
+                  .apply = [](BatchRequest& r, const std::string&) -> Result {
+                    r.options.eject_page = true;
+                    return std::nullopt;
+                  }}},
+               "The options are the print menu's:"},
+              {Choice::OneOf,
+               {O{.name = "--output",
+                  .value = OptionValue::Needed,
+                  .shown = OutputForms(),
+                  .needs = "a file name or -",
+                  .help = "FILE.CAP writes the sheets of every match one after another, exactly "
+                          "as the print menu writes each; --output - writes that text to standard "
+                          "output; --output FILE.pdf writes a PDF; --output FILE.txt writes the "
+                          "same text in UTF-8 with LF line ends (for less, e-mail or lp);",
+                  .apply = Output},
+                O{.name = "--printer",
+                  .value = OptionValue::Optional,
+                  .shown = {"DESTINATION"},
+                  .help = "prints them as one job on the default printer or on the destination "
+                          "named.",
+                  .apply = Printer}}},
+          },
+      .help_end =
+          "Every match is checked before anything is written. Exit status: 0 done, 1 a "
+          "league, output or printer failure, 2 wrong arguments or a bad schedule (the "
+          "message names the file and the line).",
+  };
+}
+
 }  // namespace
+
+const CommandTable<BatchRequest>& BatchCommand() {
+  static const CommandTable<BatchRequest> table = MakeBatchCommand();
+  return table;
+}
 
 bool IsBatchCommand(const std::vector<std::string>& args) {
   if (args.empty()) return false;
   return !(args.size() == 1 && (args[0] == "--help" || args[0] == "--version"));
 }
 
-bool EndsWithFolded(const std::string& text, std::string_view suffix) {
-  if (text.size() < suffix.size()) return false;
-  auto capital = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-  for (std::size_t i = 0; i < suffix.size(); ++i)
-    if (capital(text[text.size() - suffix.size() + i]) != capital(suffix[i])) return false;
-  return true;
-}
-
 std::variant<BatchRequest, UsageError> ParseBatchArgs(const std::vector<std::string>& args) {
   BatchRequest request;
-  bool have_league = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string arg = args[i];
-    std::optional<std::string> value;
-    if (const std::size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-      value = arg.substr(eq + 1);
-      arg.resize(eq);
-    }
-    // The value of an option that takes one: after '=' or as the next argument.
-    auto take_value = [&]() -> std::optional<std::string> {
-      if (value) return value;
-      if (i + 1 < args.size()) return args[++i];
-      return std::nullopt;
-    };
-    auto flag = [&](bool& target, bool set) -> std::optional<UsageError> {
-      if (value) return UsageError{arg + " takes no value"};
-      target = set;
-      return std::nullopt;
-    };
-    std::optional<UsageError> error;
-    if (arg == "--league") {
-      const auto v = take_value();
-      if (!v || v->empty()) return UsageError{"--league needs a league name or a .LDA file"};
-      request.league = *v;
-      have_league = true;
-    } else if (arg == "--schedule") {
-      const auto v = take_value();
-      if (!v || v->empty()) return UsageError{"--schedule needs a file"};
-      if (request.schedule) return UsageError{"--schedule is given twice"};
-      request.schedule = *v;
-    } else if (arg == "--match") {
-      const auto v = take_value();
-      if (!v) return UsageError{"--match needs 'TEAM1,TEAM2,LANE'"};
-      request.matches.push_back(*v);
-    } else if (arg == "--round-averages") {
-      error = flag(request.round_averages, true);
-    } else if (arg == "--no-sort") {
-      error = flag(request.sort_by_average, false);
-    } else if (arg == "--eject-page") {
-      error = flag(request.eject_page, true);
-    } else if (arg == "--output") {
-      const auto v = take_value();
-      if (!v || v->empty()) return UsageError{"--output needs a file name or -"};
-      if (request.output != BatchOutput::None) return UsageError{"more than one output is given"};
-      if (*v == "-") {
-        request.output = BatchOutput::StandardOutput;
-      } else if (const std::optional<FileForm> form = FileFormOf(*v)) {
-        request.output = BatchOutput::File;
-        request.output_path = *v;
-        request.file_form = *form;
-      } else {
-        return UsageError{"--output " + *v + ": the name must end in .CAP, .pdf or .txt (or be -)"};
-      }
-    } else if (arg == "--printer") {
-      if (request.output != BatchOutput::None) return UsageError{"more than one output is given"};
-      request.output = BatchOutput::Printer;
-      request.destination = value.value_or("");
-    } else {
-      return UsageError{"unknown argument " + args[i]};
-    }
-    if (error) return *error;
-  }
-  if (!have_league) return UsageError{"--league is needed"};
+  if (auto error = ParseOptions(BatchCommand(), args, request)) return *error;
+  if (request.league.empty()) return UsageError{"--league is needed"};
   if (!request.schedule && request.matches.empty())
     return UsageError{"--schedule or --match is needed"};
   if (request.schedule && !request.matches.empty())

@@ -1,8 +1,5 @@
 // The command-line form of PTSHEET: a night's sheets without the screens.
-//
-//   ptsheet --league NAME|PATH (--schedule FILE | --match 'TEAM1,TEAM2,LANE' ...)
-//           [--round-averages] [--no-sort] [--eject-page]
-//           (--output FILE | --output - | --printer[=DESTINATION])
+// Its options are the table of BatchCommand(), which ptsheet --help shows.
 #pragma once
 
 #include <optional>
@@ -10,6 +7,9 @@
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "sheet/cli/option_table.h"
+#include "sheet/core/match_request.h"
 
 namespace pt::sheet {
 
@@ -23,18 +23,12 @@ struct BatchRequest {
   std::string league;  // a base name, or a path to the .LDA file
   std::optional<std::string> schedule;
   std::vector<std::string> matches;  // --match texts, in order
-  bool round_averages = false;
-  bool sort_by_average = true;
-  bool eject_page = false;
+  MatchOptions options;
   BatchOutput output = BatchOutput::None;
   std::string output_path;  // for File
   // for File, by the name's suffix
   FileForm file_form = FileForm::Cap;
   std::string destination;  // for Printer; "" for the default one
-};
-
-struct UsageError {
-  std::string message;
 };
 
 // Whether the arguments ask for the command-line form (anything but none,
@@ -43,10 +37,7 @@ bool IsBatchCommand(const std::vector<std::string>& args);
 
 std::variant<BatchRequest, UsageError> ParseBatchArgs(const std::vector<std::string>& args);
 
-// Whether text ends in suffix, small letters of either counting as capitals.
-bool EndsWithFolded(const std::string& text, std::string_view suffix);
-
-// The usage lines of the command-line form.
-extern const char* const kBatchUsage;
+// The command's options: its parser, its usage and its paragraph of --help.
+const CommandTable<BatchRequest>& BatchCommand();
 
 }  // namespace pt::sheet

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "sheet/cli/command_forms.h"
 #include "sheet/cli/league_files.h"
 #include "sheet/cli/schedule.h"
 #include "sheet/core/league_load.h"
@@ -158,8 +159,7 @@ int RunBatch(const BatchRequest& request, std::FILE* out, std::FILE* err,
     match.team1 = m.team1;
     match.team2 = m.team2.empty() ? std::string(kNoTeam) : m.team2;
     match.lane = m.lane;
-    match.round_averages = request.round_averages;
-    match.sort_by_average = request.sort_by_average;
+    match.options = request.options;
     runs.push_back(std::move(match));
   }
   const bool pdf_file = request.output == BatchOutput::File && request.file_form == FileForm::Pdf;
@@ -181,7 +181,7 @@ int RunBatch(const BatchRequest& request, std::FILE* out, std::FILE* err,
     }
     std::unique_ptr<Printer> printer =
         make_printer ? make_printer(request.destination) : std::make_unique<NoPrinter>();
-    if (const int code = Print(*printer, pages.lines, request.eject_page, note)) {
+    if (const int code = Print(*printer, pages.lines, request.options.eject_page, note)) {
       std::fprintf(err, "ptsheet: printer%s%s: %s%s%s\n", request.destination.empty() ? "" : " ",
                    request.destination.c_str(), Message(code, Location::None).c_str(),
                    note.empty() ? "" : ": ", note.c_str());
@@ -221,7 +221,7 @@ int RunBatchCommand(
   auto parsed = ParseBatchArgs(args);
   if (auto* error = std::get_if<UsageError>(&parsed)) {
     std::fprintf(stderr, "ptsheet: %s\nUsage: ptsheet [--help | --version]\n%s",
-                 error->message.c_str(), kBatchUsage);
+                 error->message.c_str(), CommandLineUsage().c_str());
     return kBatchBadInput;
   }
   return RunBatch(std::get<BatchRequest>(parsed), stdout, stderr, make_printer);

@@ -7,7 +7,32 @@
 namespace pt::sheet {
 
 namespace {
-constexpr const char* kOption = "--check-league";
+constexpr std::string_view kOption = "--check-league";
+
+CommandTable<CheckRequest> MakeCheckCommand() {
+  return {
+      .groups = {{Choice::Needed,
+                  {{.name = kOption,
+                    .value = OptionValue::Needed,
+                    .shown = {"NAME|PATH"},
+                    .needs = "one league name or .LDA file",
+                    .help = "reads a league's two files as the program reads them and lists every "
+                            "problem on standard output, each line naming the file, the line and "
+                            "the record (a short or long record, a number that is not one, a "
+                            "record past the count the first line gives, a team name the print "
+                            "menu cannot type, a bowler of no team of the league, an average "
+                            "above 300, UTF-8 text).",
+                    .apply = [](CheckRequest& r,
+                                const std::string& league) -> std::optional<UsageError> {
+                      if (!r.league.empty()) return UsageError{"one league only"};
+                      r.league = league;
+                      return std::nullopt;
+                    }}}}},
+      .help_end =
+          "Exit status: 0 the league is clean, 1 warnings only, 2 errors. The manual "
+          "page and league-files.md (the package's documentation) describe both files.",
+  };
+}
 
 // The file's bytes, or why there are none. A file looked up is named as it
 // is found ("demo" finds DEMO.LDA).
@@ -20,6 +45,11 @@ CheckedFile Read(const std::string& name, bool looked_up, std::string& bytes) {
   return file;
 }
 }  // namespace
+
+const CommandTable<CheckRequest>& CheckCommand() {
+  static const CommandTable<CheckRequest> table = MakeCheckCommand();
+  return table;
+}
 
 bool IsCheckCommand(const std::vector<std::string>& args) {
   return !args.empty() && (args[0] == kOption || args[0].rfind(std::string(kOption) + "=", 0) == 0);
@@ -38,18 +68,16 @@ int CheckLeagueNamed(const std::string& league, std::FILE* out) {
 }
 
 int RunCheckCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
-  std::string league;
-  if (args.size() == 2 && args[0] == kOption) league = args[1];
-  if (args.size() == 1 && args[0].size() > std::string(kOption).size())
-    league = args[0].substr(std::string(kOption).size() + 1);
-  if (league.empty()) {
-    std::fprintf(err,
-                 "ptsheet: %s needs one league name or .LDA file\n"
-                 "Usage: ptsheet --check-league NAME|PATH\n",
-                 kOption);
+  // Whatever is wrong, the one thing the command takes is what it asks for.
+  CheckRequest request;
+  if (ParseOptions(CheckCommand(), args, request) || request.league.empty()) {
+    const Option<CheckRequest>& option = CheckCommand().groups.front().options.front();
+    std::fprintf(err, "ptsheet: %s needs %s\n%s", std::string(option.name).c_str(),
+                 std::string(option.needs).c_str(),
+                 UsageLine(UsageLinesOf("ptsheet", CheckCommand())).c_str());
     return 2;
   }
-  return CheckLeagueNamed(league, out);
+  return CheckLeagueNamed(request.league, out);
 }
 
 }  // namespace pt::sheet

@@ -6,7 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "sheet/cli/option_table.h"
+
 namespace pt::sheet {
+
+struct CheckRequest {
+  std::string league;  // as --league takes it
+};
+
+// The command's one option: its parser, its usage and its paragraph of --help.
+const CommandTable<CheckRequest>& CheckCommand();
 
 // Whether the arguments ask for the league check.
 bool IsCheckCommand(const std::vector<std::string>& args);

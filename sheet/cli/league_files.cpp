@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "sheet/cli/batch_args.h"
+#include "toolkit/text/ascii_fold.h"
 #include "toolkit/text/error_codes.h"
 #include "toolkit/text/fd_io.h"
 #include "toolkit/text/host_files.h"
@@ -12,16 +12,16 @@
 namespace pt::sheet {
 
 LeagueFiles FilesOf(const std::string& league) {
-  const bool path = league.find('/') != std::string::npos || EndsWithFolded(league, ".LDA");
+  const bool path = league.find('/') != std::string::npos || ends_with_folded(league, ".LDA");
   if (!path) return {LeagueFilesNamed(league), league + ".LDA", league + ".BDA", true};
   std::string bowlers = league;
-  if (EndsWithFolded(league, ".LDA")) {
+  if (ends_with_folded(league, ".LDA")) {
     const bool small = league[league.size() - 3] == 'l';
     bowlers.replace(bowlers.size() - 3, 1, small ? "b" : "B");
   } else {
     bowlers += ".BDA";
   }
-  std::string lda = EndsWithFolded(league, ".LDA") ? league : league + ".LDA";
+  std::string lda = ends_with_folded(league, ".LDA") ? league : league + ".LDA";
   return {LeagueFilesAt(lda, bowlers), lda, bowlers, false};
 }
 

@@ -1,7 +1,8 @@
 #include "sheet/cli/schedule.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "toolkit/text/ascii_fold.h"
 
 namespace pt::sheet {
 
@@ -66,10 +67,7 @@ bool IsHeader(const std::vector<std::string>& fields) {
   static const char* kHeader[] = {"team1", "team2", "lane"};
   if (fields.size() != 3) return false;
   for (std::size_t i = 0; i < 3; ++i) {
-    std::string name = fields[i];
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-    if (name != kHeader[i]) return false;
+    if (ascii_lower(fields[i]) != kHeader[i]) return false;
   }
   return true;
 }

@@ -9,10 +9,10 @@ long long League::bowler_count() const {
   return to_integer(product);
 }
 
-bool FindTeam(const League& league, std::string_view name) {
+std::optional<std::size_t> FindTeam(const League& league, std::string_view name) {
   for (std::size_t t = 0; t < league.teams.rows(); ++t)
-    if (league.team_name(t) == name) return true;
-  return false;
+    if (league.team_name(t) == name) return t;
+  return std::nullopt;
 }
 
 std::size_t League::bytes_held() const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,7 +38,8 @@ struct League {
   std::size_t bytes_held() const;
 };
 
-// Whether a name is a team of the league: exact, whole-text equality.
-bool FindTeam(const League& league, std::string_view name);
+// The team record (its row of teams) of the team of that name: exact,
+// whole-text equality; the first when two have the name.
+std::optional<std::size_t> FindTeam(const League& league, std::string_view name);
 
 }  // namespace pt::sheet

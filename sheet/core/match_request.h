@@ -1,5 +1,5 @@
 // What one match's sheets are made from: the two teams, the lane and the
-// three options of the print menu.
+// three options of the print menu, which the command line gives too.
 #pragma once
 
 #include <string>
@@ -12,13 +12,18 @@ inline constexpr std::string_view kNoTeam = "*";
 // The lane text of a sheet when no lane was given.
 inline constexpr std::string_view kNoLane = "____";
 
+// The print menu's three questions, and the command line's three options.
+struct MatchOptions {
+  bool round_averages = false;
+  bool sort_by_average = true;
+  bool eject_page = false;  // only a printer ever ejects
+};
+
 struct MatchRequest {
   std::string team1;
   std::string team2{kNoTeam};
   std::string lane;  // as typed; empty: no lane
-  bool round_averages = false;
-  bool sort_by_average = true;
-  bool eject_page = false;  // only a printer ever ejects
+  MatchOptions options;
 };
 
 // The lane text of the first sheet: the lane as given, or "____".

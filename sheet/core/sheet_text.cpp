@@ -200,11 +200,11 @@ void WriteCaptainSheet(const League& league, const MatchRequest& match, std::str
 
   // The cells are made in file order, where the records lie one after
   // another in memory; the rows are then written in the sheet's order.
-  const TeamMembers members = MembersOf(league, team, match.sort_by_average, index);
+  const TeamMembers members = MembersOf(league, team, match.options.sort_by_average, index);
   std::vector<BowlerCells> cells;
   cells.reserve(members.rows.size());
   for (const std::size_t r : members.rows)
-    cells.push_back(CellsOf(league, r, match.round_averages, !sink.shows_control_glyphs()));
+    cells.push_back(CellsOf(league, r, match.options.round_averages, !sink.shows_control_glyphs()));
   const std::string rule = std::string(kBox - 1, ' ') + kSingleRule.str();
   BowlerRows rows;
   // Sorted, the cells are visited out of order: each is asked for from

@@ -22,7 +22,7 @@ namespace {
 void Reset(SheetProgram& p) {
   p.output = nullptr;
   p.match = MatchRequest{};
-  p.match.eject_page = true;
+  p.match.options.eject_page = true;
   // After an output failure the half-written channel is still open and F1 on.
   p.tk.con.close_unfinished_channel(1, Loc::SetupClose);
   p.tk.con.key_trap_off(kPauseKey);
@@ -111,13 +111,13 @@ bool AskOption(DialogState& tk, std::string_view text, bool& option) {
 }
 
 bool AskOptions(SheetProgram& p) {
-  if (!AskOption(p.tk, "ROUND AVERAGES (Y/N):", p.match.round_averages)) return false;
-  if (!AskOption(p.tk, "SORT BY AVERAGE (Y/N):", p.match.sort_by_average)) return false;
+  if (!AskOption(p.tk, "ROUND AVERAGES (Y/N):", p.match.options.round_averages)) return false;
+  if (!AskOption(p.tk, "SORT BY AVERAGE (Y/N):", p.match.options.sort_by_average)) return false;
   if (!p.output->asks_eject) {
-    p.match.eject_page = false;
+    p.match.options.eject_page = false;
     return true;
   }
-  return AskOption(p.tk, "EJECT PAGE (Y/N):", p.match.eject_page);
+  return AskOption(p.tk, "EJECT PAGE (Y/N):", p.match.options.eject_page);
 }
 
 // Only RETURN prints and only a capital "A" aborts; every other key is dropped.

@@ -156,7 +156,7 @@ TEST_F(SheetPrintingTest, JobRefusedAtTheEndOfTheRunReturnsToAFreshPrintMenu) {
       {"PRINTING ...", "DEVICE FAULT - PRESS RETURN", "SELECT OUTPUT DEVICE"}))
       << s.Dump();
   EXPECT_FALSE(s.con.channel_open(1));
-  EXPECT_FALSE(s.p.match.round_averages);  // the reset after a failed run
+  EXPECT_FALSE(s.p.match.options.round_averages);  // the reset after a failed run
   EXPECT_EQ(s.backend.trap_mode_at_last_read, TrapMode::ReportAndEnd);
   std::string pending;
   EXPECT_TRUE(sandbox_->command({"pending"}, &pending));

@@ -122,7 +122,7 @@ class SheetWalk {
     out.pause_keys_on = con.trap_is_on(1) || con.trap_is_on(2);
     out.grid_sane = GridIsSane(con.grid());
     out.screen = dump_screen(con.grid());
-    last_round_averages_ = p.match.round_averages;
+    last_round_averages_ = p.match.options.round_averages;
     last_team_ = p.match.team1;
     last_error_code_ = p.tk.ErrorCode;
     return out;

@@ -203,9 +203,9 @@ TEST_P(OptionTest, AnswersReplaceAndEmptyKeepsTheDefaults) {
   EXPECT_FALSE(RunScript(std::string(kToPrintMenu) + c.device + " ALLEYCATS ENTER 7 ENTER ENTER " +
                          c.answers));
   EXPECT_EQ(BoxMessage(), "'A' FOR ABORT, OTHER TO PRINT") << Dump();
-  EXPECT_EQ(p.match.round_averages, c.round);
-  EXPECT_EQ(p.match.sort_by_average, c.sort);
-  EXPECT_EQ(p.match.eject_page, c.eject);
+  EXPECT_EQ(p.match.options.round_averages, c.round);
+  EXPECT_EQ(p.match.options.sort_by_average, c.sort);
+  EXPECT_EQ(p.match.options.eject_page, c.eject);
   EXPECT_EQ(backend.showed("EJECT PAGE (Y/N):"), c.eject_asked);
   EXPECT_TRUE(backend.showed_in_order({"ROUND AVERAGES (Y/N):", "SORT BY AVERAGE (Y/N):"}));
 }
@@ -285,9 +285,9 @@ TEST_P(EmptySheetNameTest, StartsTheSetupAfresh) {
   EXPECT_EQ(p.match.team1, "");
   EXPECT_EQ(p.match.team2, kNoTeam);
   EXPECT_EQ(p.match.lane, "");
-  EXPECT_FALSE(p.match.round_averages);
-  EXPECT_TRUE(p.match.sort_by_average);
-  EXPECT_TRUE(p.match.eject_page);
+  EXPECT_FALSE(p.match.options.round_averages);
+  EXPECT_TRUE(p.match.options.sort_by_average);
+  EXPECT_TRUE(p.match.options.eject_page);
   EXPECT_FALSE(con.channel_open(1));
   EXPECT_FALSE(std::filesystem::exists(".CAP"));
 }
@@ -363,9 +363,9 @@ TEST_F(FlowTest, UnavailablePrinterReturnsToTheDeviceChoiceKeepingTheAnswers) {
   EXPECT_EQ(Text(7, 29, 22), "║ 1) PRINTER         ║");
   EXPECT_TRUE(RowAttr(7, 30, 20, kBarAttr));
   EXPECT_TRUE(RowAttr(8, 30, 20, kMenuAttr));
-  EXPECT_TRUE(p.match.round_averages);
-  EXPECT_FALSE(p.match.sort_by_average);
-  EXPECT_FALSE(p.match.eject_page);
+  EXPECT_TRUE(p.match.options.round_averages);
+  EXPECT_FALSE(p.match.options.sort_by_average);
+  EXPECT_FALSE(p.match.options.eject_page);
   EXPECT_FALSE(con.channel_open(1));
   EXPECT_EQ(backend.trap_mode_at_last_read, TrapMode::ReportAndEnd);
 }
@@ -377,9 +377,9 @@ TEST_F(FlowTest, PrinterThatComesBackPrintsWithTheKeptAnswers) {
   const std::string second_pass = "1 ALLEYCATS ENTER 9 ENTER ENTER ENTER ENTER ENTER ENTER ";
   EXPECT_FALSE(RunScript(std::string(kToPrintMenu) + first_pass + "ENTER " + second_pass));
   EXPECT_EQ(Text(1, 34, 12), "EXIT PROGRAM") << Dump();
-  EXPECT_TRUE(p.match.round_averages);
-  EXPECT_FALSE(p.match.sort_by_average);
-  EXPECT_FALSE(p.match.eject_page);
+  EXPECT_TRUE(p.match.options.round_averages);
+  EXPECT_FALSE(p.match.options.sort_by_average);
+  EXPECT_FALSE(p.match.options.eject_page);
   EXPECT_NE(printer.printed.find("LANE: 9"), std::string::npos) << printer.printed;
   EXPECT_EQ(printer.printed.find('\f'), std::string::npos);  // the kept "N" holds
 }
@@ -432,7 +432,7 @@ TEST_P(OpenFailureTest, IsReportedAndRecoveredFrom) {
 
   EXPECT_TRUE(backend.showed_in_order({c.message, c.next})) << Dump();
   EXPECT_EQ(BoxMessage(), c.next) << Dump();
-  EXPECT_EQ(p.match.round_averages, c.answers_kept);
+  EXPECT_EQ(p.match.options.round_averages, c.answers_kept);
   EXPECT_FALSE(con.channel_open(1));
   EXPECT_FALSE(con.trap_is_on(1));
   EXPECT_EQ(backend.trap_mode_at_last_read, TrapMode::ReportAndEnd);
@@ -490,7 +490,7 @@ TEST_F(FlowTest, WriteFailureReportsAndReturnsToAFreshPrintMenu) {
   EXPECT_EQ(p.output->kind, OutputKind::File);
   EXPECT_EQ(p.match.team1, "");
   EXPECT_EQ(p.match.team2, kNoTeam);
-  EXPECT_FALSE(p.match.round_averages);
+  EXPECT_FALSE(p.match.options.round_averages);
   EXPECT_EQ(backend.trap_mode_at_last_read, TrapMode::ReportAndEnd);
   // No half-written file takes the sheet's name, and no temporary file stays.
   EXPECT_FALSE(std::filesystem::exists("OUT.CAP"));

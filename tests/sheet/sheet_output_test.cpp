@@ -48,7 +48,7 @@ void Match(SheetProgram& p, const std::string& team1, const std::string& lane,
 // A run to "X.CAP" in the current directory; returns the file's bytes.
 std::string FileRun(SheetHarness& h) {
   OpenOutput(h, OutputKind::File, "X.CAP");
-  h.p.match.eject_page = false;
+  h.p.match.options.eject_page = false;
   EXPECT_EQ(WriteMatchSheets(h.p), SheetState::ExitMenu);
   EXPECT_FALSE(h.con.channel_open(1));
   return ReadFile("X.CAP");
@@ -76,7 +76,7 @@ TEST(WriteMatchSheets, ThePrinterGetsOneFormFeedAtTheEnd) {
     SheetHarness h("", &printer);
     match(h.p);
     OpenOutput(h, OutputKind::Printer, "LPT1:");
-    h.p.match.eject_page = eject;
+    h.p.match.options.eject_page = eject;
     EXPECT_EQ(WriteMatchSheets(h.p), SheetState::ExitMenu);
     ASSERT_EQ(printer.jobs.size(), 1u);
     EXPECT_TRUE(printer.jobs[0].closed);
@@ -105,7 +105,7 @@ TEST(WriteMatchSheets, ControlBytesAreBlanksExceptOnTheScreen) {
     h.p.league = league;
     Match(h.p, "HOME", "3", "*");
     OpenOutput(h, OutputKind::Printer, "LPT1:");
-    h.p.match.eject_page = true;
+    h.p.match.options.eject_page = true;
     EXPECT_EQ(WriteMatchSheets(h.p), SheetState::ExitMenu);
     ASSERT_EQ(printer.jobs.size(), 1u);
     EXPECT_NE(printer.jobs[0].bytes.find("AB CD, E"), std::string::npos);
@@ -144,7 +144,7 @@ TEST(WriteMatchSheets, AScreenRunScrollsBySheetAndIsClearedAtTheEnd) {
       MakeLeague("ON SCREEN", {"HOME"}, {{"AA", "", "HOME", "150"}, {"BB", "", "HOME", "140"}});
   Match(h.p, "HOME", "3", "*");
   OpenOutput(h, OutputKind::Screen, "SCRN:");
-  h.p.match.eject_page = false;
+  h.p.match.options.eject_page = false;
   // One sheet, a console step a line, on the open screen channel.
   struct ScreenLines : SheetSink {
     explicit ScreenLines(Console& con) : con(con) {}
@@ -199,7 +199,7 @@ TEST(WriteMatchSheets, AFailureInTheMiddleReportsAndGoesBackToTheSetup) {
           MakeLeague("FAULTY", {"HOME"}, {{"AA", "", "HOME", "150"}, {"BB", "", "HOME", "140"}});
       Match(h.p, "HOME", "3", "HOME");
       OpenOutput(h, c.device, c.name);
-      h.p.match.eject_page = false;
+      h.p.match.options.eject_page = false;
       return RunScreen(h.p, SheetState::WriteSheets);
     };
     FaultPlan dry;

@@ -3,6 +3,7 @@
 #include "toolkit/console/file_device.h"
 #include "toolkit/console/printer_device.h"
 #include "toolkit/console/screen_device.h"
+#include "toolkit/text/ascii_fold.h"
 
 namespace pt {
 
@@ -17,13 +18,7 @@ constexpr Device kFile = {"", open_file_input, open_file_output};
 
 // Small ASCII letters of the name count as capitals.
 bool names_device(std::string_view name, std::string_view device) {
-  if (name.size() != device.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    char a = name[i];
-    if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
-    if (a != device[i]) return false;
-  }
-  return true;
+  return ascii_upper(name) == device;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "toolkit/console/colors.h"
 #include "toolkit/console/keys.h"
+#include "toolkit/text/ascii_fold.h"
 #include "toolkit/text/box_chars.h"
 
 namespace pt {
@@ -26,7 +27,7 @@ std::string box_line(std::string_view left, int inner, std::string_view right) {
 // stay as typed.
 std::string CapitalIfAllowed(std::string key, const std::string& allowed) {
   if (key.size() != 1 || key[0] < 'a' || key[0] > 'z') return key;
-  const char capital = static_cast<char>(key[0] - 'a' + 'A');
+  const char capital = ascii_upper(key[0]);
   if (allowed.find(capital) != std::string::npos) key[0] = capital;
   return key;
 }

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include "toolkit/text/ascii_fold.h"
+
 namespace pt {
 
 namespace {
@@ -13,18 +15,9 @@ const char* Setting(const char* variable) {
   return value && *value ? value : nullptr;
 }
 
-bool SameLetters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 std::optional<FormChoice> FormNamed(std::string_view name) {
-  if (SameLetters(name, "raw")) return FormChoice::Raw;
-  if (SameLetters(name, "pdf")) return FormChoice::Pdf;
+  if (equals_folded(name, "raw")) return FormChoice::Raw;
+  if (equals_folded(name, "pdf")) return FormChoice::Pdf;
   return std::nullopt;
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/text/utf8.h"
+
 namespace pt {
 
 // The glyph shown for every byte. Codes 1-31 and 127 are the PC's graphic
@@ -47,19 +49,16 @@ constexpr int unicode_to_cp437(char32_t cp) {
 
 namespace detail {
 
-// Decodes one UTF-8 sequence at s[i]; advances i.
+// U+FFFD, which CP437 lacks: what bytes that are not UTF-8 read as.
+inline constexpr char32_t kNotUtf8 = 0xFFFD;
+
+// Decodes one UTF-8 sequence at s[i] (i < n) and advances i past it. Never
+// fails: bytes that are not UTF-8 read as one kNotUtf8 for each stretch the
+// strict decoder refuses.
 constexpr char32_t decode_utf8(const char* s, std::size_t n, std::size_t& i) {
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char c = byte(i);
-  if (c < 0x80) {
-    ++i;
-    return c;
-  }
-  int extra = (c >= 0xF0) ? 3 : (c >= 0xE0) ? 2 : 1;
-  char32_t cp = c & (0x3F >> extra);
-  ++i;
-  for (int k = 0; k < extra && i < n; ++k, ++i) cp = (cp << 6) | (byte(i) & 0x3F);
-  return cp;
+  const Utf8Step step = next_code_point(std::string_view(s, n), i);
+  i += step.length;
+  return step.error == Utf8Error::None ? step.code_point : kNotUtf8;
 }
 
 template <std::size_t N>

@@ -9,22 +9,12 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "toolkit/text/ascii_fold.h"
 #include "toolkit/text/error_codes.h"
 
 namespace pt {
 
 namespace {
-
-// ASCII folding only: the programs' names are ASCII, and a locale must not
-// make two different byte strings equal.
-char fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool equal_folded(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (fold(a[i]) != fold(b[i])) return false;
-  return true;
-}
 
 // 0 when the name can stand for a file of the current directory.
 int check_name(std::string_view name) {
@@ -49,7 +39,8 @@ std::vector<std::string> folded_entries(const std::string& dir, std::string_view
   if (d == nullptr) return found;
   while (const dirent* e = readdir(d)) {
     const std::string_view entry(e->d_name);
-    if (equal_folded(entry, name)) found.emplace_back(entry);
+    // ASCII folding only: the programs' names are ASCII.
+    if (equals_folded(entry, name)) found.emplace_back(entry);
   }
   closedir(d);
   std::sort(found.begin(), found.end());

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -210,6 +211,26 @@ TEST(RosterOrder, IsTheSelectionOrderOnRandomTables) {
         ASSERT_EQ(RosterOrder(league, team, sort), SelectionOrder(league, team, sort));
       }
     }
+  }
+}
+
+// A team is found by its exact name; the first record of a name is the one.
+TEST(FindTeam, GivesTheTeamRecordOfTheExactName) {
+  const League league = MakeLeague("", {"PIN PALS", "ALLEY CATS", "PIN PALS", ""}, {});
+  const struct {
+    const char* name;
+    std::optional<std::size_t> row;
+  } cases[] = {
+      {"PIN PALS", 0},
+      {"ALLEY CATS", 1},
+      {"", 3},
+      {"pin pals", std::nullopt},
+      {"PIN PALS ", std::nullopt},
+      {"PIN", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FindTeam(league, c.name), c.row);
   }
 }
 

@@ -213,7 +213,7 @@ TEST(MakeMatchSheets, EveryTeamOfTheDemoLeague) {
         if (league.bowler(r, League::kBowlerTeam) == team) ++members;
       EXPECT_GE(members, 3u);
       MatchRequest match = Match(team, "1", "*");
-      match.sort_by_average = sort;
+      match.options.sort_by_average = sort;
       const std::string bytes = SheetRunText(league, match);
       ExpectCleanLines(bytes);
       EXPECT_EQ(Lines(bytes).size(), 2 + 19 + 2 * members);

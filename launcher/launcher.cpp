@@ -50,8 +50,7 @@ LauncherState Confirm(LauncherProgram& p) {
 
 LauncherState Check(LauncherProgram& p) {
   DialogState& tk = p.tk;
-  CheckProgramFile(p);
-  if (tk.ErrorCode == 0) return LauncherState::Running;
+  if (!CheckProgramFile(p)) return LauncherState::Running;
   ShowMessage(tk, "UNABLE TO FIND " + p.ProgramName + ".EXE - PRESS RETURN");
   WaitForReturn(tk);
   return LauncherState::Menu;
@@ -71,16 +70,17 @@ void StartupSettings(LauncherProgram& p) {
   p.tk.VersionText = kVersionText;
 }
 
-void CheckProgramFile(LauncherProgram& p) {
-  DialogState& tk = p.tk;
-  Console& con = tk.con;
-  tk.ErrorCode = 0;
-  const TrapModeScope recording(tk, TrapMode::Record);
+std::optional<Failure> CheckProgramFile(LauncherProgram& p) {
+  Console& con = p.tk.con;
+  const TrapModeScope recording(p.tk, TrapMode::Record);
   // The file this host can run for it, opened; with none (nothing of that
   // name, or only a folder, a DOS image or a file that cannot run) the open
   // of no file fails as that of a missing one.
-  con.open_channel(HostPath{p.files.locate(p.ProgramName).value_or("")}, 1, Loc::ProgramCheckOpen);
-  con.close_channel(1, Loc::ProgramCheckClose);
+  std::optional<Failure> failed = con.open_channel(
+      HostPath{p.files.locate(p.ProgramName).value_or("")}, 1, Loc::ProgramCheckOpen);
+  // After a failed open the channel is closed and its close no step.
+  if (auto close_failed = con.close_channel(1, Loc::ProgramCheckClose)) failed = close_failed;
+  return failed;
 }
 
 void LauncherEnd(LauncherProgram& p) {

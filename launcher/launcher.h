@@ -2,6 +2,7 @@
 // names the one it enters; the error trap enters LauncherEnd by the same loop.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,9 +43,9 @@ struct LauncherProgram {
 LauncherState RunScreen(LauncherProgram& p, LauncherState state);
 
 void StartupSettings(LauncherProgram& p);
-// Opens and closes the program's file on channel 1 in TrapMode::Record; a
-// failure is left in ErrorCode.
-void CheckProgramFile(LauncherProgram& p);
+// Opens and closes the program's file on channel 1 in TrapMode::Record:
+// nothing when the file is there, else the failure.
+std::optional<Failure> CheckProgramFile(LauncherProgram& p);
 [[noreturn]] void LauncherEnd(LauncherProgram& p);
 
 }  // namespace pt::launcher

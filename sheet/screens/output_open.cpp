@@ -4,6 +4,8 @@
 // sends the operator back to the device choice.
 #include "sheet/screens/output_open.h"
 
+#include <optional>
+
 #include "toolkit/dialogs/error_trap.h"
 #include "toolkit/dialogs/prompt_box.h"
 
@@ -12,17 +14,14 @@ namespace pt::sheet {
 namespace {
 constexpr int kPauseKey = 1;
 
-// 0 when channel 1 is open on OutputName, else the failure code.
-int TryOpen(SheetProgram& p) {
-  DialogState& tk = p.tk;
-  tk.ErrorCode = 0;
-  const TrapModeScope recording(tk, TrapMode::Record);
-  tk.con.open_channel(p.OutputName, 1, ChannelMode::Output, Loc::OutputOpen);
-  return tk.ErrorCode;
+// Channel 1 opened on OutputName, or the failure of the open.
+std::optional<Failure> TryOpen(SheetProgram& p) {
+  const TrapModeScope recording(p.tk, TrapMode::Record);
+  return p.tk.con.open_channel(p.OutputName, 1, ChannelMode::Output, Loc::OutputOpen);
 }
 
-void ReportFailedOpen(DialogState& tk) {
-  ErrorPrompt(tk);
+void ReportFailedOpen(DialogState& tk, const Failure& failure) {
+  ErrorPrompt(tk, failure.code, failure.location);
   tk.con.close_channel(1, Loc::OutputOpen);  // part of the open: a failed open left it closed
 }
 
@@ -34,8 +33,9 @@ bool OpenSheetFile(SheetProgram& p) {
     p.OutputName = AskQuestion(tk, "SHEET NAME:", 8, InputMode::FreeText).FieldText;
     if (p.OutputName.empty()) return false;
     p.OutputName += ".CAP";
-    if (TryOpen(p) == 0) return true;
-    ReportFailedOpen(tk);
+    const std::optional<Failure> failed = TryOpen(p);
+    if (!failed) return true;
+    ReportFailedOpen(tk, *failed);
   }
 }
 }  // namespace
@@ -48,13 +48,12 @@ Opening OpenOutput(SheetProgram& p) {
   } else {
     p.OutputName = output.channel_name;
     if (output.clears_screen) tk.con.clear_screen();
-    if (TryOpen(p) != 0) {
-      ReportFailedOpen(tk);
+    if (const std::optional<Failure> failed = TryOpen(p)) {
+      ReportFailedOpen(tk, *failed);
       return output.after_failed_open == AfterFailedOpen::DeviceAgain ? Opening::DeviceAgain
                                                                       : Opening::Reset;
     }
   }
-  tk.ErrorCode = 0;
   tk.con.key_trap_on(kPauseKey);
   if (output.shows_printing) ShowMessage(tk, "PRINTING ...");
   return Opening::Opened;

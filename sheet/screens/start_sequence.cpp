@@ -13,11 +13,10 @@ namespace pt::sheet {
 namespace {
 constexpr TitleLines kTitle{"P i n T a l l y", "(Captain Sheet Maker)"};
 
-// Where a load that recorded a failure goes, after the message was shown.
-SheetState AfterFailedLoad(DialogState& tk) {
-  const bool not_found = tk.ErrorCode == code::kFileNotFound;
-  ErrorPrompt(tk);
-  return not_found ? SheetState::RetryPoint : SheetState::ProgramEnd;
+// Where a failed load goes, after its message was shown.
+SheetState AfterFailedLoad(DialogState& tk, const LoadFailure& failure) {
+  ErrorPrompt(tk, failure.code, failure.where);
+  return failure.code == code::kFileNotFound ? SheetState::RetryPoint : SheetState::ProgramEnd;
 }
 }  // namespace
 
@@ -43,9 +42,7 @@ SheetState LeaguePrompt(SheetProgram& p) {
   if (!loaded.ok()) {
     p.load_failure_note =
         LoadFailureNote(loaded.failure, p.LeagueName + ".LDA", p.LeagueName + ".BDA", p.LeagueName);
-    tk.ErrorCode = loaded.failure.code;
-    tk.LastFailure = loaded.failure.where;
-    return AfterFailedLoad(tk);
+    return AfterFailedLoad(tk, loaded.failure);
   }
   p.league = std::move(*loaded.league);
   p.load_failure_note.clear();

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "launcher/locations.h"
 #include "launcher_fixture.h"
 #include "toolkit/dialogs/error_trap.h"
 
@@ -126,7 +127,7 @@ TEST(LauncherEnd, EscInTheMenuEndsAtOnceWithTheNotice) {
   EXPECT_TRUE(l.backend.script_done());
 }
 
-// The check on its own: what it leaves in ErrorCode for the files of the directories.
+// The check on its own: the failure it returns for the files of the directories.
 using Kind = ScratchDir::Kind;
 struct CheckCase {
   const char* name;
@@ -158,8 +159,11 @@ TEST_P(PresenceCheck, RecordsTheFailureAndClosesTheChannel) {
   p.ProgramName = c.name;
   p.tk.ErrorCode = 99;  // a code from before must not count
 
-  CheckProgramFile(p);
-  EXPECT_EQ(p.tk.ErrorCode, c.error_code);
+  const std::optional<Failure> failed = CheckProgramFile(p);
+  EXPECT_EQ(failed ? failed->code : 0, c.error_code);
+  if (failed) {
+    EXPECT_EQ(failed->location, Loc::ProgramCheckOpen);
+  }
   EXPECT_EQ(p.tk.TrapMode, TrapMode::ReportAndEnd) << "the recording mode ends with the check";
   EXPECT_FALSE(con.channel_open(1));
   EXPECT_EQ(con.grid().row_text(23), std::string(80, ' '));  // recorded, not shown

@@ -33,8 +33,10 @@ void ShowDeviceNote(DialogState& tk) {
 }
 }  // namespace
 
-void ErrorPrompt(DialogState& tk) {
-  ShowErrorMessage(tk, error_message_for(tk.ErrorCode, tk.LastFailure) + " - PRESS RETURN");
+void ErrorPrompt(DialogState& tk, int code, Location loc) {
+  tk.ErrorCode = code;
+  tk.LastFailure = loc;
+  ShowErrorMessage(tk, error_message_for(code, loc) + " - PRESS RETURN");
   ShowDeviceNote(tk);
   WaitForReturn(tk);  // key traps that are on keep being dispatched meanwhile
   tk.ErrorCode = 0;
@@ -44,7 +46,7 @@ void ErrorTrap::fail(int code, Location loc) {
   tk_.LastFailure = loc;
   tk_.ErrorCode = code;
   if (tk_.TrapMode == TrapMode::Record) return;
-  ErrorPrompt(tk_);
+  ErrorPrompt(tk_, code, loc);
   if (tk_.TrapMode == TrapMode::ReportAndGoBack && go_back_state_)
     throw StateTransfer{*go_back_state_};
   throw StateTransfer{end_state_};

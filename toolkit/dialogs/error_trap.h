@@ -15,7 +15,7 @@ namespace pt {
 struct DialogState;
 
 enum class TrapMode {
-  Record,           // ErrorCode and LastFailure set, the failing step skipped
+  Record,           // the failing step skipped and its Failure returned to the caller
   ReportAndGoBack,  // the message, then the program's go-back state
   ReportAndEnd,     // the message, then the program's last step
 };
@@ -49,8 +49,8 @@ class ErrorTrap : public ErrorSink {
   int end_state_;
 };
 
-// The message of ErrorCode and LastFailure in red, then RETURN awaited;
-// ErrorCode is 0 afterwards.
-void ErrorPrompt(DialogState& tk);
+// The message of the failure in red, then RETURN awaited. While it waits
+// ErrorCode and LastFailure hold the failure shown; ErrorCode is 0 afterwards.
+void ErrorPrompt(DialogState& tk, int code, Location loc);
 
 }  // namespace pt

@@ -76,8 +76,8 @@ std::optional<Failure> CheckProgramFile(LauncherProgram& p) {
   // The file this host can run for it, opened; with none (nothing of that
   // name, or only a folder, a DOS image or a file that cannot run) the open
   // of no file fails as that of a missing one.
-  std::optional<Failure> failed = con.open_channel(
-      HostPath{p.files.locate(p.ProgramName).value_or("")}, 1, Loc::ProgramCheckOpen);
+  std::optional<Failure> failed =
+      con.open_located_file(p.files.host_path(p.ProgramName).path, 1, Loc::ProgramCheckOpen);
   // After a failed open the channel is closed and its close no step.
   if (auto close_failed = con.close_channel(1, Loc::ProgramCheckClose)) failed = close_failed;
   return failed;

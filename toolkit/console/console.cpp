@@ -160,10 +160,11 @@ std::optional<Failure> Console::open_channel(std::string_view name, int channel,
   return channels_.open(name, channel, mode, loc);
 }
 
-std::optional<Failure> Console::open_channel(const HostPath& file, int channel, Location loc) {
+std::optional<Failure> Console::open_located_file(const std::string& path, int channel,
+                                                  Location loc) {
   step();
   if (auto injected = report_.injected(loc)) return injected;
-  return channels_.open_located(file.path, channel, loc);
+  return channels_.open_located(path, channel, loc);
 }
 
 std::optional<Failure> Console::close_channel(int channel, Location loc) {

@@ -32,14 +32,6 @@ namespace pt {
 // Thrown by end_program; the program's main catches it and exits normally.
 struct ProgramEnded {};
 
-// A file the program has found on the host by a lookup of its own (the
-// launcher's program files): a path, absolute or relative to the current
-// directory, opened as it is. The empty path is the lookup that found none:
-// its open fails as that of a missing file (53).
-struct HostPath {
-  std::string path;
-};
-
 class Console {
  public:
   Console(Backend& backend, Printer& printer, CommandRunner& runner);
@@ -91,8 +83,11 @@ class Console {
   // Channels
   std::optional<Failure> open_channel(std::string_view name, int channel, ChannelMode mode,
                                       Location loc);
-  // For input only; the failures are those of an input file.
-  std::optional<Failure> open_channel(const HostPath& file, int channel, Location loc);
+  // For input only: a file the program found on the host by a lookup of its
+  // own, by its path, absolute or relative to the current directory, opened
+  // as it is. The failures are those of an input file; the empty path's is
+  // that of a missing one (53).
+  std::optional<Failure> open_located_file(const std::string& path, int channel, Location loc);
   // Handing the output over may take a while (a print job is followed until
   // it has printed): the screen is shown as it stands first.
   std::optional<Failure> close_channel(int channel, Location loc);

@@ -1,9 +1,10 @@
 // "EXIT PROGRAM": resume the match setup, restart with another league, or
 // end after "ARE YOU SURE ? (Y/N):".
+#include "sheet/screens/exit_menu.h"
+
 #include <string>
 
 #include "sheet/screens/menu_screen.h"
-#include "sheet/screens/program_flow.h"
 #include "toolkit/console/colors.h"
 #include "toolkit/dialogs/prompt_box.h"
 

@@ -1,6 +1,8 @@
 // The print menu: the output device, the two teams and the lane, the three
 // options and the last word before printing. Every entry starts from the
 // reset; nothing is kept from one match to the next.
+#include "sheet/screens/match_setup.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,7 +12,6 @@
 #include "sheet/core/league.h"
 #include "sheet/screens/menu_screen.h"
 #include "sheet/screens/output_open.h"
-#include "sheet/screens/program_flow.h"
 #include "toolkit/console/colors.h"
 #include "toolkit/console/keys.h"
 #include "toolkit/dialogs/prompt_box.h"

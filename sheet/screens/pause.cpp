@@ -1,7 +1,8 @@
 // F1 holds the sheet output, F2 lets it go on. Both run as key-trap handlers
 // between two steps of the output; ContinueHandler runs nested inside the
 // waiting PauseHandler.
-#include "sheet/screens/program_flow.h"
+#include "sheet/screens/pause.h"
+
 #include "sheet/screens/screen_hold.h"
 
 namespace pt::sheet {

@@ -2,7 +2,11 @@
 // start-up settings, then one loop of screens that ends only in ProgramEnd.
 #include "sheet/screens/program_flow.h"
 
+#include "sheet/screens/exit_menu.h"
+#include "sheet/screens/match_setup.h"
+#include "sheet/screens/pause.h"
 #include "sheet/screens/sheet_output.h"
+#include "sheet/screens/start_sequence.h"
 #include "toolkit/console/state_loop.h"
 #include "toolkit/dialogs/error_trap.h"
 #include "toolkit/dialogs/startup.h"

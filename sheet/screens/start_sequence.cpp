@@ -1,9 +1,11 @@
 // The start of every league: the title screen, "PRESS RETURN TO START", the
 // league name and the two reads. A league file that is not there sends the
 // operator back to "PRESS RETURN TO START"; any other failed read ends.
+#include "sheet/screens/start_sequence.h"
+
 #include "sheet/core/league_load.h"
 #include "sheet/core/league_records.h"
-#include "sheet/screens/program_flow.h"
+#include "toolkit/dialogs/error_trap.h"
 #include "toolkit/dialogs/prompt_box.h"
 #include "toolkit/dialogs/startup.h"
 #include "toolkit/text/error_codes.h"

@@ -115,7 +115,7 @@ bool AskOption(DialogState& tk, std::string_view text, bool& option) {
 bool AskOptions(SheetProgram& p) {
   if (!AskOption(p.tk, "ROUND AVERAGES (Y/N):", p.match.round_averages)) return false;
   if (!AskOption(p.tk, "SORT BY AVERAGE (Y/N):", p.match.sort_by_average)) return false;
-  if (!p.output->asks_eject) {
+  if (!p.output->asks_eject_page) {
     p.match.eject_page = false;
     return true;
   }

@@ -79,7 +79,7 @@ SheetState WriteMatchSheets(SheetProgram& p) {
 SheetState FinishOutput(SheetProgram& p) {
   Console& con = p.tk.con;
   con.key_trap_off(kPauseKey);
-  if (p.output->asks_eject && p.match.eject_page)
+  if (p.output->ends_with_form_feed && p.match.eject_page)
     con.write_text("\f", Chan{kChannel, Loc::SheetFormFeed});
   if (p.output->clears_screen) con.clear_screen();
   con.close_channel(kChannel, Loc::SheetClose);

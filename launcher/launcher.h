@@ -26,11 +26,11 @@ inline constexpr std::string_view kEndNotice = "PTLAUNCH ENDED - BACK TO THE SYS
 
 struct LauncherProgram {
   LauncherProgram(Console& console, const ProgramFiles& program_files)
-      : tk(console, kPromptTopRow, true), files(program_files) {}
+      : Dialogs(console, kPromptTopRow, true), FileLookup(program_files) {}
 
-  DialogState tk;
-  const ProgramFiles& files;
-  int MenuChoice = 0;  // the program chosen in the master menu, by its index
+  DialogState Dialogs;
+  const ProgramFiles& FileLookup;  // where the suite's program files are
+  int MenuChoice = 0;              // the program chosen in the master menu, by its index
   std::string ProgramName;
   std::string Question;
 };

@@ -26,8 +26,8 @@ SheetState ConfirmExit(DialogState& tk) {
 }  // namespace
 
 SheetState ExitMenu(SheetProgram& p) {
-  DialogState& tk = p.tk;
-  Console& con = tk.con;
+  DialogState& tk = p.Dialogs;
+  Console& con = tk.Console;
   con.clear_screen();
   DrawTitleBar(con, 33, "EXIT PROGRAM", 35);
 

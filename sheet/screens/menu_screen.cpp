@@ -46,13 +46,13 @@ void DrawMenuBox(DialogState& tk, std::span<const std::string_view> choices) {
   for (std::string_view choice : choices) rows.push_back(framed(choice));
   rows.push_back(rule(BoxBottomLeft, BoxBottomRight));
   for (const std::string& row : rows) {
-    tk.con.move_cursor(std::nullopt, kBoxLeftColumn);
-    tk.con.write_line(row);
+    tk.Console.move_cursor(std::nullopt, kBoxLeftColumn);
+    tk.Console.write_line(row);
   }
 }
 
 int RunChoiceMenu(DialogState& tk, int choices) {
-  tk.con.move_cursor(kMenuFirstChoiceRow, kMenuBarColumn);
+  tk.Console.move_cursor(kMenuFirstChoiceRow, kMenuBarColumn);
   return HighlightMenu(tk, {.MenuWidth = kBoxInnerWidth,
                             .MenuNumbered = true,
                             .MenuChoice = 0,

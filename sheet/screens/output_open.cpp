@@ -19,13 +19,13 @@ constexpr int kPauseKey = 1;
 
 // Channel 1 opened on OutputName, or the failure of the open.
 std::optional<Failure> TryOpen(SheetProgram& p) {
-  const TrapModeScope recording(p.tk, TrapMode::Record);
-  return p.tk.con.open_channel(p.OutputName, 1, ChannelMode::Output, Loc::OutputOpen);
+  const TrapModeScope recording(p.Dialogs, TrapMode::Record);
+  return p.Dialogs.Console.open_channel(p.OutputName, 1, ChannelMode::Output, Loc::OutputOpen);
 }
 
 void ReportFailedOpen(DialogState& tk, const Failure& failure) {
   ErrorPrompt(tk, failure.code, failure.location);
-  tk.con.close_channel(1, Loc::OutputOpen);  // part of the open: a failed open left it closed
+  tk.Console.close_channel(1, Loc::OutputOpen);  // part of the open: a failed open left it closed
 }
 
 // The name the output is opened on: its channel name, or the answer to its
@@ -41,13 +41,13 @@ std::optional<std::string> OutputNameFor(DialogState& tk, const OutputChoice& ou
 }  // namespace
 
 Opening OpenOutput(SheetProgram& p) {
-  DialogState& tk = p.tk;
-  const OutputChoice& output = *p.output;
+  DialogState& tk = p.Dialogs;
+  const OutputChoice& output = *p.ChosenOutput;
   for (;;) {
     std::optional<std::string> name = OutputNameFor(tk, output);
     if (!name) return Opening::Reset;
     p.OutputName = std::move(*name);
-    if (output.clears_screen) tk.con.clear_screen();
+    if (output.clears_screen) tk.Console.clear_screen();
     const std::optional<Failure> failed = TryOpen(p);
     if (!failed) break;
     ReportFailedOpen(tk, *failed);
@@ -60,7 +60,7 @@ Opening OpenOutput(SheetProgram& p) {
         return Opening::Reset;
     }
   }
-  tk.con.key_trap_on(kPauseKey);
+  tk.Console.key_trap_on(kPauseKey);
   if (output.shows_printing) ShowMessage(tk, "PRINTING ...");
   return Opening::Opened;
 }

@@ -13,7 +13,7 @@ constexpr int kContinueKey = 2;
 }  // namespace
 
 void PauseHandler(SheetProgram& p) {
-  Console& con = p.tk.con;
+  Console& con = p.Dialogs.Console;
   // At a hold of the screen run the pause takes the place of the hold: its
   // hint would ask for a key the pause does not take.
   ClearHoldHint(p);
@@ -22,11 +22,11 @@ void PauseHandler(SheetProgram& p) {
   p.PauseReleased = false;
   // Only F2 ends the wait: check_traps dispatches it and reads no other key.
   while (!p.PauseReleased) con.check_traps();
-  ++p.pauses_taken;
+  ++p.PausesTaken;
 }
 
 void ContinueHandler(SheetProgram& p) {
-  Console& con = p.tk.con;
+  Console& con = p.Dialogs.Console;
   con.key_trap_on(kPauseKey);
   con.key_trap_off(kContinueKey);
   p.PauseReleased = true;

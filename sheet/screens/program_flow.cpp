@@ -44,14 +44,14 @@ void RunSheetProgram(Console& con, std::string& note_after_screen) {
   try {
     RunSheetProgram(p);
   } catch (const ProgramEnded&) {
-    note_after_screen = p.load_failure_note;
+    note_after_screen = p.FailedLoadNote;
     throw;
   }
 }
 
 void RunSheetProgram(SheetProgram& p) {
-  Console& con = p.tk.con;
-  ErrorTrap trap(p.tk, static_cast<int>(SheetState::MatchSetup),
+  Console& con = p.Dialogs.Console;
+  ErrorTrap trap(p.Dialogs, static_cast<int>(SheetState::MatchSetup),
                  static_cast<int>(SheetState::ProgramEnd));
   InstalledTrap installed(con, trap);
   StartupSettings(p);
@@ -59,7 +59,7 @@ void RunSheetProgram(SheetProgram& p) {
 }
 
 SheetState RunScreen(SheetProgram& p, SheetState state) {
-  const TrapModeScope mode(p.tk, TrapModeOf(state));
+  const TrapModeScope mode(p.Dialogs, TrapModeOf(state));
   switch (state) {
     case SheetState::Restart:
       return TitleStart(p);
@@ -78,17 +78,17 @@ SheetState RunScreen(SheetProgram& p, SheetState state) {
 }
 
 void StartupSettings(SheetProgram& p) {
-  Console& con = p.tk.con;
+  Console& con = p.Dialogs.Console;
   con.hide_key_labels();
   con.arm_key_trap(1, [&p] { PauseHandler(p); });
   con.arm_key_trap(2, [&p] { ContinueHandler(p); });
   ClearFunctionKeys(con);  // every trap, F1 and F2 included, is off afterwards
   p.PauseReleased = false;
-  p.tk.VersionText = "Version 1.1";
+  p.Dialogs.VersionText = "Version 1.1";
 }
 
 void ProgramEnd(SheetProgram& p) {
-  Console& con = p.tk.con;
+  Console& con = p.Dialogs.Console;
   con.clear_screen();
   con.write_line("Captain sheet maker ended.");
   con.end_program();

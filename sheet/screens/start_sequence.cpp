@@ -23,13 +23,13 @@ SheetState AfterFailedLoad(DialogState& tk, const LoadFailure& failure) {
 }  // namespace
 
 SheetState TitleStart(SheetProgram& p) {
-  ResetScreen(p.tk);
-  TitleScreen(p.tk, kTitle);
+  ResetScreen(p.Dialogs);
+  TitleScreen(p.Dialogs, kTitle);
   return SheetState::RetryPoint;
 }
 
 SheetState LeaguePrompt(SheetProgram& p) {
-  DialogState& tk = p.tk;
+  DialogState& tk = p.Dialogs;
   PressReturnToStart(tk);
 
   const FieldAnswer name = AskQuestion(tk, "FILENAME:", 8, InputMode::FreeText);
@@ -38,16 +38,16 @@ SheetState LeaguePrompt(SheetProgram& p) {
   if (p.LeagueName.empty()) return SheetState::RetryPoint;
 
   ShowMessage(tk, "READING LEAGUE DATA");
-  p.league = League{};  // a failed load is never used: no need to hold two leagues
+  p.LoadedLeague = League{};  // a failed load is never used: no need to hold two leagues
   LoadResult loaded =
       LoadLeague(LeagueFilesNamed(p.LeagueName), [&tk] { ShowMessage(tk, "READING BOWLER DATA"); });
   if (!loaded.ok()) {
-    p.load_failure_note =
+    p.FailedLoadNote =
         LoadFailureNote(loaded.failure, p.LeagueName + ".LDA", p.LeagueName + ".BDA", p.LeagueName);
     return AfterFailedLoad(tk, loaded.failure);
   }
-  p.league = std::move(*loaded.league);
-  p.load_failure_note.clear();
+  p.LoadedLeague = std::move(*loaded.league);
+  p.FailedLoadNote.clear();
   return SheetState::MatchSetup;
 }
 

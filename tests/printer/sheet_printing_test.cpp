@@ -43,7 +43,7 @@ class ActingBackend : public ProbeBackend {
 struct SpoolerSession {
   explicit SpoolerSession(SpoolerSettings settings = {}) : printer("Captain sheets", settings) {
     backend.con = &con;
-    backend.tk = &p.tk;
+    backend.tk = &p.Dialogs;
   }
 
   bool RunScript(std::string_view script) { return RunScriptedProgram(p, backend, script); }
@@ -150,7 +150,7 @@ TEST_F(SheetPrintingTest, JobRefusedAtTheEndOfTheRunReturnsToAFreshPrintMenu) {
       {"PRINTING ...", "DEVICE FAULT - PRESS RETURN", "SELECT OUTPUT DEVICE"}))
       << s.Dump();
   EXPECT_FALSE(s.con.channel_open(1));
-  EXPECT_FALSE(s.p.match.round_averages);  // the reset after a failed run
+  EXPECT_FALSE(s.p.Match.round_averages);  // the reset after a failed run
   EXPECT_EQ(s.backend.trap_mode_at_last_read, TrapMode::ReportAndEnd);
   std::string pending;
   EXPECT_TRUE(sandbox_->command({"pending"}, &pending));

@@ -13,12 +13,12 @@
 namespace pt {
 
 struct DialogState {
-  DialogState(Console& console, int prompt_top_row, bool prompt_last_row_unbroken)
-      : con(console),
+  DialogState(pt::Console& console, int prompt_top_row, bool prompt_last_row_unbroken)
+      : Console(console),
         PromptTopRow(prompt_top_row),
         PromptBottomUnbroken(prompt_last_row_unbroken) {}
 
-  Console& con;
+  pt::Console& Console;
 
   // Per-program settings: the prompt box's top row (21 or 22), and whether
   // its bottom row is written without a line end (so row 24 does not scroll).

@@ -19,12 +19,12 @@ namespace {
 // What the device (a print spooler) said about the failure, centred on the
 // row above the box: the table's message stays as it is.
 void ShowDeviceNote(DialogState& tk) {
-  const std::string note = tk.con.take_device_note();
+  const std::string note = tk.Console.take_device_note();
   if (note.empty()) return;
   constexpr std::size_t kWidest = 78;
   std::string text = utf8_to_cp437(note);
   if (text.size() > kWidest) text.resize(kWidest);
-  Console& con = tk.con;
+  Console& con = tk.Console;
   const int row = con.cursor_row(), column = con.cursor_column();
   con.move_cursor(tk.PromptTopRow - 1, static_cast<int>(80 - text.size()) / 2 + 1);
   con.set_colors(color::kWhite, color::kBlack);

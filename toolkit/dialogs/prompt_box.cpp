@@ -33,7 +33,7 @@ std::string CapitalIfAllowed(std::string key, const std::string& allowed) {
 }  // namespace
 
 std::optional<FieldAnswer> PromptBox(DialogState& tk, const Prompt& prompt) {
-  Console& con = tk.con;
+  Console& con = tk.Console;
   const int top = tk.PromptTopRow;
 
   con.move_cursor(top, 1);
@@ -81,7 +81,7 @@ std::optional<FieldAnswer> PromptBox(DialogState& tk, const Prompt& prompt) {
 }
 
 FieldAnswer FieldEditor(DialogState& tk, int FieldLength, InputMode InputMode) {
-  Console& con = tk.con;
+  Console& con = tk.Console;
   const int F = FieldLength;
   FieldAnswer answer;
 
@@ -160,7 +160,7 @@ FieldAnswer AskErrorQuestion(DialogState& tk, std::string_view PromptText, int F
 }
 
 void WaitForReturn(DialogState& tk) {
-  while (tk.con.poll_key() != keys::kEnter) {
+  while (tk.Console.poll_key() != keys::kEnter) {
   }
 }
 

@@ -48,6 +48,6 @@ class ProgramFiles {
 
 // The directory of the running program's file, or nothing when the host
 // does not tell.
-std::optional<std::string> running_program_directory();
+std::optional<std::string> RunningProgramDirectory();
 
 }  // namespace pt::launcher

@@ -11,7 +11,7 @@
 namespace pt::sheet {
 
 namespace {
-enum ExitChoice { kResume = 0, kRestart = 1, kExit = 2 };
+enum class ExitChoice { Resume, Restart, Exit };  // in menu order
 constexpr std::string_view kChoices[] = {" 1)    RESUME       ", " 2)    RESTART      ",
                                          " 3)     EXIT        "};
 
@@ -38,12 +38,12 @@ SheetState ExitMenu(SheetProgram& p) {
   const std::string blank_row(78, ' ');
   for (int row = 11; row <= 16; ++row) con.write_line(blank_row);
 
-  switch (RunChoiceMenu(tk, static_cast<int>(std::size(kChoices)))) {
-    case kResume:
+  switch (static_cast<ExitChoice>(RunChoiceMenu(tk, static_cast<int>(std::size(kChoices))))) {
+    case ExitChoice::Resume:
       return SheetState::MatchSetup;
-    case kRestart:
+    case ExitChoice::Restart:
       return SheetState::Restart;
-    case kExit:
+    case ExitChoice::Exit:
     default:
       return ConfirmExit(tk);
   }

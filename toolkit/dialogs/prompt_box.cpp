@@ -14,7 +14,7 @@ namespace pt {
 namespace {
 const std::string kBlankRow(78, ' ');
 
-std::string box_line(std::string_view left, int inner, std::string_view right) {
+std::string BoxLine(std::string_view left, int inner, std::string_view right) {
   std::string line(left);
   for (int i = 0; i < inner + 2; ++i) line += BoxHorizontal;
   line += right;
@@ -55,7 +55,7 @@ std::optional<FieldAnswer> PromptBox(DialogState& tk, const Prompt& prompt) {
   con.move_cursor(std::nullopt, C);
 
   con.set_colors(color::kDarkGrey, color::kBlack);
-  con.write_line(box_line(BoxTopLeft, L + F, BoxTopRight));
+  con.write_line(BoxLine(BoxTopLeft, L + F, BoxTopRight));
 
   con.move_cursor(std::nullopt, C);
   con.write_text(std::string(BoxVertical) + " ");
@@ -67,7 +67,7 @@ std::optional<FieldAnswer> PromptBox(DialogState& tk, const Prompt& prompt) {
   con.write_line(BoxVertical);
 
   con.move_cursor(std::nullopt, C);
-  const std::string bottom = box_line(BoxBottomLeft, L + F, BoxBottomRight);
+  const std::string bottom = BoxLine(BoxBottomLeft, L + F, BoxBottomRight);
   if (tk.PromptBottomUnbroken)
     con.write_text(bottom);
   else

@@ -1,7 +1,8 @@
-// The one place every failure goes. The trap mode decides: Record keeps the
-// code and the program goes on with the next step; ReportAndGoBack (where
-// the program has a state for it) shows the message and enters that state;
-// ReportAndEnd shows it and enters the program's last step.
+// The one place every failure goes. The trap mode decides: in Record the
+// failing operation returns its Failure and the program goes on with the
+// next step; ReportAndGoBack (where the program has a state for it) shows
+// the message and enters that state; ReportAndEnd shows it and enters the
+// program's last step.
 #pragma once
 
 #include <optional>

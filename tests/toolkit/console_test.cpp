@@ -354,14 +354,23 @@ TEST(ConsoleCommands, RunCommandHandsTerminalOverAndReportsFailure) {
   EXPECT_EQ(sink.failures[0].first, 7);
 }
 
-TEST_F(InTempDir, FaultPlanFailsTheNthFailableOperation) {
+// In a temporary directory, a console whose sink records each failure and
+// lets the program go on, with a fault plan that fails with code 57.
+class PlannedFault : public InTempDir {
+ protected:
+  void plan_fault_at(long operation) {
+    plan.fail_at = operation;
+    plan.code = 57;
+    f.con.set_error_sink(&sink);
+    f.con.set_fault_plan(&plan);
+  }
   ConsoleFixture f;
   RecordingSink sink;
-  f.con.set_error_sink(&sink);
   FaultPlan plan;
-  plan.fail_at = 2;
-  plan.code = 57;
-  f.con.set_fault_plan(&plan);
+};
+
+TEST_F(PlannedFault, FaultPlanFailsTheNthFailableOperation) {
+  plan_fault_at(2);
   f.con.open_channel("A.CAP", 1, ChannelMode::Output, Step::Open);
   f.con.write_text("skipped", Chan{1, Step::Write});
   f.con.write_text("kept", Chan{1, Step::WriteMore});
@@ -375,14 +384,8 @@ TEST_F(InTempDir, FaultPlanFailsTheNthFailableOperation) {
 // A sink that lets the program go on (the trap's recording mode): each
 // failable operation returns the failure the sink was given, and nothing
 // when it did its work.
-TEST_F(InTempDir, AFailureTheSinkLetsThroughComesBackFromItsOperation) {
-  ConsoleFixture f;
-  RecordingSink sink;
-  f.con.set_error_sink(&sink);
-  FaultPlan plan;
-  plan.fail_at = 1;
-  plan.code = 57;
-  f.con.set_fault_plan(&plan);
+TEST_F(PlannedFault, AFailureTheSinkLetsThroughComesBackFromItsOperation) {
+  plan_fault_at(1);
   std::ofstream("in.lda", std::ios::binary) << "ONE\r\n";
   std::string text;
   const std::optional<Failure> results[] = {

@@ -45,7 +45,7 @@ LauncherState RunScreen(LauncherProgram& p, LauncherState state);
 void StartupSettings(LauncherProgram& p);
 // Opens and closes the program's file on channel 1 in TrapMode::Record:
 // nothing when the file is there, else the failure.
-std::optional<Failure> CheckProgramFile(LauncherProgram& p);
+[[nodiscard]] std::optional<Failure> CheckProgramFile(LauncherProgram& p);
 [[noreturn]] void LauncherEnd(LauncherProgram& p);
 
 }  // namespace pt::launcher

@@ -80,7 +80,9 @@ class Console {
   void key_trap_off(int key);
   void check_traps();
 
-  // Channels
+  // Channels. Each failable operation is one step of the fault plan and
+  // returns its failure when the sink let the program go on. The results may
+  // be dropped: outside the trap's recording mode a failure never returns.
   std::optional<Failure> open_channel(std::string_view name, int channel, ChannelMode mode,
                                       Location loc);
   // For input only: a file the program found on the host by a lookup of its

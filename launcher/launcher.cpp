@@ -27,12 +27,12 @@ LauncherState MasterMenu(LauncherProgram& p) {
   ShowMenuHelp(tk);
   tk.Console.move_cursor(kMenuTopRow, kMenuBarColumn);
   const MenuAnswer answer =
-      HighlightMenu(tk, {.width = kMenuBarWidth,
-                         .numbered = false,
-                         .choice = 0,
-                         .last_choice = static_cast<int>(kPrograms.size()) - 1});
-  if (answer.escaped) return LauncherState::Ended;
-  p.MenuChoice = answer.choice;
+      HighlightMenu(tk, {.MenuWidth = kMenuBarWidth,
+                         .MenuNumbered = false,
+                         .MenuChoice = 0,
+                         .MenuLastChoice = static_cast<int>(kPrograms.size()) - 1});
+  if (answer.MenuEscaped) return LauncherState::Ended;
+  p.MenuChoice = answer.MenuChoice;
   return LauncherState::Confirming;
 }
 
@@ -44,8 +44,8 @@ LauncherState Confirm(LauncherProgram& p) {
   const FieldAnswer answer = AskQuestion(tk, p.Question, 1, InputMode::YesNo);
   // The field's text decides, whether ENTER or ESC ended it; ESC leaves the
   // cursor showing, and nothing here wants it.
-  if (answer.escaped) tk.Console.move_cursor(std::nullopt, std::nullopt, 0);
-  return answer.text == "Y" ? LauncherState::Checking : LauncherState::Menu;
+  if (answer.FieldEscaped) tk.Console.move_cursor(std::nullopt, std::nullopt, 0);
+  return answer.FieldText == "Y" ? LauncherState::Checking : LauncherState::Menu;
 }
 
 LauncherState Check(LauncherProgram& p) {

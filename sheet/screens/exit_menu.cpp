@@ -18,7 +18,7 @@ constexpr std::string_view kChoices[] = {" 1)    RESUME       ", " 2)    RESTART
 // Anything but "Y" in the field, whether ENTER or ESC ended it, keeps the
 // program running; the box is blanked and the menu drawn afresh.
 SheetState ConfirmExit(DialogState& tk) {
-  if (AskErrorQuestion(tk, "ARE YOU SURE ? (Y/N):", 1, InputMode::YesNo).text == "Y")
+  if (AskErrorQuestion(tk, "ARE YOU SURE ? (Y/N):", 1, InputMode::YesNo).FieldText == "Y")
     return SheetState::ProgramEnd;
   ShowMessage(tk, "");
   return SheetState::ExitMenu;

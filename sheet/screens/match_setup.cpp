@@ -62,7 +62,7 @@ void ChooseDevice(SheetProgram& p) {
 std::optional<std::string> Ask(DialogState& tk, std::string_view text, int field_length,
                                InputMode mode) {
   FieldAnswer answer = AskQuestion(tk, text, field_length, mode);
-  if (!answer.escaped) return std::move(answer.text);
+  if (!answer.FieldEscaped) return std::move(answer.FieldText);
   tk.Console.move_cursor(std::nullopt, std::nullopt, 0);
   return std::nullopt;
 }

@@ -53,10 +53,11 @@ void DrawMenuBox(DialogState& tk, std::span<const std::string_view> choices) {
 
 int RunChoiceMenu(DialogState& tk, int choices) {
   tk.Console.move_cursor(kMenuFirstChoiceRow, kMenuBarColumn);
-  return HighlightMenu(
-             tk,
-             {.width = kBoxInnerWidth, .numbered = true, .choice = 0, .last_choice = choices - 1})
-      .choice;
+  return HighlightMenu(tk, {.MenuWidth = kBoxInnerWidth,
+                            .MenuNumbered = true,
+                            .MenuChoice = 0,
+                            .MenuLastChoice = choices - 1})
+      .MenuChoice;
 }
 
 }  // namespace pt::sheet

@@ -34,7 +34,7 @@ void ReportFailedOpen(DialogState& tk, const Failure& failure) {
 std::optional<std::string> OutputNameFor(DialogState& tk, const OutputChoice& output) {
   if (output.name_prompt.empty()) return std::string(output.channel_name);
   std::string name =
-      AskQuestion(tk, output.name_prompt, output.name_length, InputMode::FreeText).text;
+      AskQuestion(tk, output.name_prompt, output.name_length, InputMode::FreeText).FieldText;
   if (name.empty()) return std::nullopt;
   return name += output.file_suffix;
 }

@@ -33,8 +33,8 @@ SheetState LeaguePrompt(SheetProgram& p) {
   PressReturnToStart(tk);
 
   const FieldAnswer name = AskQuestion(tk, "FILENAME:", 8, InputMode::FreeText);
-  if (name.escaped) return SheetState::ProgramEnd;
-  p.LeagueName = name.text;
+  if (name.FieldEscaped) return SheetState::ProgramEnd;
+  p.LeagueName = name.FieldText;
   if (p.LeagueName.empty()) return SheetState::RetryPoint;
 
   ShowMessage(tk, "READING LEAGUE DATA");

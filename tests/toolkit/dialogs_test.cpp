@@ -38,7 +38,7 @@ class PromptBoxGeometry : public ::testing::TestWithParam<BoxCase> {};
 TEST_P(PromptBoxGeometry, BoxIsCentredWithHalvesRoundedUp) {
   const BoxCase& c = GetParam();
   DialogFixture f;
-  EXPECT_EQ(PromptBox(f.tk, {.text = c.text, .field_length = c.field, .is_error = true}),
+  EXPECT_EQ(PromptBox(f.tk, {.PromptText = c.text, .FieldLength = c.field, .PromptIsError = true}),
             std::nullopt);
   const int L = static_cast<int>(c.text.size());
   EXPECT_EQ(f.text(21, c.left, 1), "╔") << f.dump();
@@ -75,7 +75,7 @@ TEST(PromptBox, ErrorColourHoldsForItsOwnCallOnly) {
   f.backend.type("ENTER");
   const FieldAnswer answer = AskQuestion(f.tk, "TEAM 1 NAME:", 14, InputMode::FreeText);
   EXPECT_TRUE(RowHasAttr(f.grid(), 22, 29, 12, 15)) << f.dump();
-  EXPECT_FALSE(answer.escaped);
+  EXPECT_FALSE(answer.FieldEscaped);
   f.backend.type("ENTER");
   AskErrorQuestion(f.tk, "ARE YOU SURE ? (Y/N):", 1, InputMode::YesNo);
   EXPECT_TRUE(RowHasAttr(f.grid(), 22, 31, 21, 4)) << f.dump();
@@ -86,16 +86,16 @@ TEST(PromptBox, OnlyBlanksWhenTheTextIsEmpty) {
   ShowMessage(f.tk, "READING LEAGUE DATA");
   // Even with input wanted, an empty text only blanks: no key is read.
   f.backend.type("A ENTER");
-  EXPECT_EQ(PromptBox(f.tk, {.text = "",
-                             .field_length = 8,
-                             .input_mode = InputMode::FreeText,
-                             .wants_input = true,
-                             .is_error = true}),
+  EXPECT_EQ(PromptBox(f.tk, {.PromptText = "",
+                             .FieldLength = 8,
+                             .InputMode = InputMode::FreeText,
+                             .PromptWantsInput = true,
+                             .PromptIsError = true}),
             std::nullopt);
   for (int r = 21; r <= 23; ++r) EXPECT_EQ(f.text(r, 1, 78), std::string(78, ' '));
   const FieldAnswer nothing = AskQuestion(f.tk, "", 8, InputMode::FreeText);
-  EXPECT_EQ(nothing.text, "");
-  EXPECT_FALSE(nothing.escaped);
+  EXPECT_EQ(nothing.FieldText, "");
+  EXPECT_FALSE(nothing.FieldEscaped);
   EXPECT_FALSE(f.backend.script_done());
 }
 
@@ -104,11 +104,11 @@ TEST(PromptBox, AMessageReadsNoKeys) {
   f.backend.type("A ENTER");
   ShowMessage(f.tk, "PRINTING ...");
   ShowErrorMessage(f.tk, "DISK FULL - PRESS RETURN");
-  EXPECT_EQ(PromptBox(f.tk, {.text = "SHEET NAME:", .field_length = 8}), std::nullopt);
+  EXPECT_EQ(PromptBox(f.tk, {.PromptText = "SHEET NAME:", .FieldLength = 8}), std::nullopt);
   EXPECT_EQ(f.text(22, 32, 11), "SHEET NAME:") << f.dump();
   EXPECT_EQ(f.text(22, 43, 9), std::string(9, ' ')) << "the answer area stays blank";
   const FieldAnswer typed = AskQuestion(f.tk, "SHEET NAME:", 8, InputMode::FreeText);
-  EXPECT_EQ(typed.text, "A") << "the keys were all left for the question";
+  EXPECT_EQ(typed.FieldText, "A") << "the keys were all left for the question";
   EXPECT_TRUE(f.backend.script_done());
 }
 
@@ -130,7 +130,7 @@ struct FieldCase {
   InputMode mode;
   int length;
   const char* keys;
-  const char* text;  // the answer's text afterwards
+  const char* text;  // FieldText afterwards
   int beeps;
 };
 
@@ -141,9 +141,9 @@ TEST_P(FieldEditorKeys, AcceptsRefusesAndDrops) {
   DialogFixture f;
   f.backend.type(c.keys);
   const FieldAnswer answer = AskQuestion(f.tk, "Q:", c.length, c.mode);
-  EXPECT_EQ(answer.text, c.text);
+  EXPECT_EQ(answer.FieldText, c.text);
   EXPECT_EQ(f.backend.beeps(), c.beeps);
-  EXPECT_FALSE(answer.escaped);
+  EXPECT_FALSE(answer.FieldEscaped);
   EXPECT_TRUE(f.backend.script_done()) << "ENTER, the last key, ends the input";
   // The answer area shows what was stored.
   EXPECT_EQ(f.text(22, f.con.cursor_column() - static_cast<int>(std::string(c.text).size()),
@@ -197,8 +197,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FieldEditor, BackspaceBlanksCellAndCursorFollowsFullness) {
-  const Prompt name{
-      .text = "NAME:", .field_length = 2, .input_mode = InputMode::FreeText, .wants_input = true};
+  const Prompt name{.PromptText = "NAME:",
+                    .FieldLength = 2,
+                    .InputMode = InputMode::FreeText,
+                    .PromptWantsInput = true};
   DialogFixture f;
   f.backend.type("AB");
   EXPECT_THROW(PromptBox(f.tk, name), ScriptExhausted);
@@ -221,15 +223,15 @@ TEST(FieldEditor, EscKeepsTextEnterHidesCursor) {
   DialogFixture f;
   f.backend.type("AB ESC");
   const FieldAnswer escaped = AskQuestion(f.tk, "TEAM 1 NAME:", 14, InputMode::FreeText);
-  EXPECT_TRUE(escaped.escaped);
-  EXPECT_EQ(escaped.text, "AB");
+  EXPECT_TRUE(escaped.FieldEscaped);
+  EXPECT_EQ(escaped.FieldText, "AB");
   EXPECT_TRUE(f.backend.script_done());
   EXPECT_TRUE(f.grid().cursor().visible) << "ESC leaves the cursor as it was";
 
   f.backend.type("ENTER");
   const FieldAnswer entered = AskQuestion(f.tk, "TEAM 1 NAME:", 14, InputMode::FreeText);
-  EXPECT_FALSE(entered.escaped);
-  EXPECT_EQ(entered.text, "");
+  EXPECT_FALSE(entered.FieldEscaped);
+  EXPECT_EQ(entered.FieldText, "");
   EXPECT_TRUE(f.backend.script_done());
   EXPECT_FALSE(f.grid().cursor().visible);
 }
@@ -250,8 +252,10 @@ struct MenuFixture : DialogFixture {
   MenuAnswer run(const char* script, bool numbered = true, int first = 0) {
     backend.type(script);
     con.move_cursor(7 + first, 30);
-    return HighlightMenu(
-        tk, {.width = 20, .numbered = numbered, .choice = first, .last_choice = items_ - 1});
+    return HighlightMenu(tk, {.MenuWidth = 20,
+                              .MenuNumbered = numbered,
+                              .MenuChoice = first,
+                              .MenuLastChoice = items_ - 1});
   }
   // The row whose bar cells are highlighted; checks the others are not.
   int highlighted_row() const {
@@ -285,8 +289,8 @@ TEST_P(MenuKeys, MovesAndChooses) {
   const MenuCase& c = GetParam();
   MenuFixture f(c.items);
   const MenuAnswer answer = f.run(c.keys, c.numbered, c.first);
-  EXPECT_EQ(answer.choice, c.choice) << f.dump();
-  EXPECT_EQ(answer.escaped, c.escaped);
+  EXPECT_EQ(answer.MenuChoice, c.choice) << f.dump();
+  EXPECT_EQ(answer.MenuEscaped, c.escaped);
   EXPECT_TRUE(f.backend.script_done()) << "the last key ends the menu";
   EXPECT_EQ(f.highlighted_row(), 7 + c.choice);
   EXPECT_EQ(f.con.cursor_row(), 7 + c.choice);

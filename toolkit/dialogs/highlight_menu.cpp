@@ -23,14 +23,14 @@ BarMove BarMoveFor(const std::string& key) {
 }
 
 // The bar from its item to the item `to`, the cursor following it.
-void MoveBar(DialogState& tk, int width, int top_row, int to) {
-  ToggleHighlight(tk, width);
+void MoveBar(DialogState& tk, int MenuWidth, int top_row, int to) {
+  ToggleHighlight(tk, MenuWidth);
   tk.Console.move_cursor(top_row + to, tk.Console.cursor_column());
-  ToggleHighlight(tk, width);
+  ToggleHighlight(tk, MenuWidth);
 }
 }  // namespace
 
-void ToggleHighlight(DialogState& tk, int width) {
+void ToggleHighlight(DialogState& tk, int MenuWidth) {
   Console& con = tk.Console;
   const int col = con.cursor_column();
   const int row = con.cursor_row();
@@ -38,7 +38,7 @@ void ToggleHighlight(DialogState& tk, int width) {
   const bool highlighted = con.read_cell_attr(row, col) == color::kHighlightAttr;
   const int fg = highlighted ? kMenuFg : color::kHighlightFg;
   const int bg = highlighted ? kMenuBg : color::kHighlightBg;
-  for (int i = 0; i < width; ++i) {
+  for (int i = 0; i < MenuWidth; ++i) {
     const char ch = static_cast<char>(con.read_cell_char(row, col + i));
     con.set_colors(fg, bg);
     con.write_text(std::string_view(&ch, 1));
@@ -49,10 +49,10 @@ void ToggleHighlight(DialogState& tk, int width) {
 
 MenuAnswer HighlightMenu(DialogState& tk, const MenuSettings& settings) {
   Console& con = tk.Console;
-  const int top_row = con.cursor_row() - settings.choice;
-  MenuAnswer answer{settings.choice, false};
-  int& choice = answer.choice;
-  ToggleHighlight(tk, settings.width);
+  const int top_row = con.cursor_row() - settings.MenuChoice;
+  MenuAnswer answer{settings.MenuChoice, false};
+  int& choice = answer.MenuChoice;
+  ToggleHighlight(tk, settings.MenuWidth);
   for (;;) {
     std::string key;
     do {
@@ -61,23 +61,23 @@ MenuAnswer HighlightMenu(DialogState& tk, const MenuSettings& settings) {
 
     if (key == keys::kEnter) return answer;
     if (key == keys::kEsc) {
-      answer.escaped = true;
+      answer.MenuEscaped = true;
       return answer;
     }
     if (const BarMove move = BarMoveFor(key); move != BarMove::None) {
       const bool up = move == BarMove::Up;
       if (up && choice == 0) continue;
-      if (!up && choice + 1 > settings.last_choice) continue;
+      if (!up && choice + 1 > settings.MenuLastChoice) continue;
       choice += up ? -1 : 1;
-      MoveBar(tk, settings.width, top_row, choice);
+      MoveBar(tk, settings.MenuWidth, top_row, choice);
       continue;
     }
     // Digits pick an item, but only while the bar is on the first one.
-    if (!settings.numbered || choice != 0) continue;
+    if (!settings.MenuNumbered || choice != 0) continue;
     const int value = to_integer(text_number(key));
-    if (value == 0 || value > settings.last_choice + 1) continue;
+    if (value == 0 || value > settings.MenuLastChoice + 1) continue;
     choice = value - 1;
-    MoveBar(tk, settings.width, top_row, choice);
+    MoveBar(tk, settings.MenuWidth, top_row, choice);
     return answer;
   }
 }

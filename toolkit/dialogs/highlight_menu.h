@@ -9,17 +9,17 @@
 namespace pt {
 
 struct MenuSettings {
-  int width = 0;          // the bar's cells
-  bool numbered = false;  // digits 1 to last_choice + 1 pick an item
-  int choice = 0;         // the item the bar starts on, counted from 0
-  int last_choice = 0;    // the last item
+  int MenuWidth = 0;          // the bar's cells
+  bool MenuNumbered = false;  // digits 1 to MenuLastChoice + 1 pick an item
+  int MenuChoice = 0;         // the item the bar starts on, counted from 0
+  int MenuLastChoice = 0;     // the last item
 };
 
 // The item chosen, and whether ESC ended the menu (the bar's item is then
-// choice all the same).
+// MenuChoice all the same).
 struct MenuAnswer {
-  int choice = 0;
-  bool escaped = false;
+  int MenuChoice = 0;
+  bool MenuEscaped = false;
 };
 
 // + and - (or the Down and Up arrows) move the bar, ENTER takes its item and
@@ -29,6 +29,6 @@ MenuAnswer HighlightMenu(DialogState& tk, const MenuSettings& settings);
 
 // Switches the row at the cursor between the bar's colours and the menu's,
 // as its first cell shows it now.
-void ToggleHighlight(DialogState& tk, int width);
+void ToggleHighlight(DialogState& tk, int MenuWidth);
 
 }  // namespace pt

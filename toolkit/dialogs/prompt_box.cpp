@@ -44,10 +44,10 @@ std::optional<FieldAnswer> PromptBox(DialogState& tk, const Prompt& prompt) {
     con.write_text(kBlankRow);
   else
     con.write_line(kBlankRow);
-  if (prompt.text.empty()) return std::nullopt;
+  if (prompt.PromptText.empty()) return std::nullopt;
 
-  const int L = static_cast<int>(prompt.text.size());
-  const int F = prompt.field_length;
+  const int L = static_cast<int>(prompt.PromptText.size());
+  const int F = prompt.FieldLength;
   con.move_cursor(top, 1);
   // Halves are rounded up, so the box leans one column to the left.
   const int half_width = static_cast<int>(std::floor((L + F) / 2.0 + 0.5));
@@ -59,8 +59,8 @@ std::optional<FieldAnswer> PromptBox(DialogState& tk, const Prompt& prompt) {
 
   con.move_cursor(std::nullopt, C);
   con.write_text(std::string(BoxVertical) + " ");
-  con.set_colors(prompt.is_error ? color::kRed : color::kBrightWhite, color::kBlack);
-  con.write_text(prompt.text);
+  con.set_colors(prompt.PromptIsError ? color::kRed : color::kBrightWhite, color::kBlack);
+  con.write_text(prompt.PromptText);
   con.set_colors(color::kDarkGrey, color::kBlack);
   con.write_spaces(F);
   con.write_text(" ");
@@ -76,13 +76,13 @@ std::optional<FieldAnswer> PromptBox(DialogState& tk, const Prompt& prompt) {
   con.move_cursor(top + 1, 1);
   con.set_colors(color::kWhite, color::kBlack);
   con.move_cursor(std::nullopt, 42 - half_width + L);
-  if (!prompt.wants_input) return std::nullopt;
-  return FieldEditor(tk, F, prompt.input_mode);
+  if (!prompt.PromptWantsInput) return std::nullopt;
+  return FieldEditor(tk, F, prompt.InputMode);
 }
 
-FieldAnswer FieldEditor(DialogState& tk, int field_length, InputMode mode) {
+FieldAnswer FieldEditor(DialogState& tk, int FieldLength, InputMode InputMode) {
   Console& con = tk.Console;
-  const int F = field_length;
+  const int F = FieldLength;
   FieldAnswer answer;
 
   const int row = con.cursor_row();
@@ -90,7 +90,7 @@ FieldAnswer FieldEditor(DialogState& tk, int field_length, InputMode mode) {
   con.set_colors(color::kWhite, color::kBlack);
   con.write_text(std::string(static_cast<std::size_t>(std::max(F, 0)), ' '));
   con.move_cursor(row, col, 1, 0, 31);
-  std::string& text = answer.text;
+  std::string& text = answer.FieldText;
 
   for (;;) {
     const bool room = static_cast<int>(text.size()) < F;
@@ -113,16 +113,16 @@ FieldAnswer FieldEditor(DialogState& tk, int field_length, InputMode mode) {
       return answer;
     }
     if (key == keys::kEsc) {
-      answer.escaped = true;  // the cursor is left as it is
+      answer.FieldEscaped = true;  // the cursor is left as it is
       return answer;
     }
-    const std::string& allowed = allowed_chars_for(mode);
+    const std::string& allowed = allowed_chars_for(InputMode);
     key = CapitalIfAllowed(std::move(key), allowed);
     if (allowed.find(key) == std::string::npos) {
       con.beep();  // also on a full field: the refusal comes first
       continue;
     }
-    if (mode == InputMode::YesNo) {
+    if (InputMode == InputMode::YesNo) {
       if (key == "+") key = "Y";
       if (key == "-") key = "N";
     }
@@ -132,26 +132,30 @@ FieldAnswer FieldEditor(DialogState& tk, int field_length, InputMode mode) {
   }
 }
 
-void ShowMessage(DialogState& tk, std::string_view text) { PromptBox(tk, {.text = text}); }
-
-void ShowErrorMessage(DialogState& tk, std::string_view text) {
-  PromptBox(tk, {.text = text, .is_error = true});
+void ShowMessage(DialogState& tk, std::string_view PromptText) {
+  PromptBox(tk, {.PromptText = PromptText});
 }
 
-FieldAnswer AskQuestion(DialogState& tk, std::string_view text, int field_length, InputMode mode) {
-  return PromptBox(
-             tk,
-             {.text = text, .field_length = field_length, .input_mode = mode, .wants_input = true})
+void ShowErrorMessage(DialogState& tk, std::string_view PromptText) {
+  PromptBox(tk, {.PromptText = PromptText, .PromptIsError = true});
+}
+
+FieldAnswer AskQuestion(DialogState& tk, std::string_view PromptText, int FieldLength,
+                        InputMode InputMode) {
+  return PromptBox(tk, {.PromptText = PromptText,
+                        .FieldLength = FieldLength,
+                        .InputMode = InputMode,
+                        .PromptWantsInput = true})
       .value_or(FieldAnswer{});
 }
 
-FieldAnswer AskErrorQuestion(DialogState& tk, std::string_view text, int field_length,
-                             InputMode mode) {
-  return PromptBox(tk, {.text = text,
-                        .field_length = field_length,
-                        .input_mode = mode,
-                        .wants_input = true,
-                        .is_error = true})
+FieldAnswer AskErrorQuestion(DialogState& tk, std::string_view PromptText, int FieldLength,
+                             InputMode InputMode) {
+  return PromptBox(tk, {.PromptText = PromptText,
+                        .FieldLength = FieldLength,
+                        .InputMode = InputMode,
+                        .PromptWantsInput = true,
+                        .PromptIsError = true})
       .value_or(FieldAnswer{});
 }
 

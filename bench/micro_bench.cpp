@@ -153,7 +153,7 @@ void BM_console_read_item(benchmark::State& state) {
   std::string item;
   const long items = kRecords * kItemsPerRecord;
   for (auto _ : state) {
-    con.open_channel(pt::HostPath{path}, 1, pt::sheet::Loc::BowlerOpen);
+    con.open_located_file(path, 1, pt::sheet::Loc::BowlerOpen);
     for (long i = 0; i < items; ++i) {
       con.read_item(1, item, pt::sheet::Loc::BowlerItem);
       benchmark::DoNotOptimize(item.data());

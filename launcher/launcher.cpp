@@ -15,17 +15,17 @@ namespace pt::launcher {
 namespace {
 
 LauncherState Start(LauncherProgram& p) {
-  ResetScreen(p.tk);
-  TitleScreen(p.tk, {"P t L a u n c h", ""});
-  PressReturnToStart(p.tk);
+  ResetScreen(p.Dialogs);
+  TitleScreen(p.Dialogs, {"P t L a u n c h", ""});
+  PressReturnToStart(p.Dialogs);
   return LauncherState::Menu;
 }
 
 LauncherState MasterMenu(LauncherProgram& p) {
-  DialogState& tk = p.tk;
+  DialogState& tk = p.Dialogs;
   DrawMasterMenu(tk);
   ShowMenuHelp(tk);
-  tk.con.move_cursor(kMenuTopRow, kMenuBarColumn);
+  tk.Console.move_cursor(kMenuTopRow, kMenuBarColumn);
   const MenuAnswer answer =
       HighlightMenu(tk, {.MenuWidth = kMenuBarWidth,
                          .MenuNumbered = false,
@@ -37,54 +37,54 @@ LauncherState MasterMenu(LauncherProgram& p) {
 }
 
 LauncherState Confirm(LauncherProgram& p) {
-  DialogState& tk = p.tk;
+  DialogState& tk = p.Dialogs;
   const ProgramEntry& entry = kPrograms.at(static_cast<std::size_t>(p.MenuChoice));
   p.ProgramName = entry.name;
   p.Question = entry.question;
   const FieldAnswer answer = AskQuestion(tk, p.Question, 1, InputMode::YesNo);
   // The field's text decides, whether ENTER or ESC ended it; ESC leaves the
   // cursor showing, and nothing here wants it.
-  if (answer.FieldEscaped) tk.con.move_cursor(std::nullopt, std::nullopt, 0);
+  if (answer.FieldEscaped) tk.Console.move_cursor(std::nullopt, std::nullopt, 0);
   return answer.FieldText == "Y" ? LauncherState::Checking : LauncherState::Menu;
 }
 
 LauncherState Check(LauncherProgram& p) {
-  DialogState& tk = p.tk;
-  CheckProgramFile(p);
-  if (tk.ErrorCode == 0) return LauncherState::Running;
+  DialogState& tk = p.Dialogs;
+  if (!CheckProgramFile(p)) return LauncherState::Running;
   ShowMessage(tk, "UNABLE TO FIND " + p.ProgramName + ".EXE - PRESS RETURN");
   WaitForReturn(tk);
   return LauncherState::Menu;
 }
 
 LauncherState Run(LauncherProgram& p) {
-  ShowMessage(p.tk, "LOADING " + p.ProgramName + ".EXE");
-  p.tk.con.run_command(p.ProgramName, Loc::ProgramRun);
+  ShowMessage(p.Dialogs, "LOADING " + p.ProgramName + ".EXE");
+  p.Dialogs.Console.run_command(p.ProgramName, Loc::ProgramRun);
   return LauncherState::Menu;
 }
 
 }  // namespace
 
 void StartupSettings(LauncherProgram& p) {
-  p.tk.con.hide_key_labels();
-  ClearFunctionKeys(p.tk.con);
-  p.tk.VersionText = kVersionText;
+  p.Dialogs.Console.hide_key_labels();
+  ClearFunctionKeys(p.Dialogs.Console);
+  p.Dialogs.VersionText = kVersionText;
 }
 
-void CheckProgramFile(LauncherProgram& p) {
-  DialogState& tk = p.tk;
-  Console& con = tk.con;
-  tk.ErrorCode = 0;
-  const TrapModeScope recording(tk, TrapMode::Record);
+std::optional<Failure> CheckProgramFile(LauncherProgram& p) {
+  Console& con = p.Dialogs.Console;
+  const TrapModeScope recording(p.Dialogs, TrapMode::Record);
   // The file this host can run for it, opened; with none (nothing of that
   // name, or only a folder, a DOS image or a file that cannot run) the open
   // of no file fails as that of a missing one.
-  con.open_channel(HostPath{p.files.locate(p.ProgramName).value_or("")}, 1, Loc::ProgramCheckOpen);
-  con.close_channel(1, Loc::ProgramCheckClose);
+  std::optional<Failure> failed =
+      con.open_located_file(p.FileLookup.host_path(p.ProgramName).path, 1, Loc::ProgramCheckOpen);
+  // After a failed open the channel is closed and its close no step.
+  if (auto close_failed = con.close_channel(1, Loc::ProgramCheckClose)) failed = close_failed;
+  return failed;
 }
 
 void LauncherEnd(LauncherProgram& p) {
-  Console& con = p.tk.con;
+  Console& con = p.Dialogs.Console;
   con.set_colors(color::kWhite, color::kBlack);
   con.clear_screen();
   con.write_line(kEndNotice);
@@ -111,7 +111,7 @@ LauncherState RunScreen(LauncherProgram& p, LauncherState state) {
 
 void RunLauncher(Console& con, const ProgramFiles& files) {
   LauncherProgram p(con, files);
-  ErrorTrap trap(p.tk, std::nullopt, static_cast<int>(LauncherState::Ended));
+  ErrorTrap trap(p.Dialogs, std::nullopt, static_cast<int>(LauncherState::Ended));
   const InstalledTrap installed(con, trap);
   StartupSettings(p);
   run_states(LauncherState::Starting, [&p](LauncherState state) { return RunScreen(p, state); });

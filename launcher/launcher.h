@@ -2,6 +2,7 @@
 // names the one it enters; the error trap enters LauncherEnd by the same loop.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,11 +26,11 @@ inline constexpr std::string_view kEndNotice = "PTLAUNCH ENDED - BACK TO THE SYS
 
 struct LauncherProgram {
   LauncherProgram(Console& console, const ProgramFiles& program_files)
-      : tk(console, kPromptTopRow, true), files(program_files) {}
+      : Dialogs(console, kPromptTopRow, true), FileLookup(program_files) {}
 
-  DialogState tk;
-  const ProgramFiles& files;
-  int MenuChoice = 0;  // the program chosen in the master menu, by its index
+  DialogState Dialogs;
+  const ProgramFiles& FileLookup;  // where the suite's program files are
+  int MenuChoice = 0;              // the program chosen in the master menu, by its index
   std::string ProgramName;
   std::string Question;
 };
@@ -42,9 +43,9 @@ struct LauncherProgram {
 LauncherState RunScreen(LauncherProgram& p, LauncherState state);
 
 void StartupSettings(LauncherProgram& p);
-// Opens and closes the program's file on channel 1 in TrapMode::Record; a
-// failure is left in ErrorCode.
-void CheckProgramFile(LauncherProgram& p);
+// Opens and closes the program's file on channel 1 in TrapMode::Record:
+// nothing when the file is there, else the failure.
+[[nodiscard]] std::optional<Failure> CheckProgramFile(LauncherProgram& p);
 [[noreturn]] void LauncherEnd(LauncherProgram& p);
 
 }  // namespace pt::launcher

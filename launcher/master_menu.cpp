@@ -18,7 +18,7 @@ constexpr auto kVersionRight = "          ║"_cp;
 }  // namespace
 
 void DrawMasterMenu(DialogState& tk) {
-  Console& con = tk.con;
+  Console& con = tk.Console;
   con.set_colors(color::kWhite, color::kBlack, color::kCyan);
   con.clear_screen();
 
@@ -47,7 +47,7 @@ void DrawMasterMenu(DialogState& tk) {
 }
 
 void ShowMenuHelp(DialogState& tk) {
-  Console& con = tk.con;
+  Console& con = tk.Console;
   con.move_cursor(22, 1);
   con.set_colors(color::kWhite, color::kBlack);
   // No line ends: the blanks wrap into the next rows and row 24 never scrolls.

@@ -27,7 +27,7 @@ std::optional<std::string> RunnableEntry(const std::string& dir, const std::stri
 
 ProgramFiles ProgramFiles::for_this_host() {
   std::vector<std::string> dirs{"."};
-  if (auto own = running_program_directory()) dirs.push_back(*own);
+  if (auto own = RunningProgramDirectory()) dirs.push_back(*own);
   return ProgramFiles(std::move(dirs));
 }
 
@@ -40,7 +40,7 @@ std::optional<std::string> ProgramFiles::locate(std::string_view program) const 
   return std::nullopt;
 }
 
-std::optional<std::string> running_program_directory() {
+std::optional<std::string> RunningProgramDirectory() {
   std::error_code err;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", err);
   if (err || !self.is_absolute()) return std::nullopt;

@@ -15,6 +15,13 @@
 
 namespace pt::launcher {
 
+// A program file as the lookup gives it to the console: a path, absolute or
+// relative to the current directory, opened as it is. The empty path is the
+// lookup that found none: its open fails as that of a missing file (53).
+struct HostPath {
+  std::string path;
+};
+
 class ProgramFiles {
  public:
   // dirs: searched in this order; "." is the current directory.
@@ -30,6 +37,8 @@ class ProgramFiles {
   // then the name in small letters, which a folder that cannot be listed
   // still gives.
   std::optional<std::string> locate(std::string_view program) const;
+  // The same as the console opens it.
+  HostPath host_path(std::string_view program) const { return {locate(program).value_or("")}; }
 
   const std::vector<std::string>& dirs() const { return dirs_; }
 
@@ -39,6 +48,6 @@ class ProgramFiles {
 
 // The directory of the running program's file, or nothing when the host
 // does not tell.
-std::optional<std::string> running_program_directory();
+std::optional<std::string> RunningProgramDirectory();
 
 }  // namespace pt::launcher

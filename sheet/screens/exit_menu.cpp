@@ -1,16 +1,17 @@
 // "EXIT PROGRAM": resume the match setup, restart with another league, or
 // end after "ARE YOU SURE ? (Y/N):".
+#include "sheet/screens/exit_menu.h"
+
 #include <string>
 
 #include "sheet/screens/menu_screen.h"
-#include "sheet/screens/program_flow.h"
 #include "toolkit/console/colors.h"
 #include "toolkit/dialogs/prompt_box.h"
 
 namespace pt::sheet {
 
 namespace {
-enum ExitChoice { kResume = 0, kRestart = 1, kExit = 2 };
+enum class ExitChoice { Resume, Restart, Exit };  // in menu order
 constexpr std::string_view kChoices[] = {" 1)    RESUME       ", " 2)    RESTART      ",
                                          " 3)     EXIT        "};
 
@@ -25,8 +26,8 @@ SheetState ConfirmExit(DialogState& tk) {
 }  // namespace
 
 SheetState ExitMenu(SheetProgram& p) {
-  DialogState& tk = p.tk;
-  Console& con = tk.con;
+  DialogState& tk = p.Dialogs;
+  Console& con = tk.Console;
   con.clear_screen();
   DrawTitleBar(con, 33, "EXIT PROGRAM", 35);
 
@@ -37,12 +38,12 @@ SheetState ExitMenu(SheetProgram& p) {
   const std::string blank_row(78, ' ');
   for (int row = 11; row <= 16; ++row) con.write_line(blank_row);
 
-  switch (RunChoiceMenu(tk, static_cast<int>(std::size(kChoices)))) {
-    case kResume:
+  switch (static_cast<ExitChoice>(RunChoiceMenu(tk, static_cast<int>(std::size(kChoices))))) {
+    case ExitChoice::Resume:
       return SheetState::MatchSetup;
-    case kRestart:
+    case ExitChoice::Restart:
       return SheetState::Restart;
-    case kExit:
+    case ExitChoice::Exit:
     default:
       return ConfirmExit(tk);
   }

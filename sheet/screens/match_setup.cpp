@@ -1,6 +1,8 @@
 // The print menu: the output device, the two teams and the lane, the three
 // options and the last word before printing. Every entry starts from the
 // reset; nothing is kept from one match to the next.
+#include "sheet/screens/match_setup.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,7 +12,6 @@
 #include "sheet/core/league.h"
 #include "sheet/screens/menu_screen.h"
 #include "sheet/screens/output_open.h"
-#include "sheet/screens/program_flow.h"
 #include "toolkit/console/colors.h"
 #include "toolkit/console/keys.h"
 #include "toolkit/dialogs/prompt_box.h"
@@ -20,12 +21,12 @@ namespace pt::sheet {
 namespace {
 
 void Reset(SheetProgram& p) {
-  p.output = nullptr;
-  p.match = MatchRequest{};
-  p.match.options.eject_page = true;
+  p.ChosenOutput = nullptr;
+  p.Match = MatchRequest{};
+  p.Match.options.eject_page = true;
   // After an output failure the half-written channel is still open and F1 on.
-  p.tk.con.close_unfinished_channel(1, Loc::SetupClose);
-  p.tk.con.key_trap_off(kPauseKey);
+  p.Dialogs.Console.close_unfinished_channel(1, Loc::SetupClose);
+  p.Dialogs.Console.key_trap_off(kPauseKey);
 }
 
 void DrawTitle(Console& con) {
@@ -37,22 +38,22 @@ void DrawTitle(Console& con) {
 // The box and the two blank rows under it; also where a printer that could
 // not be opened brings the operator back to.
 void DrawDeviceBox(DialogState& tk) {
-  tk.con.move_cursor(3, 1);
-  tk.con.set_colors(color::kWhite, color::kBlue);
+  tk.Console.move_cursor(3, 1);
+  tk.Console.set_colors(color::kWhite, color::kBlue);
   std::vector<std::string_view> rows;
   for (const OutputChoice& output : OutputChoices()) rows.push_back(output.menu_row);
   DrawMenuBox(tk, rows);
-  tk.con.set_colors(color::kWhite, color::kBlack);
+  tk.Console.set_colors(color::kWhite, color::kBlack);
   const std::string blank_row(78, ' ');
-  tk.con.write_line(blank_row);
-  tk.con.write_line(blank_row);
+  tk.Console.write_line(blank_row);
+  tk.Console.write_line(blank_row);
 }
 
 // ESC takes the highlighted device, like ENTER.
 void ChooseDevice(SheetProgram& p) {
-  ShowMessage(p.tk, "SELECT OUTPUT DEVICE");
-  const int choice = RunChoiceMenu(p.tk, static_cast<int>(OutputChoices().size()));
-  p.output = &OutputChoices()[static_cast<std::size_t>(choice)];
+  ShowMessage(p.Dialogs, "SELECT OUTPUT DEVICE");
+  const int choice = RunChoiceMenu(p.Dialogs, static_cast<int>(OutputChoices().size()));
+  p.ChosenOutput = &OutputChoices()[static_cast<std::size_t>(choice)];
 }
 
 // A question of the dialog: the answer, or nothing when ESC backed out of it
@@ -61,27 +62,27 @@ std::optional<std::string> Ask(DialogState& tk, std::string_view text, int field
                                InputMode mode) {
   FieldAnswer answer = AskQuestion(tk, text, field_length, mode);
   if (!answer.FieldEscaped) return std::move(answer.FieldText);
-  tk.con.move_cursor(std::nullopt, std::nullopt, 0);
+  tk.Console.move_cursor(std::nullopt, std::nullopt, 0);
   return std::nullopt;
 }
 
 bool AskFirstTeam(SheetProgram& p) {
   std::optional<std::string> team;
   for (;;) {
-    team = Ask(p.tk, "TEAM 1 NAME:", 14, InputMode::FreeText);
+    team = Ask(p.Dialogs, "TEAM 1 NAME:", 14, InputMode::FreeText);
     if (!team) return false;
     if (team->empty()) continue;
-    if (FindTeam(p.league, *team)) break;
+    if (FindTeam(p.LoadedLeague, *team)) break;
     ShowNoSuchTeam(p);
   }
-  p.match.team1 = *team;
+  p.Match.team1 = *team;
   return true;
 }
 
 bool AskLane(SheetProgram& p) {
-  const std::optional<std::string> lane = Ask(p.tk, "LANE NUMBER:", 2, InputMode::Digits);
+  const std::optional<std::string> lane = Ask(p.Dialogs, "LANE NUMBER:", 2, InputMode::Digits);
   if (!lane) return false;
-  p.match.lane = *lane;
+  p.Match.lane = *lane;
   return true;
 }
 
@@ -89,16 +90,16 @@ bool AskLane(SheetProgram& p) {
 bool AskSecondTeam(SheetProgram& p) {
   std::optional<std::string> team;
   for (;;) {
-    team = Ask(p.tk, "TEAM 2 NAME:", 14, InputMode::FreeText);
+    team = Ask(p.Dialogs, "TEAM 2 NAME:", 14, InputMode::FreeText);
     if (!team) return false;
     if (team->empty()) {
-      p.match.team2 = kNoTeam;
+      p.Match.team2 = kNoTeam;
       return true;
     }
-    if (FindTeam(p.league, *team)) break;
+    if (FindTeam(p.LoadedLeague, *team)) break;
     ShowNoSuchTeam(p);
   }
-  p.match.team2 = *team;
+  p.Match.team2 = *team;
   return true;
 }
 
@@ -111,13 +112,13 @@ bool AskOption(DialogState& tk, std::string_view text, bool& option) {
 }
 
 bool AskOptions(SheetProgram& p) {
-  if (!AskOption(p.tk, "ROUND AVERAGES (Y/N):", p.match.options.round_averages)) return false;
-  if (!AskOption(p.tk, "SORT BY AVERAGE (Y/N):", p.match.options.sort_by_average)) return false;
-  if (!p.output->asks_eject) {
-    p.match.options.eject_page = false;
+  if (!AskOption(p.Dialogs, "ROUND AVERAGES (Y/N):", p.Match.options.round_averages)) return false;
+  if (!AskOption(p.Dialogs, "SORT BY AVERAGE (Y/N):", p.Match.options.sort_by_average)) return false;
+  if (!p.ChosenOutput->asks_eject_page) {
+    p.Match.options.eject_page = false;
     return true;
   }
-  return AskOption(p.tk, "EJECT PAGE (Y/N):", p.match.options.eject_page);
+  return AskOption(p.Dialogs, "EJECT PAGE (Y/N):", p.Match.options.eject_page);
 }
 
 // Only RETURN prints and only a capital "A" aborts; every other key is dropped.
@@ -125,7 +126,7 @@ bool ConfirmPrint(DialogState& tk) {
   ShowMessage(tk, "'A' FOR ABORT, OTHER TO PRINT");
   std::string key;
   do {
-    key = tk.con.poll_key();
+    key = tk.Console.poll_key();
   } while (key != keys::kEnter && key != "A");
   return key == keys::kEnter;
 }
@@ -133,12 +134,12 @@ bool ConfirmPrint(DialogState& tk) {
 
 SheetState MatchSetup(SheetProgram& p) {
   Reset(p);
-  DrawTitle(p.tk.con);
+  DrawTitle(p.Dialogs.Console);
   for (;;) {
-    DrawDeviceBox(p.tk);
+    DrawDeviceBox(p.Dialogs);
     ChooseDevice(p);
     if (!AskFirstTeam(p) || !AskLane(p) || !AskSecondTeam(p) || !AskOptions(p) ||
-        !ConfirmPrint(p.tk)) {
+        !ConfirmPrint(p.Dialogs)) {
       return SheetState::ExitMenu;
     }
     switch (OpenOutput(p)) {
@@ -153,8 +154,8 @@ SheetState MatchSetup(SheetProgram& p) {
 }
 
 void ShowNoSuchTeam(SheetProgram& p) {
-  ShowErrorMessage(p.tk, "NO SUCH TEAM! - PRESS RETURN");
-  WaitForReturn(p.tk);
+  ShowErrorMessage(p.Dialogs, "NO SUCH TEAM! - PRESS RETURN");
+  WaitForReturn(p.Dialogs);
 }
 
 }  // namespace pt::sheet

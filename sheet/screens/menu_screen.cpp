@@ -13,19 +13,19 @@ namespace {
 constexpr int kBoxLeftColumn = 29;
 constexpr int kBoxInnerWidth = 20;
 
-std::string rule(std::string_view left, std::string_view right) {
+std::string Rule(std::string_view left, std::string_view right) {
   std::string line(left);
   for (int i = 0; i < kBoxInnerWidth; ++i) line += BoxHorizontal;
   line += right;
   return line;
 }
 
-std::string framed(std::string_view inner) {
+std::string Framed(std::string_view inner) {
   return std::string(BoxVertical) + std::string(inner) + std::string(BoxVertical);
 }
 
 // The last three characters of the version text ("1.1" of "Version 1.1").
-std::string_view version_digits(std::string_view version) {
+std::string_view VersionDigits(std::string_view version) {
   return version.size() > 3 ? version.substr(version.size() - 3) : version;
 }
 }  // namespace
@@ -38,21 +38,21 @@ void DrawTitleBar(Console& con, int blanks_before, std::string_view title, int b
 
 void DrawMenuBox(DialogState& tk, std::span<const std::string_view> choices) {
   std::vector<std::string> rows = {
-      rule(BoxTopLeft, BoxTopRight),
-      framed("      PINTALLY      "),
-      framed(" CAPTAIN SHEET " + std::string(version_digits(tk.VersionText)) + "  "),
-      rule(BoxLeftJoin, BoxRightJoin),
+      Rule(BoxTopLeft, BoxTopRight),
+      Framed("      PINTALLY      "),
+      Framed(" CAPTAIN SHEET " + std::string(VersionDigits(tk.VersionText)) + "  "),
+      Rule(BoxLeftJoin, BoxRightJoin),
   };
-  for (std::string_view choice : choices) rows.push_back(framed(choice));
-  rows.push_back(rule(BoxBottomLeft, BoxBottomRight));
+  for (std::string_view choice : choices) rows.push_back(Framed(choice));
+  rows.push_back(Rule(BoxBottomLeft, BoxBottomRight));
   for (const std::string& row : rows) {
-    tk.con.move_cursor(std::nullopt, kBoxLeftColumn);
-    tk.con.write_line(row);
+    tk.Console.move_cursor(std::nullopt, kBoxLeftColumn);
+    tk.Console.write_line(row);
   }
 }
 
 int RunChoiceMenu(DialogState& tk, int choices) {
-  tk.con.move_cursor(kMenuFirstChoiceRow, kMenuBarColumn);
+  tk.Console.move_cursor(kMenuFirstChoiceRow, kMenuBarColumn);
   return HighlightMenu(tk, {.MenuWidth = kBoxInnerWidth,
                             .MenuNumbered = true,
                             .MenuChoice = 0,

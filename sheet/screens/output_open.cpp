@@ -1,8 +1,13 @@
 // The open runs in the recording mode, so that a failure comes back here to
-// be reported and recovered from instead of ending the program: a sheet name
-// that cannot be created is asked for again, a printer that cannot be opened
-// sends the operator back to the device choice.
+// be reported and recovered from instead of ending the program, the way the
+// output's after_failed_open says: a sheet name that cannot be created is
+// asked for again, a printer that cannot be opened sends the operator back
+// to the device choice.
 #include "sheet/screens/output_open.h"
+
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "toolkit/dialogs/error_trap.h"
 #include "toolkit/dialogs/prompt_box.h"
@@ -10,50 +15,50 @@
 namespace pt::sheet {
 
 namespace {
-// 0 when channel 1 is open on OutputName, else the failure code.
-int TryOpen(SheetProgram& p) {
-  DialogState& tk = p.tk;
-  tk.ErrorCode = 0;
-  const TrapModeScope recording(tk, TrapMode::Record);
-  tk.con.open_channel(p.OutputName, 1, ChannelMode::Output, Loc::OutputOpen);
-  return tk.ErrorCode;
+// Channel 1 opened on OutputName, or the failure of the open.
+std::optional<Failure> TryOpen(SheetProgram& p) {
+  const TrapModeScope recording(p.Dialogs, TrapMode::Record);
+  return p.Dialogs.Console.open_channel(p.OutputName, 1, ChannelMode::Output, Loc::OutputOpen);
 }
 
-void ReportFailedOpen(DialogState& tk) {
-  ErrorPrompt(tk);
-  tk.con.close_channel(1, Loc::OutputOpen);  // part of the open: a failed open left it closed
+void ReportFailedOpen(DialogState& tk, const Failure& failure) {
+  ErrorPrompt(tk, failure.code, failure.location);
+  tk.Console.close_channel(1, Loc::OutputOpen);  // part of the open: a failed open left it closed
 }
 
-// "SHEET NAME:" until a file opens; false when the name was left empty.
-// ESC ends the input like ENTER: what was typed is the name.
-bool OpenSheetFile(SheetProgram& p) {
-  DialogState& tk = p.tk;
-  for (;;) {
-    p.OutputName = AskQuestion(tk, "SHEET NAME:", 8, InputMode::FreeText).FieldText;
-    if (p.OutputName.empty()) return false;
-    p.OutputName += ".CAP";
-    if (TryOpen(p) == 0) return true;
-    ReportFailedOpen(tk);
-  }
+// The name the output is opened on: its channel name, or the answer to its
+// name prompt with its suffix; nothing when the answer was left empty. ESC
+// ends the input like ENTER: what was typed is the name.
+std::optional<std::string> OutputNameFor(DialogState& tk, const OutputChoice& output) {
+  if (output.name_prompt.empty()) return std::string(output.channel_name);
+  std::string name =
+      AskQuestion(tk, output.name_prompt, output.name_length, InputMode::FreeText).FieldText;
+  if (name.empty()) return std::nullopt;
+  return name += output.file_suffix;
 }
 }  // namespace
 
 Opening OpenOutput(SheetProgram& p) {
-  DialogState& tk = p.tk;
-  const OutputChoice& output = *p.output;
-  if (output.kind == OutputKind::File) {
-    if (!OpenSheetFile(p)) return Opening::Reset;
-  } else {
-    p.OutputName = output.channel_name;
-    if (output.clears_screen) tk.con.clear_screen();
-    if (TryOpen(p) != 0) {
-      ReportFailedOpen(tk);
-      return output.after_failed_open == AfterFailedOpen::DeviceAgain ? Opening::DeviceAgain
-                                                                      : Opening::Reset;
+  DialogState& tk = p.Dialogs;
+  const OutputChoice& output = *p.ChosenOutput;
+  for (;;) {
+    std::optional<std::string> name = OutputNameFor(tk, output);
+    if (!name) return Opening::Reset;
+    p.OutputName = std::move(*name);
+    if (output.clears_screen) tk.Console.clear_screen();
+    const std::optional<Failure> failed = TryOpen(p);
+    if (!failed) break;
+    ReportFailedOpen(tk, *failed);
+    switch (output.after_failed_open) {
+      case AfterFailedOpen::AskNameAgain:
+        continue;
+      case AfterFailedOpen::DeviceAgain:
+        return Opening::DeviceAgain;
+      case AfterFailedOpen::SetupAgain:
+        return Opening::Reset;
     }
   }
-  tk.ErrorCode = 0;
-  tk.con.key_trap_on(kPauseKey);
+  tk.Console.key_trap_on(kPauseKey);
   if (output.shows_printing) ShowMessage(tk, "PRINTING ...");
   return Opening::Opened;
 }

@@ -1,13 +1,14 @@
 // F1 holds the sheet output, F2 lets it go on. Both run as key-trap handlers
 // between two steps of the output; ContinueHandler runs nested inside the
 // waiting PauseHandler.
-#include "sheet/screens/program_flow.h"
+#include "sheet/screens/pause.h"
+
 #include "sheet/screens/screen_hold.h"
 
 namespace pt::sheet {
 
 void PauseHandler(SheetProgram& p) {
-  Console& con = p.tk.con;
+  Console& con = p.Dialogs.Console;
   // At a hold of the screen run the pause takes the place of the hold: its
   // hint would ask for a key the pause does not take.
   ClearHoldHint(p);
@@ -16,11 +17,11 @@ void PauseHandler(SheetProgram& p) {
   p.PauseReleased = false;
   // Only F2 ends the wait: check_traps dispatches it and reads no other key.
   while (!p.PauseReleased) con.check_traps();
-  ++p.pauses_taken;
+  ++p.PausesTaken;
 }
 
 void ContinueHandler(SheetProgram& p) {
-  Console& con = p.tk.con;
+  Console& con = p.Dialogs.Console;
   con.key_trap_on(kPauseKey);
   con.key_trap_off(kContinueKey);
   p.PauseReleased = true;

@@ -2,7 +2,11 @@
 // start-up settings, then one loop of screens that ends only in ProgramEnd.
 #include "sheet/screens/program_flow.h"
 
+#include "sheet/screens/exit_menu.h"
+#include "sheet/screens/match_setup.h"
+#include "sheet/screens/pause.h"
 #include "sheet/screens/sheet_output.h"
+#include "sheet/screens/start_sequence.h"
 #include "toolkit/console/state_loop.h"
 #include "toolkit/dialogs/error_trap.h"
 #include "toolkit/dialogs/startup.h"
@@ -25,14 +29,14 @@ void RunSheetProgram(Console& con, std::string& note_after_screen) {
   try {
     RunSheetProgram(p);
   } catch (const ProgramEnded&) {
-    note_after_screen = p.load_failure_note;
+    note_after_screen = p.FailedLoadNote;
     throw;
   }
 }
 
 void RunSheetProgram(SheetProgram& p) {
-  Console& con = p.tk.con;
-  ErrorTrap trap(p.tk, static_cast<int>(SheetState::MatchSetup),
+  Console& con = p.Dialogs.Console;
+  ErrorTrap trap(p.Dialogs, static_cast<int>(SheetState::MatchSetup),
                  static_cast<int>(SheetState::ProgramEnd));
   const InstalledTrap installed(con, trap);
   StartupSettings(p);
@@ -40,7 +44,7 @@ void RunSheetProgram(SheetProgram& p) {
 }
 
 SheetState RunScreen(SheetProgram& p, SheetState state) {
-  const TrapModeScope mode(p.tk, TrapModeOf(state));
+  const TrapModeScope mode(p.Dialogs, TrapModeOf(state));
   switch (state) {
     case SheetState::Restart:
       return TitleStart(p);
@@ -59,17 +63,17 @@ SheetState RunScreen(SheetProgram& p, SheetState state) {
 }
 
 void StartupSettings(SheetProgram& p) {
-  Console& con = p.tk.con;
+  Console& con = p.Dialogs.Console;
   con.hide_key_labels();
   con.arm_key_trap(kPauseKey, [&p] { PauseHandler(p); });
   con.arm_key_trap(kContinueKey, [&p] { ContinueHandler(p); });
   ClearFunctionKeys(con);  // every trap, F1 and F2 included, is off afterwards
   p.PauseReleased = false;
-  p.tk.VersionText = "Version 1.1";
+  p.Dialogs.VersionText = "Version 1.1";
 }
 
 void ProgramEnd(SheetProgram& p) {
-  Console& con = p.tk.con;
+  Console& con = p.Dialogs.Console;
   con.clear_screen();
   con.write_line("Captain sheet maker ended.");
   con.end_program();

@@ -1,9 +1,10 @@
-// PTSHEET's screens and the loop that runs them.
+// PTSHEET from its first step to its last: the loop that runs its screens.
 #pragma once
 
 #include <string>
 
 #include "sheet/screens/sheet_state.h"
+#include "toolkit/dialogs/error_trap.h"
 
 namespace pt::sheet {
 
@@ -23,17 +24,9 @@ SheetState RunScreen(SheetProgram& p, SheetState state);
 // its failures in a scope of its own inside it.
 TrapMode TrapModeOf(SheetState state);
 
+// The function keys' traps armed and off, the version text set.
 void StartupSettings(SheetProgram& p);
-// The restart point: colours, clear screen, title screen.
-SheetState TitleStart(SheetProgram& p);
-// The retry point: "PRESS RETURN TO START", the league prompt and the load.
-SheetState LeaguePrompt(SheetProgram& p);
-void PauseHandler(SheetProgram& p);
-void ContinueHandler(SheetProgram& p);
-
-SheetState MatchSetup(SheetProgram& p);
-SheetState ExitMenu(SheetProgram& p);
+// Clear, the notice, the end of the program.
 [[noreturn]] void ProgramEnd(SheetProgram& p);
-void ShowNoSuchTeam(SheetProgram& p);
 
 }  // namespace pt::sheet

@@ -32,11 +32,11 @@ class ChannelSink : public PagedSink {
  public:
   explicit ChannelSink(SheetProgram& p)
       : p_(p),
-        control_glyphs_(p.output->shows_control_glyphs),
-        holds_(p.output->holds_each_screen) {}
+        control_glyphs_(p.ChosenOutput->shows_control_glyphs),
+        holds_(p.ChosenOutput->holds_each_screen) {}
   void line(SheetPart part, std::string_view text, bool starts_page) override {
     if (holds_ && unseen_ == kLinesPerScreen) hold();
-    Console& con = p_.tk.con;
+    Console& con = p_.Dialogs.Console;
     if (starts_page) con.begin_page(kChannel);
     const Chan ch{kChannel, LocationOf(part)};
     if (text.empty()) {
@@ -69,17 +69,17 @@ class ChannelSink : public PagedSink {
 SheetState WriteMatchSheets(SheetProgram& p) {
   ChannelSink sink(p);
   PageMarks pages(sink);
-  MakeMatchSheets(p.league, p.match, pages);
+  MakeMatchSheets(p.LoadedLeague, p.Match, pages);
   sink.finish();
   return FinishOutput(p);
 }
 
 SheetState FinishOutput(SheetProgram& p) {
-  Console& con = p.tk.con;
+  Console& con = p.Dialogs.Console;
   con.key_trap_off(kPauseKey);
-  if (p.output->asks_eject && p.match.options.eject_page)
+  if (p.ChosenOutput->ends_with_form_feed && p.Match.options.eject_page)
     con.write_text("\f", Chan{kChannel, Loc::SheetFormFeed});
-  if (p.output->clears_screen) con.clear_screen();
+  if (p.ChosenOutput->clears_screen) con.clear_screen();
   con.close_channel(kChannel, Loc::SheetClose);
   return SheetState::ExitMenu;
 }

@@ -37,24 +37,24 @@ struct HoldHint {
 };
 
 struct SheetProgram {
-  explicit SheetProgram(Console& console) : tk(console, kPromptTopRow, false) {}
+  explicit SheetProgram(Console& console) : Dialogs(console, kPromptTopRow, false) {}
 
-  DialogState tk;
+  DialogState Dialogs;
   bool PauseReleased = false;
-  std::optional<HoldHint> hold_hint;  // while the screen run's hold shows its hint
-  int pauses_taken = 0;               // F1 pauses so far; one ends a hold it began in
+  std::optional<HoldHint> ShownHoldHint;  // while the screen run's hold shows its hint
+  int PausesTaken = 0;                    // F1 pauses so far; one ends a hold it began in
 
   // The league of the last successful load; replaced whole by the next one.
   std::string LeagueName;
-  League league;
+  League LoadedLeague;
   // Why the last load failed, for the terminal once the screen is put back;
   // empty after a load that succeeded.
-  std::string load_failure_note;
+  std::string FailedLoadNote;
 
   // The print menu's answers, reset at every entry to it.
-  const OutputChoice* output = nullptr;  // the output chosen
-  std::string OutputName;                // what channel 1 is open on
-  MatchRequest match;
+  const OutputChoice* ChosenOutput = nullptr;
+  std::string OutputName;  // what channel 1 is open on
+  MatchRequest Match;
 };
 
 }  // namespace pt::sheet

@@ -31,7 +31,7 @@ TEST_F(HostPathOpen, ReadsAFileOutsideTheCurrentDirectoryByItsPath) {
   const std::string file = dir.write("elsewhere/PROG", "MZ,12\r\n");
   dir.make_dir("league");
   std::filesystem::current_path(dir.path() + "/league");
-  con.open_channel(HostPath{file}, 1, Loc::ProgramCheckOpen);
+  con.open_located_file(file, 1, Loc::ProgramCheckOpen);
   ASSERT_TRUE(sink.codes.empty());
   std::string text;
   con.read_item(1, text, Loc::ProgramCheckOpen);
@@ -52,7 +52,7 @@ class HostPathFailure : public HostPathOpen, public ::testing::WithParamInterfac
 TEST_P(HostPathFailure, FailsLikeAnInputFileAndLeavesTheChannelClosed) {
   dir.write("ptsheet", "");
   dir.make_dir("bin");
-  con.open_channel(HostPath{GetParam().path}, 1, Loc::ProgramCheckOpen);
+  con.open_located_file(GetParam().path, 1, Loc::ProgramCheckOpen);
   EXPECT_EQ(sink.codes, std::vector<int>{GetParam().code});
   EXPECT_EQ(sink.locs, std::vector<Location>{Loc::ProgramCheckOpen});
   EXPECT_FALSE(con.channel_open(1));

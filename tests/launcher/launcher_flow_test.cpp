@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "launcher/locations.h"
 #include "launcher_fixture.h"
 #include "toolkit/dialogs/error_trap.h"
 
@@ -126,7 +127,7 @@ TEST(LauncherEnd, EscInTheMenuEndsAtOnceWithTheNotice) {
   EXPECT_TRUE(l.backend.script_done());
 }
 
-// The check on its own: what it leaves in ErrorCode for the files of the directories.
+// The check on its own: the failure it returns for the files of the directories.
 using Kind = ScratchDir::Kind;
 struct CheckCase {
   const char* name;
@@ -153,14 +154,17 @@ TEST_P(PresenceCheck, RecordsTheFailureAndClosesTheChannel) {
   Console con(backend, printer, runner);
   const ProgramFiles files({".", there});
   LauncherProgram p(con, files);
-  ErrorTrap trap(p.tk, std::nullopt, static_cast<int>(LauncherState::Ended));
+  ErrorTrap trap(p.Dialogs, std::nullopt, static_cast<int>(LauncherState::Ended));
   con.set_error_sink(&trap);
   p.ProgramName = c.name;
-  p.tk.ErrorCode = 99;  // a code from before must not count
+  p.Dialogs.ErrorCode = 99;  // a code from before must not count
 
-  CheckProgramFile(p);
-  EXPECT_EQ(p.tk.ErrorCode, c.error_code);
-  EXPECT_EQ(p.tk.TrapMode, TrapMode::ReportAndEnd) << "the recording mode ends with the check";
+  const std::optional<Failure> failed = CheckProgramFile(p);
+  EXPECT_EQ(failed ? failed->code : 0, c.error_code);
+  if (failed) {
+    EXPECT_EQ(failed->location, Loc::ProgramCheckOpen);
+  }
+  EXPECT_EQ(p.Dialogs.TrapMode, TrapMode::ReportAndEnd) << "the recording mode ends with the check";
   EXPECT_FALSE(con.channel_open(1));
   EXPECT_EQ(con.grid().row_text(23), std::string(80, ' '));  // recorded, not shown
   con.set_error_sink(nullptr);

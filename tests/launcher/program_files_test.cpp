@@ -100,7 +100,7 @@ TEST(Locate, InAFolderThatCannotBeListedByExactNames) {
 }
 
 TEST(RunningProgramDirectory, IsTheDirectoryHoldingThisTestProgram) {
-  const std::optional<std::string> dir = running_program_directory();
+  const std::optional<std::string> dir = RunningProgramDirectory();
   ASSERT_TRUE(dir.has_value());
   EXPECT_TRUE(std::filesystem::path(*dir).is_absolute());
   EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(*dir) / "launcher_tests"))

@@ -49,7 +49,7 @@ struct SpoolerSession {
       : SpoolerSession(std::make_unique<CupsPrinter>("Captain sheets", settings)) {}
   explicit SpoolerSession(std::unique_ptr<Printer> used) : printer(std::move(used)) {
     backend.con = &con;
-    backend.tk = &p.tk;
+    backend.tk = &p.Dialogs;
   }
 
   bool RunScript(std::string_view script) { return RunScriptedProgram(p, backend, script); }
@@ -156,7 +156,7 @@ TEST_F(SheetPrintingTest, JobRefusedAtTheEndOfTheRunReturnsToAFreshPrintMenu) {
       {"PRINTING ...", "DEVICE FAULT - PRESS RETURN", "SELECT OUTPUT DEVICE"}))
       << s.Dump();
   EXPECT_FALSE(s.con.channel_open(1));
-  EXPECT_FALSE(s.p.match.options.round_averages);  // the reset after a failed run
+  EXPECT_FALSE(s.p.Match.options.round_averages);  // the reset after a failed run
   EXPECT_EQ(s.backend.trap_mode_at_last_read, TrapMode::ReportAndEnd);
   std::string pending;
   EXPECT_TRUE(sandbox_->command({"pending"}, &pending));

@@ -98,11 +98,11 @@ class SheetWalk {
     // a key the script did not have; and the device of each failable step:
     // its own step is the last one before the count moves on.
     backend.on_step = [this, &plan, &p, devices] {
-      last_trap_mode_ = p.tk.TrapMode;
+      last_trap_mode_ = p.Dialogs.TrapMode;
       if (devices == nullptr) return;
       const auto next = static_cast<std::size_t>(plan.count);
       if (devices->size() <= next) devices->resize(next + 1);
-      (*devices)[next] = p.output;
+      (*devices)[next] = p.ChosenOutput;
     };
     Outcome out;
     try {
@@ -122,9 +122,9 @@ class SheetWalk {
     out.pause_keys_on = con.trap_is_on(1) || con.trap_is_on(2);
     out.grid_sane = GridIsSane(con.grid());
     out.screen = dump_screen(con.grid());
-    last_round_averages_ = p.match.options.round_averages;
-    last_team_ = p.match.team1;
-    last_error_code_ = p.tk.ErrorCode;
+    last_round_averages_ = p.Match.options.round_averages;
+    last_team_ = p.Match.team1;
+    last_error_code_ = p.Dialogs.ErrorCode;
     return out;
   }
 

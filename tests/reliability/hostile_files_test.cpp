@@ -123,13 +123,13 @@ TEST_P(HostileFileTest, GivesTheMessageAndTheNextScreen) {
       EXPECT_EQ(Text(1, 1, 26), "Captain sheet maker ended.") << Dump();
       break;
   }
-  EXPECT_EQ(p.tk.ErrorCode, 0);
+  EXPECT_EQ(p.Dialogs.ErrorCode, 0);
   EXPECT_FALSE(con.channel_open(1));
   if (c.check) c.check(p);
 
   // What the load holds, and held at its most, follows the files, not the counts.
   const long long bound = (64 << 10) + 40 * static_cast<long long>(file_bytes);
-  EXPECT_LE(static_cast<long long>(p.league.bytes_held()), bound);
+  EXPECT_LE(static_cast<long long>(p.LoadedLeague.bytes_held()), bound);
   if (HeapPeak::kMeasures) {
     EXPECT_LE(peak, (1 << 20) + 40 * static_cast<long long>(file_bytes));
   }
@@ -147,16 +147,16 @@ INSTANTIATE_TEST_SUITE_P(
                     kLoaded,
                     Next::PrintMenu,
                     [](const SheetProgram& p) {
-                      EXPECT_EQ(p.league.team_count, -5);
-                      EXPECT_EQ(p.league.bowler_count(), -15);
+                      EXPECT_EQ(p.LoadedLeague.team_count, -5);
+                      EXPECT_EQ(p.LoadedLeague.bowler_count(), -15);
                     }},
         HostileCase{"CountsOfNaNText",
                     {{"LEAGUE.LDA", "T,NaN,NaN\r\nA,,,,\r\n"}, {"LEAGUE.BDA", ""}},
                     kLoaded,
                     Next::PrintMenu,
                     [](const SheetProgram& p) {
-                      EXPECT_EQ(p.league.team_count, 0);
-                      EXPECT_EQ(p.league.bowlers_per_team, 0);
+                      EXPECT_EQ(p.LoadedLeague.team_count, 0);
+                      EXPECT_EQ(p.LoadedLeague.bowlers_per_team, 0);
                     }},
         // 2.5 x 5 = 12.5 records, read as 12: twelve are enough, eleven are not.
         HostileCase{
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
             {{"LEAGUE.LDA", "T,2.5,5\r\nA,,,,\r\nB,,,,\r\n"}, {"LEAGUE.BDA", Times(kRecord, 12)}},
             kLoaded,
             Next::PrintMenu,
-            [](const SheetProgram& p) { EXPECT_EQ(p.league.bowler_count(), 12); }},
+            [](const SheetProgram& p) { EXPECT_EQ(p.LoadedLeague.bowler_count(), 12); }},
         HostileCase{
             "TeamCount2Point5OneRecordShort",
             {{"LEAGUE.LDA", "T,2.5,5\r\nA,,,,\r\nB,,,,\r\n"}, {"LEAGUE.BDA", Times(kRecord, 11)}},
@@ -184,9 +184,9 @@ INSTANTIATE_TEST_SUITE_P(
                     kLoaded,
                     Next::PrintMenu,
                     [](const SheetProgram& p) {
-                      EXPECT_EQ(p.league.title.size(), kMegabyte.size());
-                      EXPECT_EQ(p.league.teams.cell(0, 1).size(), kMegabyte.size());
-                      EXPECT_EQ(p.league.bowler(0, 10).size(), kMegabyte.size());
+                      EXPECT_EQ(p.LoadedLeague.title.size(), kMegabyte.size());
+                      EXPECT_EQ(p.LoadedLeague.teams.cell(0, 1).size(), kMegabyte.size());
+                      EXPECT_EQ(p.LoadedLeague.bowler(0, 10).size(), kMegabyte.size());
                     }},
         HostileCase{"BinaryBytesAndNul",
                     {{"LEAGUE.LDA", Bytes("\0T\xff\x01\x7f,1,1\r\n\"\0A\x80\",\x01,\xfe,,\r\n")},
@@ -194,9 +194,9 @@ INSTANTIATE_TEST_SUITE_P(
                     kLoaded,
                     Next::PrintMenu,
                     [](const SheetProgram& p) {
-                      EXPECT_EQ(p.league.title, Bytes("\0T\xff\x01\x7f"));
-                      EXPECT_EQ(p.league.team_name(0), Bytes("\0A\x80"));
-                      EXPECT_EQ(p.league.bowler(0, League::kBowlerTeam), "A");
+                      EXPECT_EQ(p.LoadedLeague.title, Bytes("\0T\xff\x01\x7f"));
+                      EXPECT_EQ(p.LoadedLeague.team_name(0), Bytes("\0A\x80"));
+                      EXPECT_EQ(p.LoadedLeague.bowler(0, League::kBowlerTeam), "A");
                     }},
         HostileCase{"LoneCarriageReturns",
                     {{"LEAGUE.LDA", "T\r1\r1\rA\r\r\r\r\r"},
@@ -204,8 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
                     kLoaded,
                     Next::PrintMenu,
                     [](const SheetProgram& p) {
-                      EXPECT_EQ(p.league.team_name(0), "A");
-                      EXPECT_EQ(p.league.bowler(0, League::kBowlerAverage), "100");
+                      EXPECT_EQ(p.LoadedLeague.team_name(0), "A");
+                      EXPECT_EQ(p.LoadedLeague.bowler(0, League::kBowlerAverage), "100");
                     }},
         // Line feeds alone end lines as CR LF does (a Unix editor saved it).
         HostileCase{"LineFeedsWithoutCarriageReturns",
@@ -213,11 +213,11 @@ INSTANTIATE_TEST_SUITE_P(
                     kLoaded,
                     Next::PrintMenu,
                     [](const SheetProgram& p) {
-                      EXPECT_EQ(p.league.title, "T");
-                      EXPECT_EQ(p.league.team_count, 1);
-                      EXPECT_EQ(p.league.bowlers_per_team, 1);
-                      EXPECT_EQ(p.league.team_name(0), "A");
-                      EXPECT_EQ(p.league.bowler(0, League::kBowlerAverage), "100");
+                      EXPECT_EQ(p.LoadedLeague.title, "T");
+                      EXPECT_EQ(p.LoadedLeague.team_count, 1);
+                      EXPECT_EQ(p.LoadedLeague.bowlers_per_team, 1);
+                      EXPECT_EQ(p.LoadedLeague.team_name(0), "A");
+                      EXPECT_EQ(p.LoadedLeague.bowler(0, League::kBowlerAverage), "100");
                     }},
         HostileCase{"UnterminatedQuote",
                     {{"LEAGUE.LDA", "\"TITLE,2,1\r\nA,,,,\r\n"}, {"LEAGUE.BDA", kRecord}},

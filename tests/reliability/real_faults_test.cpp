@@ -63,7 +63,7 @@ TEST_F(RealFaultTest, SheetFileOnAFullDiskReportsDiskFullAndReturnsToThePrintMen
       {"SHEET NAME:", "PRINTING ...", "DISK FULL - PRESS RETURN", "SELECT OUTPUT DEVICE"}))
       << run_.Dump();
   EXPECT_EQ(run_.Box(), "SELECT OUTPUT DEVICE");
-  EXPECT_EQ(run_.p.match.team1, "");  // the print menu from its reset
+  EXPECT_EQ(run_.p.Match.team1, "");  // the print menu from its reset
   EXPECT_FALSE(run_.con.channel_open(1));
   EXPECT_FALSE(run_.con.trap_is_on(1));
   EXPECT_TRUE(fs::is_symlink("OUT.CAP"));  // written through, not replaced
@@ -82,9 +82,9 @@ TEST_F(RealFaultTest, DiskFullInTheMiddleOfALongRun) {
       {"PRINTING ...", "DISK FULL - PRESS RETURN", "SELECT OUTPUT DEVICE"}))
       << run_.Dump();
   // Not yet at the close: at one of the bowler rows or the rules between them.
-  EXPECT_TRUE(run_.p.tk.LastFailure == Loc::SheetBowlerRow ||
-              run_.p.tk.LastFailure == Loc::SheetBowlerRule)
-      << location_number(run_.p.tk.LastFailure);
+  EXPECT_TRUE(run_.p.Dialogs.LastFailure == Loc::SheetBowlerRow ||
+              run_.p.Dialogs.LastFailure == Loc::SheetBowlerRule)
+      << location_number(run_.p.Dialogs.LastFailure);
   EXPECT_FALSE(run_.con.channel_open(1));
 }
 
@@ -128,7 +128,7 @@ TEST_P(VanishingLeagueTest, IsAFileNotFoundAndTheStartComesAgain) {
                                     "FILE NOT FOUND - PRESS RETURN", "PRESS RETURN TO START"}))
       << run_.Dump();
   EXPECT_EQ(run_.Box(), "PRESS RETURN TO START");
-  EXPECT_EQ(run_.p.tk.LastFailure, Loc::BowlerOpen);
+  EXPECT_EQ(run_.p.Dialogs.LastFailure, Loc::BowlerOpen);
   EXPECT_FALSE(run_.con.channel_open(1));
 }
 
@@ -155,9 +155,9 @@ TEST_F(RealFaultTest, AfterTheBowlerFileCameBackTheLeagueLoads) {
   };
   EXPECT_FALSE(run_.Run(std::string(kLoad) + "ENTER " + std::string(kLoad)));
   EXPECT_EQ(run_.Box(), "SELECT OUTPUT DEVICE") << run_.Dump();
-  EXPECT_EQ(run_.p.league.bowler_count(), 4);
-  EXPECT_EQ(run_.p.league.bowlers.rows(), 4u);
-  EXPECT_EQ(run_.p.league.bowler(3, sheet::League::kSurname), "DOYLE");
+  EXPECT_EQ(run_.p.LoadedLeague.bowler_count(), 4);
+  EXPECT_EQ(run_.p.LoadedLeague.bowlers.rows(), 4u);
+  EXPECT_EQ(run_.p.LoadedLeague.bowler(3, sheet::League::kSurname), "DOYLE");
 }
 
 }  // namespace

@@ -63,8 +63,8 @@ class ProbeBackend : public HeadlessBackend {
     if (con != nullptr) watch();
     // A hold lasts while its hint shows; it is waiting when the program waits
     // outside a pause.
-    if (sheet == nullptr || !sheet->hold_hint) in_hold_ = false;
-    const bool holding = sheet != nullptr && sheet->hold_hint && wait_ms != 0 && !in_pause_;
+    if (sheet == nullptr || !sheet->ShownHoldHint) in_hold_ = false;
+    const bool holding = sheet != nullptr && sheet->ShownHoldHint && wait_ms != 0 && !in_pause_;
     if (holding && !in_hold_) {
       holds.push_back({steps() + 1, con->grid(), {}});
       in_hold_ = true;
@@ -174,7 +174,7 @@ inline constexpr int kPlainAttr = 7;              // white on black
 struct Session {
   Session() {
     backend.con = &con;
-    backend.tk = &p.tk;
+    backend.tk = &p.Dialogs;
     backend.sheet = &p;
   }
   Session(const Session&) = delete;

@@ -65,8 +65,8 @@ TEST_P(DeviceChoiceTest, KeysChooseTheDevice) {
   const DeviceCase& c = GetParam();
   EXPECT_FALSE(RunScript(std::string(kToPrintMenu) + c.keys));
   EXPECT_EQ(BoxMessage(), "TEAM 1 NAME:") << Dump();
-  ASSERT_NE(p.output, nullptr);
-  EXPECT_EQ(p.output->kind, c.device);
+  ASSERT_NE(p.ChosenOutput, nullptr);
+  EXPECT_EQ(p.ChosenOutput->kind, c.device);
   EXPECT_TRUE(RowAttr(c.bar_row, 30, 20, kBarAttr));  // stays highlighted
   EXPECT_EQ(backend.beeps(), 0);
 }
@@ -141,11 +141,11 @@ TEST_P(LaneTest, SecondTeamPlaysOnTheNextLane) {
   EXPECT_FALSE(RunScript(std::string(kToPrintMenu) + "ENTER ALLEYCATS ENTER " + c.keys +
                          " ENTER \"PIN PALS\" ENTER"));
   EXPECT_EQ(BoxMessage(), "ROUND AVERAGES (Y/N):") << Dump();
-  EXPECT_EQ(p.match.team1, "ALLEYCATS");
-  EXPECT_EQ(p.match.team2, "PIN PALS");
-  EXPECT_EQ(p.match.lane, c.taken);
-  EXPECT_EQ(FirstLane(p.match.lane), c.lane1);
-  EXPECT_EQ(SecondLane(FirstLane(p.match.lane)), c.lane2);
+  EXPECT_EQ(p.Match.team1, "ALLEYCATS");
+  EXPECT_EQ(p.Match.team2, "PIN PALS");
+  EXPECT_EQ(p.Match.lane, c.taken);
+  EXPECT_EQ(FirstLane(p.Match.lane), c.lane1);
+  EXPECT_EQ(SecondLane(FirstLane(p.Match.lane)), c.lane2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Setup, LaneTest,
@@ -162,8 +162,8 @@ TEST_F(FlowTest, EmptySecondTeamMeansOneSheet) {
   WriteStandardLeague();
   EXPECT_FALSE(RunScript(std::string(kToPrintMenu) + "ENTER ALLEYCATS ENTER 7 ENTER ENTER"));
   EXPECT_EQ(BoxMessage(), "ROUND AVERAGES (Y/N):") << Dump();
-  EXPECT_EQ(p.match.team2, kNoTeam);
-  EXPECT_EQ(p.match.lane, "7");
+  EXPECT_EQ(p.Match.team2, kNoTeam);
+  EXPECT_EQ(p.Match.lane, "7");
 }
 
 TEST_F(FlowTest, UnknownSecondTeamAsksOnlyThatTeamAgain) {
@@ -175,8 +175,8 @@ TEST_F(FlowTest, UnknownSecondTeamAsksOnlyThatTeamAgain) {
       std::find(backend.messages.begin(), backend.messages.end(), "NO SUCH TEAM! - PRESS RETURN");
   ASSERT_NE(refused, backend.messages.end());
   EXPECT_EQ(std::find(refused, backend.messages.end(), "LANE NUMBER:"), backend.messages.end());
-  EXPECT_EQ(p.match.team1, "ALLEYCATS");
-  EXPECT_EQ(p.match.lane, "7");
+  EXPECT_EQ(p.Match.team1, "ALLEYCATS");
+  EXPECT_EQ(p.Match.lane, "7");
 }
 
 TEST_F(FlowTest, SameTeamMayPlayBothSides) {
@@ -184,7 +184,7 @@ TEST_F(FlowTest, SameTeamMayPlayBothSides) {
   EXPECT_FALSE(
       RunScript(std::string(kToPrintMenu) + "ENTER ALLEYCATS ENTER 7 ENTER ALLEYCATS ENTER"));
   EXPECT_EQ(BoxMessage(), "ROUND AVERAGES (Y/N):") << Dump();
-  EXPECT_EQ(p.match.team2, "ALLEYCATS");
+  EXPECT_EQ(p.Match.team2, "ALLEYCATS");
 }
 
 struct OptionCase {
@@ -203,9 +203,9 @@ TEST_P(OptionTest, AnswersReplaceAndEmptyKeepsTheDefaults) {
   EXPECT_FALSE(RunScript(std::string(kToPrintMenu) + c.device + " ALLEYCATS ENTER 7 ENTER ENTER " +
                          c.answers));
   EXPECT_EQ(BoxMessage(), "'A' FOR ABORT, OTHER TO PRINT") << Dump();
-  EXPECT_EQ(p.match.options.round_averages, c.round);
-  EXPECT_EQ(p.match.options.sort_by_average, c.sort);
-  EXPECT_EQ(p.match.options.eject_page, c.eject);
+  EXPECT_EQ(p.Match.options.round_averages, c.round);
+  EXPECT_EQ(p.Match.options.sort_by_average, c.sort);
+  EXPECT_EQ(p.Match.options.eject_page, c.eject);
   EXPECT_EQ(backend.showed("EJECT PAGE (Y/N):"), c.eject_asked);
   EXPECT_TRUE(backend.showed_in_order({"ROUND AVERAGES (Y/N):", "SORT BY AVERAGE (Y/N):"}));
 }
@@ -281,13 +281,13 @@ TEST_P(EmptySheetNameTest, StartsTheSetupAfresh) {
   EXPECT_EQ(BoxMessage(), "SELECT OUTPUT DEVICE") << Dump();
   EXPECT_TRUE(RowAttr(7, 30, 20, kBarAttr));
   // The answers as the reset leaves them.
-  EXPECT_EQ(p.output, nullptr);
-  EXPECT_EQ(p.match.team1, "");
-  EXPECT_EQ(p.match.team2, kNoTeam);
-  EXPECT_EQ(p.match.lane, "");
-  EXPECT_FALSE(p.match.options.round_averages);
-  EXPECT_TRUE(p.match.options.sort_by_average);
-  EXPECT_TRUE(p.match.options.eject_page);
+  EXPECT_EQ(p.ChosenOutput, nullptr);
+  EXPECT_EQ(p.Match.team1, "");
+  EXPECT_EQ(p.Match.team2, kNoTeam);
+  EXPECT_EQ(p.Match.lane, "");
+  EXPECT_FALSE(p.Match.options.round_averages);
+  EXPECT_TRUE(p.Match.options.sort_by_average);
+  EXPECT_TRUE(p.Match.options.eject_page);
   EXPECT_FALSE(con.channel_open(1));
   EXPECT_FALSE(std::filesystem::exists(".CAP"));
 }
@@ -363,9 +363,9 @@ TEST_F(FlowTest, UnavailablePrinterReturnsToTheDeviceChoiceKeepingTheAnswers) {
   EXPECT_EQ(Text(7, 29, 22), "║ 1) PRINTER         ║");
   EXPECT_TRUE(RowAttr(7, 30, 20, kBarAttr));
   EXPECT_TRUE(RowAttr(8, 30, 20, kMenuAttr));
-  EXPECT_TRUE(p.match.options.round_averages);
-  EXPECT_FALSE(p.match.options.sort_by_average);
-  EXPECT_FALSE(p.match.options.eject_page);
+  EXPECT_TRUE(p.Match.options.round_averages);
+  EXPECT_FALSE(p.Match.options.sort_by_average);
+  EXPECT_FALSE(p.Match.options.eject_page);
   EXPECT_FALSE(con.channel_open(1));
   EXPECT_EQ(backend.trap_mode_at_last_read, TrapMode::ReportAndEnd);
 }
@@ -377,9 +377,9 @@ TEST_F(FlowTest, PrinterThatComesBackPrintsWithTheKeptAnswers) {
   const std::string second_pass = "1 ALLEYCATS ENTER 9 ENTER ENTER ENTER ENTER ENTER ENTER ";
   EXPECT_FALSE(RunScript(std::string(kToPrintMenu) + first_pass + "ENTER " + second_pass));
   EXPECT_EQ(Text(1, 34, 12), "EXIT PROGRAM") << Dump();
-  EXPECT_TRUE(p.match.options.round_averages);
-  EXPECT_FALSE(p.match.options.sort_by_average);
-  EXPECT_FALSE(p.match.options.eject_page);
+  EXPECT_TRUE(p.Match.options.round_averages);
+  EXPECT_FALSE(p.Match.options.sort_by_average);
+  EXPECT_FALSE(p.Match.options.eject_page);
   EXPECT_NE(printer.printed.find("LANE: 9"), std::string::npos) << printer.printed;
   EXPECT_EQ(printer.printed.find('\f'), std::string::npos);  // the kept "N" holds
 }
@@ -432,7 +432,7 @@ TEST_P(OpenFailureTest, IsReportedAndRecoveredFrom) {
 
   EXPECT_TRUE(backend.showed_in_order({c.message, c.next})) << Dump();
   EXPECT_EQ(BoxMessage(), c.next) << Dump();
-  EXPECT_EQ(p.match.options.round_averages, c.answers_kept);
+  EXPECT_EQ(p.Match.options.round_averages, c.answers_kept);
   EXPECT_FALSE(con.channel_open(1));
   EXPECT_FALSE(con.trap_is_on(1));
   EXPECT_EQ(backend.trap_mode_at_last_read, TrapMode::ReportAndEnd);
@@ -486,11 +486,11 @@ TEST_F(FlowTest, WriteFailureReportsAndReturnsToAFreshPrintMenu) {
   EXPECT_TRUE(backend.pauses.empty());
   EXPECT_FALSE(con.trap_is_on(1));
   EXPECT_FALSE(con.channel_open(1));
-  ASSERT_NE(p.output, nullptr);
-  EXPECT_EQ(p.output->kind, OutputKind::File);
-  EXPECT_EQ(p.match.team1, "");
-  EXPECT_EQ(p.match.team2, kNoTeam);
-  EXPECT_FALSE(p.match.options.round_averages);
+  ASSERT_NE(p.ChosenOutput, nullptr);
+  EXPECT_EQ(p.ChosenOutput->kind, OutputKind::File);
+  EXPECT_EQ(p.Match.team1, "");
+  EXPECT_EQ(p.Match.team2, kNoTeam);
+  EXPECT_FALSE(p.Match.options.round_averages);
   EXPECT_EQ(backend.trap_mode_at_last_read, TrapMode::ReportAndEnd);
   // No half-written file takes the sheet's name, and no temporary file stays.
   EXPECT_FALSE(std::filesystem::exists("OUT.CAP"));
@@ -502,7 +502,7 @@ TEST_F(FlowTest, WriteFailureReportsAndReturnsToAFreshPrintMenu) {
 TEST_F(FlowTest, LeagueWithATeamNamedStarWritesOnlyTheHeading) {
   WriteLeague("STAR", "STARS", {"*"}, {{"ODD", "ONE", "*", "100"}});
   EXPECT_FALSE(RunScript("ENTER STAR ENTER 2 * ENTER ENTER ENTER ENTER ENTER ENTER S ENTER"));
-  EXPECT_EQ(p.match.team1, "*");
+  EXPECT_EQ(p.Match.team1, "*");
   EXPECT_EQ(Text(1, 34, 12), "EXIT PROGRAM") << Dump();
   ASSERT_TRUE(std::filesystem::exists("S.CAP"));
   const std::string sheet = ReadFile("S.CAP");

@@ -129,8 +129,8 @@ TEST_F(FlowTest, MissingLeagueMessageIsRedOverTheTitleScreen) {
   EXPECT_TRUE(RowAttr(22, 27, 29, 4));
   EXPECT_EQ(Text(8, 35, 15), "P i n T a l l y");
   // The failure as the load reported it, held while the message waits.
-  EXPECT_EQ(p.tk.ErrorCode, 53);
-  EXPECT_EQ(p.tk.LastFailure, Loc::LeagueOpen);
+  EXPECT_EQ(p.Dialogs.ErrorCode, 53);
+  EXPECT_EQ(p.Dialogs.LastFailure, Loc::LeagueOpen);
   // The reading mode ended with the read: the next failure is reported.
   EXPECT_EQ(backend.trap_mode_at_last_read, TrapMode::ReportAndEnd);
 }
@@ -140,7 +140,7 @@ TEST_F(FlowTest, ALoadedLeagueReachesTheSetupReportingFailures) {
   EXPECT_FALSE(RunScript(kToPrintMenu));
   EXPECT_EQ(p.LeagueName, "LEAGUE");
   EXPECT_EQ(backend.trap_mode_at_last_read, TrapMode::ReportAndEnd);
-  EXPECT_EQ(p.tk.ErrorCode, 0);
+  EXPECT_EQ(p.Dialogs.ErrorCode, 0);
   EXPECT_FALSE(con.channel_open(1));
 }
 
@@ -382,7 +382,7 @@ class ScreenHoldTest : public FlowTest {
 
   // The run's lines, as the disk would get them.
   std::vector<std::string> RunLines() const {
-    const std::string text = SheetRunText(p.league, p.match);
+    const std::string text = SheetRunText(p.LoadedLeague, p.Match);
     std::vector<std::string> lines;
     for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
       lines.push_back(text.substr(at, end - at));
@@ -445,7 +445,7 @@ TEST_F(ScreenHoldTest, TheDiskRunDoesNotHold) {
       << Dump();
   EXPECT_TRUE(backend.holds.empty());
   EXPECT_EQ(Text(1, 34, 12), "EXIT PROGRAM") << Dump();
-  EXPECT_EQ(ReadFile("OUT.CAP"), SheetRunText(p.league, p.match));
+  EXPECT_EQ(ReadFile("OUT.CAP"), SheetRunText(p.LoadedLeague, p.Match));
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ struct SheetHarness {
       : backend(keys),
         con(backend, printer != nullptr ? *printer : no_printer, commands),
         p(con),
-        trap(p.tk, static_cast<int>(SheetState::MatchSetup),
+        trap(p.Dialogs, static_cast<int>(SheetState::MatchSetup),
              static_cast<int>(SheetState::ProgramEnd)) {
     con.set_error_sink(&trap);
   }

@@ -30,25 +30,25 @@ const OutputChoice& Device(OutputKind kind) {
 // The match setup's hand-over: channel 1 open on the output, F1 on. (The
 // trap mode of the run is the WriteSheets screen's.)
 void OpenOutput(SheetHarness& h, OutputKind kind, const std::string& name) {
-  h.p.output = &Device(kind);
+  h.p.ChosenOutput = &Device(kind);
   h.p.OutputName = name;
-  if (h.p.output->clears_screen) h.con.clear_screen();
+  if (h.p.ChosenOutput->clears_screen) h.con.clear_screen();
   h.con.open_channel(name, 1, ChannelMode::Output, Loc::OutputOpen);
-  h.p.tk.ErrorCode = 0;
+  h.p.Dialogs.ErrorCode = 0;
   h.con.key_trap_on(1);
 }
 
 void Match(SheetProgram& p, const std::string& team1, const std::string& lane,
            const std::string& team2) {
-  p.match.team1 = team1;
-  p.match.lane = lane;
-  p.match.team2 = team2;
+  p.Match.team1 = team1;
+  p.Match.lane = lane;
+  p.Match.team2 = team2;
 }
 
 // A run to "X.CAP" in the current directory; returns the file's bytes.
 std::string FileRun(SheetHarness& h) {
   OpenOutput(h, OutputKind::File, "X.CAP");
-  h.p.match.options.eject_page = false;
+  h.p.Match.options.eject_page = false;
   EXPECT_EQ(WriteMatchSheets(h.p), SheetState::ExitMenu);
   EXPECT_FALSE(h.con.channel_open(1));
   return ReadFile("X.CAP");
@@ -58,8 +58,8 @@ std::string FileRun(SheetHarness& h) {
 // otherwise the printer gets the bytes a file gets, which are the core's text.
 TEST(WriteMatchSheets, ThePrinterGetsOneFormFeedAtTheEnd) {
   auto match = [](SheetProgram& p) {
-    p.league = MakeLeague("PRINTED", {"HOME", "AWAY"},
-                          {{"AA", "", "HOME", "150"}, {"BB", "", "AWAY", "140"}});
+    p.LoadedLeague = MakeLeague("PRINTED", {"HOME", "AWAY"},
+                                {{"AA", "", "HOME", "150"}, {"BB", "", "AWAY", "140"}});
     Match(p, "HOME", "3", "AWAY");
   };
   std::string file_bytes;
@@ -68,7 +68,7 @@ TEST(WriteMatchSheets, ThePrinterGetsOneFormFeedAtTheEnd) {
     SheetHarness h;
     match(h.p);
     file_bytes = FileRun(h);
-    EXPECT_EQ(file_bytes, SheetRunText(h.p.league, h.p.match));
+    EXPECT_EQ(file_bytes, SheetRunText(h.p.LoadedLeague, h.p.Match));
   }
   for (const bool eject : {true, false}) {
     SCOPED_TRACE(eject ? "eject" : "no eject");
@@ -76,7 +76,7 @@ TEST(WriteMatchSheets, ThePrinterGetsOneFormFeedAtTheEnd) {
     SheetHarness h("", &printer);
     match(h.p);
     OpenOutput(h, OutputKind::Printer, "LPT1:");
-    h.p.match.options.eject_page = eject;
+    h.p.Match.options.eject_page = eject;
     EXPECT_EQ(WriteMatchSheets(h.p), SheetState::ExitMenu);
     ASSERT_EQ(printer.jobs.size(), 1u);
     EXPECT_TRUE(printer.jobs[0].closed);
@@ -95,17 +95,17 @@ TEST(WriteMatchSheets, ControlBytesAreBlanksExceptOnTheScreen) {
   {
     TempDir dir;
     SheetHarness h;
-    h.p.league = league;
+    h.p.LoadedLeague = league;
     Match(h.p, "HOME", "3", "*");
     EXPECT_NE(FileRun(h).find("AB CD, E"), std::string::npos);
   }
   {
     RecordingPrinter printer;
     SheetHarness h("", &printer);
-    h.p.league = league;
+    h.p.LoadedLeague = league;
     Match(h.p, "HOME", "3", "*");
     OpenOutput(h, OutputKind::Printer, "LPT1:");
-    h.p.match.options.eject_page = true;
+    h.p.Match.options.eject_page = true;
     EXPECT_EQ(WriteMatchSheets(h.p), SheetState::ExitMenu);
     ASSERT_EQ(printer.jobs.size(), 1u);
     EXPECT_NE(printer.jobs[0].bytes.find("AB CD, E"), std::string::npos);
@@ -127,9 +127,9 @@ TEST(WriteMatchSheets, ControlBytesAreBlanksExceptOnTheScreen) {
     testing::NoCommands commands;
     Console con(backend, printer, commands);
     SheetProgram p(con);
-    p.league = league;
+    p.LoadedLeague = league;
     Match(p, "HOME", "3", "*");
-    p.output = &Device(OutputKind::Screen);
+    p.ChosenOutput = &Device(OutputKind::Screen);
     backend.type("ENTER");  // the hold before the screen is cleared
     con.clear_screen();
     con.open_channel("SCRN:", 1, ChannelMode::Output, Loc::OutputOpen);
@@ -140,11 +140,11 @@ TEST(WriteMatchSheets, ControlBytesAreBlanksExceptOnTheScreen) {
 
 TEST(WriteMatchSheets, AScreenRunScrollsBySheetAndIsClearedAtTheEnd) {
   SheetHarness h;
-  h.p.league =
+  h.p.LoadedLeague =
       MakeLeague("ON SCREEN", {"HOME"}, {{"AA", "", "HOME", "150"}, {"BB", "", "HOME", "140"}});
   Match(h.p, "HOME", "3", "*");
   OpenOutput(h, OutputKind::Screen, "SCRN:");
-  h.p.match.options.eject_page = false;
+  h.p.Match.options.eject_page = false;
   // One sheet, a console step a line, on the open screen channel.
   struct ScreenLines : SheetSink {
     explicit ScreenLines(Console& con) : con(con) {}
@@ -153,7 +153,7 @@ TEST(WriteMatchSheets, AScreenRunScrollsBySheetAndIsClearedAtTheEnd) {
     }
     Console& con;
   } sheet_only(h.con);
-  WriteCaptainSheet(h.p.league, h.p.match, "HOME", "3", true, sheet_only);
+  WriteCaptainSheet(h.p.LoadedLeague, h.p.Match, "HOME", "3", true, sheet_only);
   // 23 lines from row 1, each ended: the cursor waits on row 24.
   EXPECT_EQ(h.con.grid().cursor_row(), 24);
   EXPECT_EQ(testing::ScreenRow(h.con, 7), "    ║ BB, " + std::string(22, ' ') +
@@ -195,11 +195,11 @@ TEST(WriteMatchSheets, AFailureInTheMiddleReportsAndGoesBackToTheSetup) {
     TempDir dir;
     auto run = [&](SheetHarness& h, FaultPlan& plan) {
       h.con.set_fault_plan(&plan);
-      h.p.league =
+      h.p.LoadedLeague =
           MakeLeague("FAULTY", {"HOME"}, {{"AA", "", "HOME", "150"}, {"BB", "", "HOME", "140"}});
       Match(h.p, "HOME", "3", "HOME");
       OpenOutput(h, c.device, c.name);
-      h.p.match.options.eject_page = false;
+      h.p.Match.options.eject_page = false;
       return RunScreen(h.p, SheetState::WriteSheets);
     };
     FaultPlan dry;
@@ -229,8 +229,8 @@ TEST(WriteMatchSheets, AFailureInTheMiddleReportsAndGoesBackToTheSetup) {
     for (int row = 21; row <= 23; ++row)
       shown = shown || testing::ScreenRow(h.con, row).find(c.message) != std::string::npos;
     EXPECT_TRUE(shown) << dump_screen(h.con.grid());
-    EXPECT_EQ(h.p.tk.ErrorCode, 0) << "reported";
-    EXPECT_EQ(h.p.tk.TrapMode, TrapMode::ReportAndEnd) << "the run's mode ended with it";
+    EXPECT_EQ(h.p.Dialogs.ErrorCode, 0) << "reported";
+    EXPECT_EQ(h.p.Dialogs.TrapMode, TrapMode::ReportAndEnd) << "the run's mode ended with it";
     EXPECT_TRUE(h.con.channel_open(1)) << "left for the setup's reset to close";
     ASSERT_FALSE(plan.sites.empty());
     const Location last = plan.sites.back();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -353,14 +354,23 @@ TEST(ConsoleCommands, RunCommandHandsTerminalOverAndReportsFailure) {
   EXPECT_EQ(sink.failures[0].first, 7);
 }
 
-TEST_F(InTempDir, FaultPlanFailsTheNthFailableOperation) {
+// In a temporary directory, a console whose sink records each failure and
+// lets the program go on, with a fault plan that fails with code 57.
+class PlannedFault : public InTempDir {
+ protected:
+  void plan_fault_at(long operation) {
+    plan.fail_at = operation;
+    plan.code = 57;
+    f.con.set_error_sink(&sink);
+    f.con.set_fault_plan(&plan);
+  }
   ConsoleFixture f;
   RecordingSink sink;
-  f.con.set_error_sink(&sink);
   FaultPlan plan;
-  plan.fail_at = 2;
-  plan.code = 57;
-  f.con.set_fault_plan(&plan);
+};
+
+TEST_F(PlannedFault, FaultPlanFailsTheNthFailableOperation) {
+  plan_fault_at(2);
   f.con.open_channel("A.CAP", 1, ChannelMode::Output, Step::Open);
   f.con.write_text("skipped", Chan{1, Step::Write});
   f.con.write_text("kept", Chan{1, Step::WriteMore});
@@ -369,6 +379,40 @@ TEST_F(InTempDir, FaultPlanFailsTheNthFailableOperation) {
   EXPECT_EQ(sink.failures[0], (std::pair<int, Location>{57, Step::Write}));
   EXPECT_EQ(plan.count, 4);
   EXPECT_EQ(slurp("A.CAP"), "kept");
+}
+
+// A sink that lets the program go on (the trap's recording mode): each
+// failable operation returns the failure the sink was given, and nothing
+// when it did its work.
+TEST_F(PlannedFault, AFailureTheSinkLetsThroughComesBackFromItsOperation) {
+  plan_fault_at(1);
+  std::ofstream("in.lda", std::ios::binary) << "ONE\r\n";
+  std::string text;
+  const std::optional<Failure> results[] = {
+      f.con.open_channel("IN.LDA", 1, ChannelMode::Input, Step::Open),  // the plan's
+      f.con.open_channel("MISSING.LDA", 1, ChannelMode::Input, Step::Open),
+      f.con.open_channel("IN.LDA", 1, ChannelMode::Input, Step::Open),
+      f.con.read_item(1, text, Step::Read),
+      f.con.read_item(1, text, Step::Read),
+      f.con.write_line("on an input channel", Chan{1, Step::Write}),
+      f.con.close_channel(1, Step::Close),
+      f.con.run_command("PTSHEET", Step::Run),
+  };
+  const std::optional<Failure> expected[] = {
+      Failure{57, Step::Open},
+      Failure{53, Step::Open},
+      std::nullopt,
+      std::nullopt,
+      Failure{62, Step::Read},
+      Failure{54, Step::Write},  // the line end's, after the text's own failure
+      std::nullopt,
+      std::nullopt,
+  };
+  for (std::size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(results[i], expected[i]) << i;
+  EXPECT_EQ(text, "ONE");
+  std::vector<std::pair<int, Location>> reported = {
+      {57, Step::Open}, {53, Step::Open}, {62, Step::Read}, {54, Step::Write}, {54, Step::Write}};
+  EXPECT_EQ(sink.failures, reported);
 }
 
 }  // namespace

@@ -460,9 +460,7 @@ TEST(ErrorPrompt, MessagesForEveryCode) {
   for (const auto& c : cases) {
     DialogFixture f;
     f.backend.type("ENTER");
-    f.tk.ErrorCode = c.code;
-    f.tk.LastFailure = Step::Item;
-    ErrorPrompt(f.tk);
+    ErrorPrompt(f.tk, c.code, Step::Item);
     const int len = static_cast<int>(std::string(c.text).size());
     const int left = 40 - (len + 1) / 2;  // half rounded up
     EXPECT_EQ(f.text(22, left + 2, len), c.text) << f.dump();
@@ -478,8 +476,7 @@ TEST(ErrorPrompt, TrapsStayLiveWhileItWaits) {
   f.con.arm_key_trap(1, [&] { ++pauses; });
   f.con.key_trap_on(1);
   f.backend.type("F1 ENTER");
-  f.tk.ErrorCode = 27;
-  ErrorPrompt(f.tk);
+  ErrorPrompt(f.tk, 27, Step::Item);
   EXPECT_EQ(pauses, 1);
 }
 

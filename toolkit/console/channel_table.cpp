@@ -10,6 +10,11 @@ namespace pt {
 
 namespace {
 constexpr int kChannelOpen = 55;
+
+// Of two failures of one operation, the later one is its result.
+void keep_later(std::optional<Failure>& failed, std::optional<Failure> next) {
+  if (next) failed = next;
+}
 }  // namespace
 
 bool ChannelTable::is_open(int channel) const {
@@ -18,25 +23,19 @@ bool ChannelTable::is_open(int channel) const {
 
 // open_device fills the new channel and returns 0 or a failure code.
 template <class Open>
-void ChannelTable::open_with(int channel, Location loc, Open open_device) {
-  if (channel < 1 || channel >= static_cast<int>(slots_.size())) {
-    report_.fail(code::kBadFileName, loc);
-    return;
-  }
-  if (slots_[channel]) {
-    report_.fail(kChannelOpen, loc);
-    return;
-  }
+std::optional<Failure> ChannelTable::open_with(int channel, Location loc, Open open_device) {
+  if (channel < 1 || channel >= static_cast<int>(slots_.size()))
+    return report_.fail(code::kBadFileName, loc);
+  if (slots_[channel]) return report_.fail(kChannelOpen, loc);
   auto ch = std::make_unique<Channel>();
-  if (const int code = open_device(*ch); code != 0) {
-    report_.fail(code, loc);
-    return;
-  }
+  if (const int code = open_device(*ch); code != 0) return report_.fail(code, loc);
   slots_[channel] = std::move(ch);
+  return std::nullopt;
 }
 
-void ChannelTable::open(std::string_view name, int channel, ChannelMode mode, Location loc) {
-  open_with(channel, loc, [&](Channel& ch) {
+std::optional<Failure> ChannelTable::open(std::string_view name, int channel, ChannelMode mode,
+                                          Location loc) {
+  return open_with(channel, loc, [&](Channel& ch) {
     const Device& device = device_named(name);
     int code = 0;
     if (mode == ChannelMode::Output) {
@@ -50,8 +49,9 @@ void ChannelTable::open(std::string_view name, int channel, ChannelMode mode, Lo
   });
 }
 
-void ChannelTable::open_located(const std::string& path, int channel, Location loc) {
-  open_with(channel, loc, [&](Channel& ch) {
+std::optional<Failure> ChannelTable::open_located(const std::string& path, int channel,
+                                                  Location loc) {
+  return open_with(channel, loc, [&](Channel& ch) {
     int code = 0;
     ch.input = open_located_input(path, code);
     return code;
@@ -60,74 +60,72 @@ void ChannelTable::open_located(const std::string& path, int channel, Location l
 
 std::unique_ptr<Channel> ChannelTable::take(int channel) { return std::move(slots_[channel]); }
 
-ItemReader* ChannelTable::items(int channel, Location loc) {
-  if (!is_open(channel) || !slots_[channel]->input) {
-    report_.fail(code::kBadFileMode, loc);
-    return nullptr;
-  }
+ItemReader* ChannelTable::items(int channel) {
+  if (!is_open(channel) || !slots_[channel]->input) return nullptr;
   return &slots_[channel]->input->items();
 }
 
-void ChannelTable::read(int channel, std::string& text, Location loc) {
-  ItemReader* reader = items(channel, loc);
-  if (!reader) return;
+std::optional<Failure> ChannelTable::read(int channel, std::string& text, Location loc) {
+  ItemReader* reader = items(channel);
+  if (!reader) return report_.fail(code::kBadFileMode, loc);
   std::string value;
-  if (const int code = reader->read_text(value); code != 0) {
-    report_.fail(code, loc);
-    return;
-  }
+  if (const int code = reader->read_text(value); code != 0) return report_.fail(code, loc);
   text = std::move(value);
+  return std::nullopt;
 }
 
-void ChannelTable::read(int channel, float& number, Location loc) {
-  ItemReader* reader = items(channel, loc);
-  if (!reader) return;
+std::optional<Failure> ChannelTable::read(int channel, float& number, Location loc) {
+  ItemReader* reader = items(channel);
+  if (!reader) return report_.fail(code::kBadFileMode, loc);
   float value = 0;
-  if (const int code = reader->read_number(value); code != 0) {
-    report_.fail(code, loc);
-    return;
-  }
+  if (const int code = reader->read_number(value); code != 0) return report_.fail(code, loc);
   number = value;
+  return std::nullopt;
 }
 
-OutputDevice* ChannelTable::output(Chan ch) {
-  if (!is_open(ch.number) || !slots_[ch.number]->output) {
-    report_.fail(code::kBadFileMode, ch.loc);
-    return nullptr;
-  }
-  return slots_[ch.number]->output.get();
+OutputDevice* ChannelTable::output(int channel) {
+  if (!is_open(channel) || !slots_[channel]->output) return nullptr;
+  return slots_[channel]->output.get();
 }
 
-void ChannelTable::write(Chan ch, std::string_view text) {
-  OutputDevice* device = output(ch);
-  if (!device) return;
-  if (const int code = device->write(text); code != 0) report_.fail(code, ch.loc);
+std::optional<Failure> ChannelTable::write(Chan ch, std::string_view text) {
+  OutputDevice* device = output(ch.number);
+  if (!device) return report_.fail(code::kBadFileMode, ch.loc);
+  if (const int code = device->write(text); code != 0) return report_.fail(code, ch.loc);
+  return std::nullopt;
 }
 
-void ChannelTable::end_line(Chan ch) {
-  OutputDevice* device = output(ch);
-  if (!device) return;
-  if (const int code = device->end_line(); code != 0) report_.fail(code, ch.loc);
+std::optional<Failure> ChannelTable::end_line(Chan ch) {
+  OutputDevice* device = output(ch.number);
+  if (!device) return report_.fail(code::kBadFileMode, ch.loc);
+  if (const int code = device->end_line(); code != 0) return report_.fail(code, ch.loc);
+  return std::nullopt;
 }
 
-void ChannelTable::write_line(Chan ch, std::string_view text) {
-  write(ch, text);
-  if (is_open(ch.number)) end_line(ch);
+std::optional<Failure> ChannelTable::write_line(Chan ch, std::string_view text) {
+  std::optional<Failure> failed = write(ch, text);
+  if (is_open(ch.number)) keep_later(failed, end_line(ch));
+  return failed;
 }
 
-void ChannelTable::tab_to(Chan ch, int column) {
-  OutputDevice* device = output(ch);
+std::optional<Failure> ChannelTable::tab_to(Chan ch, int column) {
+  std::optional<Failure> failed;
+  OutputDevice* device = output(ch.number);
+  if (!device) failed = report_.fail(code::kBadFileMode, ch.loc);
   int at = device ? device->column() : 1;
-  if (!is_open(ch.number)) return;
+  if (!is_open(ch.number)) return failed;
   if (at > column) {
-    end_line(ch);
+    keep_later(failed, end_line(ch));
     at = 1;
   }
-  if (at < column) write(ch, std::string(static_cast<std::size_t>(column - at), ' '));
+  if (at < column)
+    keep_later(failed, write(ch, std::string(static_cast<std::size_t>(column - at), ' ')));
+  return failed;
 }
 
-void ChannelTable::write_spaces(Chan ch, int count) {
-  if (count > 0) write(ch, std::string(static_cast<std::size_t>(count), ' '));
+std::optional<Failure> ChannelTable::write_spaces(Chan ch, int count) {
+  if (count <= 0) return std::nullopt;
+  return write(ch, std::string(static_cast<std::size_t>(count), ' '));
 }
 
 void ChannelTable::begin_page(int channel) {

@@ -1,10 +1,12 @@
 // The program's numbered channels (1-15) and what each is open on: an input
 // device to read items from, or an output device to write to. A failure goes
-// to the console's failure report with the operation's location.
+// to the console's failure report with the operation's location, and comes
+// back from the operation when the report returns.
 #pragma once
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,22 +41,25 @@ class ChannelTable {
 
   bool is_open(int channel) const;
 
-  // On failure the channel stays closed.
-  void open(std::string_view name, int channel, ChannelMode mode, Location loc);
-  void open_located(const std::string& path, int channel, Location loc);
+  // Each failable operation returns the failure it reported, when the
+  // report came back (see FailureReport::fail). On a failed open the
+  // channel stays closed.
+  std::optional<Failure> open(std::string_view name, int channel, ChannelMode mode, Location loc);
+  std::optional<Failure> open_located(const std::string& path, int channel, Location loc);
   // Out of the table, still to be closed; the channel must be open.
   std::unique_ptr<Channel> take(int channel);
 
   // On failure the target keeps its value.
-  void read(int channel, std::string& text, Location loc);
-  void read(int channel, float& number, Location loc);
+  std::optional<Failure> read(int channel, std::string& text, Location loc);
+  std::optional<Failure> read(int channel, float& number, Location loc);
 
-  void write(Chan ch, std::string_view text);
-  void write_line(Chan ch, std::string_view text);
-  void end_line(Chan ch);
+  // An operation that takes two writes returns the later failure if both fail.
+  std::optional<Failure> write(Chan ch, std::string_view text);
+  std::optional<Failure> write_line(Chan ch, std::string_view text);
+  std::optional<Failure> end_line(Chan ch);
   // Blanks up to the column; a line end first when the channel is past it.
-  void tab_to(Chan ch, int column);
-  void write_spaces(Chan ch, int count);
+  std::optional<Failure> tab_to(Chan ch, int column);
+  std::optional<Failure> write_spaces(Chan ch, int count);
   // A hint to an output device with pages; nothing is written, nothing fails.
   void begin_page(int channel);
 
@@ -65,9 +70,10 @@ class ChannelTable {
 
  private:
   template <class Open>
-  void open_with(int channel, Location loc, Open open_device);
-  ItemReader* items(int channel, Location loc);
-  OutputDevice* output(Chan ch);
+  std::optional<Failure> open_with(int channel, Location loc, Open open_device);
+  // The channel's reader or device; nullptr when it has none.
+  ItemReader* items(int channel);
+  OutputDevice* output(int channel);
 
   DeviceHost host_;
   FailureReport& report_;

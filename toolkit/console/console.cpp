@@ -153,88 +153,94 @@ void Console::check_traps() {
 
 // ---- channels: each operation is one failable step ---------------------------
 
-void Console::open_channel(std::string_view name, int channel, ChannelMode mode, Location loc) {
+std::optional<Failure> Console::open_channel(std::string_view name, int channel, ChannelMode mode,
+                                             Location loc) {
   step();
-  if (report_.injected(loc)) return;
-  channels_.open(name, channel, mode, loc);
+  if (auto injected = report_.injected(loc)) return injected;
+  return channels_.open(name, channel, mode, loc);
 }
 
-void Console::open_channel(const HostPath& file, int channel, Location loc) {
+std::optional<Failure> Console::open_located_file(const std::string& path, int channel,
+                                                  Location loc) {
   step();
-  if (report_.injected(loc)) return;
-  channels_.open_located(file.path, channel, loc);
+  if (auto injected = report_.injected(loc)) return injected;
+  return channels_.open_located(path, channel, loc);
 }
 
-void Console::close_channel(int channel, Location loc) {
+std::optional<Failure> Console::close_channel(int channel, Location loc) {
   step();
-  if (!channels_.is_open(channel)) return;  // nothing to close is no step that can fail
+  if (!channels_.is_open(channel))
+    return std::nullopt;  // nothing to close is no step that can fail
   const std::unique_ptr<Channel> ch = channels_.take(channel);
-  if (report_.injected(loc)) return;
+  if (auto injected = report_.injected(loc)) return injected;
   if (ch->output) backend_.present(grid_, true);
   if (const int code = ch->close(); code != 0) {
     device_note_ = ch->note();
-    report_.fail(code, loc);
+    return report_.fail(code, loc);
   }
+  return std::nullopt;
 }
 
-void Console::close_unfinished_channel(int channel, Location loc) {
+std::optional<Failure> Console::close_unfinished_channel(int channel, Location loc) {
   step();
-  if (!channels_.is_open(channel)) return;
+  if (!channels_.is_open(channel)) return std::nullopt;
   const std::unique_ptr<Channel> ch = channels_.take(channel);
-  if (report_.injected(loc)) return;
-  if (const int code = ch->close_unfinished(); code != 0) report_.fail(code, loc);
+  if (auto injected = report_.injected(loc)) return injected;
+  if (const int code = ch->close_unfinished(); code != 0) return report_.fail(code, loc);
+  return std::nullopt;
 }
 
-void Console::read_item(int channel, std::string& text, Location loc) {
+std::optional<Failure> Console::read_item(int channel, std::string& text, Location loc) {
   step();
-  if (report_.injected(loc)) return;
-  channels_.read(channel, text, loc);
+  if (auto injected = report_.injected(loc)) return injected;
+  return channels_.read(channel, text, loc);
 }
 
-void Console::read_item(int channel, float& number, Location loc) {
+std::optional<Failure> Console::read_item(int channel, float& number, Location loc) {
   step();
-  if (report_.injected(loc)) return;
-  channels_.read(channel, number, loc);
+  if (auto injected = report_.injected(loc)) return injected;
+  return channels_.read(channel, number, loc);
 }
 
-void Console::write_text(std::string_view text, Chan ch) {
+std::optional<Failure> Console::write_text(std::string_view text, Chan ch) {
   step();
-  if (report_.injected(ch.loc)) return;
-  channels_.write(ch, text);
+  if (auto injected = report_.injected(ch.loc)) return injected;
+  return channels_.write(ch, text);
 }
 
-void Console::write_line(std::string_view text, Chan ch) {
+std::optional<Failure> Console::write_line(std::string_view text, Chan ch) {
   step();
-  if (report_.injected(ch.loc)) return;
-  channels_.write_line(ch, text);
+  if (auto injected = report_.injected(ch.loc)) return injected;
+  return channels_.write_line(ch, text);
 }
 
-void Console::end_line(Chan ch) {
+std::optional<Failure> Console::end_line(Chan ch) {
   step();
-  if (report_.injected(ch.loc)) return;
-  channels_.end_line(ch);
+  if (auto injected = report_.injected(ch.loc)) return injected;
+  return channels_.end_line(ch);
 }
 
-void Console::tab_to(int column, Chan ch) {
+std::optional<Failure> Console::tab_to(int column, Chan ch) {
   step();
-  if (report_.injected(ch.loc)) return;
-  channels_.tab_to(ch, column);
+  if (auto injected = report_.injected(ch.loc)) return injected;
+  return channels_.tab_to(ch, column);
 }
 
-void Console::write_spaces(int count, Chan ch) {
+std::optional<Failure> Console::write_spaces(int count, Chan ch) {
   step();
-  if (report_.injected(ch.loc)) return;
-  channels_.write_spaces(ch, count);
+  if (auto injected = report_.injected(ch.loc)) return injected;
+  return channels_.write_spaces(ch, count);
 }
 
 // ---- commands and the end ----------------------------------------------------
 
-void Console::run_command(const std::string& command_line, Location loc) {
+std::optional<Failure> Console::run_command(const std::string& command_line, Location loc) {
   step();
-  if (report_.injected(loc)) return;
+  if (auto injected = report_.injected(loc)) return injected;
   const int code = run_in_foreground(backend_, grid_, runner_, command_line);
   keys_.drop_waiting();  // keys typed for the other program are not ours
-  if (code != 0) report_.fail(code, loc);
+  if (code != 0) return report_.fail(code, loc);
+  return std::nullopt;
 }
 
 void Console::end_program() {

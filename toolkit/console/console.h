@@ -1,7 +1,10 @@
 // The console services both programs are written against: the screen grid,
 // keys, function-key traps, channels, the command interpreter and the end of
-// the program. Operations return no error values: a failure goes, with its
-// code and the step's location number, to the error sink (the error trap).
+// the program. A failure goes, with its code and the step's location number,
+// to the error sink (the error trap). The sink either leaves by throwing or
+// lets the program go on (the trap's recording mode): then the failable
+// operation returns the Failure to its caller, and an empty result is an
+// operation that did its work.
 //
 // The console is the one face of its parts (toolkit/console/): the screen
 // operations, the key traps, the channel table with its devices, the command
@@ -29,14 +32,6 @@ namespace pt {
 // Thrown by end_program; the program's main catches it and exits normally.
 struct ProgramEnded {};
 
-// A file the program has found on the host by a lookup of its own (the
-// launcher's program files): a path, absolute or relative to the current
-// directory, opened as it is. The empty path is the lookup that found none:
-// its open fails as that of a missing file (53).
-struct HostPath {
-  std::string path;
-};
-
 class Console {
  public:
   Console(Backend& backend, Printer& printer, CommandRunner& runner);
@@ -55,15 +50,15 @@ class Console {
   void set_colors(std::optional<int> fg, std::optional<int> bg = std::nullopt,
                   std::optional<int> border = std::nullopt);
   void write_text(std::string_view text);
-  void write_text(std::string_view text, Chan ch);
+  std::optional<Failure> write_text(std::string_view text, Chan ch);
   void write_line(std::string_view text);
-  void write_line(std::string_view text, Chan ch);
+  std::optional<Failure> write_line(std::string_view text, Chan ch);
   void end_line();
-  void end_line(Chan ch);
+  std::optional<Failure> end_line(Chan ch);
   void tab_to(int column);
-  void tab_to(int column, Chan ch);
+  std::optional<Failure> tab_to(int column, Chan ch);
   void write_spaces(int count);
-  void write_spaces(int count, Chan ch);
+  std::optional<Failure> write_spaces(int count, Chan ch);
   int cursor_row();
   int cursor_column();
   int read_cell_char(int row, int col);
@@ -85,28 +80,34 @@ class Console {
   void key_trap_off(int key);
   void check_traps();
 
-  // Channels
-  void open_channel(std::string_view name, int channel, ChannelMode mode, Location loc);
-  // For input only; the failures are those of an input file.
-  void open_channel(const HostPath& file, int channel, Location loc);
+  // Channels. Each failable operation is one step of the fault plan and
+  // returns its failure when the sink let the program go on. The results may
+  // be dropped: outside the trap's recording mode a failure never returns.
+  std::optional<Failure> open_channel(std::string_view name, int channel, ChannelMode mode,
+                                      Location loc);
+  // For input only: a file the program found on the host by a lookup of its
+  // own, by its path, absolute or relative to the current directory, opened
+  // as it is. The failures are those of an input file; the empty path's is
+  // that of a missing one (53).
+  std::optional<Failure> open_located_file(const std::string& path, int channel, Location loc);
   // Handing the output over may take a while (a print job is followed until
   // it has printed): the screen is shown as it stands first.
-  void close_channel(int channel, Location loc);
+  std::optional<Failure> close_channel(int channel, Location loc);
   // The close of a channel whose output a failure left unfinished: a file
   // keeps what it held before the output began (see OutputDevice).
-  void close_unfinished_channel(int channel, Location loc);
+  std::optional<Failure> close_unfinished_channel(int channel, Location loc);
   // The next line written to the channel begins a page on a device that has
   // pages (the printer's PDF form); other devices ignore it. Takes no step.
   void begin_page(int channel) { channels_.begin_page(channel); }
   // What the device of the last failed close said about it (UTF-8), once; "".
   std::string take_device_note() { return std::exchange(device_note_, std::string()); }
   // On failure the target keeps its value.
-  void read_item(int channel, std::string& text, Location loc);
-  void read_item(int channel, float& number, Location loc);
+  std::optional<Failure> read_item(int channel, std::string& text, Location loc);
+  std::optional<Failure> read_item(int channel, float& number, Location loc);
   bool channel_open(int channel) const { return channels_.is_open(channel); }
 
   // Commands and program end
-  void run_command(const std::string& command_line, Location loc);
+  std::optional<Failure> run_command(const std::string& command_line, Location loc);
   [[noreturn]] void end_program();
 
   // Direct views for renderers and tests.

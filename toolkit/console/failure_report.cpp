@@ -7,19 +7,17 @@ namespace pt {
 
 void FailureReport::set_plan(FaultPlan* plan) { plan_ = plan; }
 
-bool FailureReport::plan_fails(Location loc) {
+std::optional<Failure> FailureReport::plan_fails(Location loc) {
   ++plan_->count;
   plan_->sites.push_back(loc);
-  if (plan_->count == plan_->fail_at) {
-    fail(plan_->code, loc);
-    return true;
-  }
-  return false;
+  if (plan_->count != plan_->fail_at) return std::nullopt;
+  return fail(plan_->code, loc);
 }
 
-void FailureReport::fail(int code, Location loc) {
+Failure FailureReport::fail(int code, Location loc) {
   if (!sink_) throw std::runtime_error("console failure " + std::to_string(code));
   sink_->fail(code, loc);
+  return Failure{code, loc};
 }
 
 }  // namespace pt

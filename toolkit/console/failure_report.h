@@ -2,11 +2,20 @@
 // tests the fault plan that makes a chosen failable operation fail.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "toolkit/text/location.h"
 
 namespace pt {
+
+// A failure the error sink let the program go on from (the recording mode
+// of the error trap): what a failable operation returns to its caller.
+struct Failure {
+  int code = 0;
+  Location location;
+  friend bool operator==(const Failure&, const Failure&) = default;
+};
 
 // Receives every failure. It either returns (the failing step is skipped and
 // the program goes on) or leaves by throwing (see state_loop.h).
@@ -30,17 +39,21 @@ class FailureReport {
   void set_sink(ErrorSink* sink) { sink_ = sink; }
   void set_plan(FaultPlan* plan);  // for the tests only
 
-  // Counts one failable operation. True when the plan fails this one: the
-  // failure has been reported and the operation does nothing more. Inline:
-  // every channel operation asks, and without a plan the answer is no.
-  bool injected(Location loc) { return plan_ != nullptr && plan_fails(loc); }
+  // Counts one failable operation. The failure when the plan fails this one:
+  // it has been reported and the operation does nothing more. Inline: every
+  // channel operation asks, and without a plan the answer is no.
+  std::optional<Failure> injected(Location loc) {
+    if (plan_ == nullptr) return std::nullopt;
+    return plan_fails(loc);
+  }
 
-  // To the sink. Without one a failure cannot be shown, so it is an error
-  // of the program itself (an exception).
-  void fail(int code, Location loc);
+  // To the sink; the failure comes back when the sink returns. Without a
+  // sink a failure cannot be shown, so it is an error of the program itself
+  // (an exception).
+  Failure fail(int code, Location loc);
 
  private:
-  bool plan_fails(Location loc);
+  std::optional<Failure> plan_fails(Location loc);
 
   ErrorSink* sink_ = nullptr;
   FaultPlan* plan_ = nullptr;

@@ -13,12 +13,12 @@
 namespace pt {
 
 struct DialogState {
-  DialogState(Console& console, int prompt_top_row, bool prompt_last_row_unbroken)
-      : con(console),
+  DialogState(pt::Console& console, int prompt_top_row, bool prompt_last_row_unbroken)
+      : Console(console),
         PromptTopRow(prompt_top_row),
         PromptBottomUnbroken(prompt_last_row_unbroken) {}
 
-  Console& con;
+  pt::Console& Console;
 
   // Per-program settings: the prompt box's top row (21 or 22), and whether
   // its bottom row is written without a line end (so row 24 does not scroll).
@@ -27,8 +27,10 @@ struct DialogState {
 
   std::string VersionText;
 
-  // The error trap: the last failure's code (0: none) and step, and what
-  // the trap does with the next one (set it with a TrapModeScope).
+  // The error trap: the code (0: none) and step of the last failure it took
+  // or of the one ErrorPrompt shows, for whoever watches the program; and
+  // what the trap does with the next one (set it with a TrapModeScope). The
+  // program's steps take a failure from the result of the operation.
   int ErrorCode = 0;
   pt::TrapMode TrapMode = pt::TrapMode::ReportAndEnd;
   Location LastFailure = Location::None;

@@ -25,12 +25,12 @@ namespace {
 // What the device (a print spooler) said about the failure, centred on the
 // row above the box: the table's message stays as it is.
 void ShowDeviceNote(DialogState& tk) {
-  const std::string note = tk.con.take_device_note();
+  const std::string note = tk.Console.take_device_note();
   if (note.empty()) return;
   constexpr std::size_t kWidest = 78;
   std::string text = utf8_to_cp437(note);
   if (text.size() > kWidest) text.resize(kWidest);
-  Console& con = tk.con;
+  Console& con = tk.Console;
   const int row = con.cursor_row(), column = con.cursor_column();
   con.move_cursor(tk.PromptTopRow - 1, static_cast<int>(80 - text.size()) / 2 + 1);
   con.set_colors(color::kWhite, color::kBlack);
@@ -39,8 +39,10 @@ void ShowDeviceNote(DialogState& tk) {
 }
 }  // namespace
 
-void ErrorPrompt(DialogState& tk) {
-  ShowErrorMessage(tk, error_message_for(tk.ErrorCode, tk.LastFailure) + " - PRESS RETURN");
+void ErrorPrompt(DialogState& tk, int code, Location loc) {
+  tk.ErrorCode = code;
+  tk.LastFailure = loc;
+  ShowErrorMessage(tk, error_message_for(code, loc) + " - PRESS RETURN");
   ShowDeviceNote(tk);
   WaitForReturn(tk);  // key traps that are on keep being dispatched meanwhile
   tk.ErrorCode = 0;
@@ -50,7 +52,7 @@ void ErrorTrap::fail(int code, Location loc) {
   tk_.LastFailure = loc;
   tk_.ErrorCode = code;
   if (tk_.TrapMode == TrapMode::Record) return;
-  ErrorPrompt(tk_);
+  ErrorPrompt(tk_, code, loc);
   if (tk_.TrapMode == TrapMode::ReportAndGoBack && go_back_state_)
     throw StateTransfer{*go_back_state_};
   throw StateTransfer{end_state_};

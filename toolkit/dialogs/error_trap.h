@@ -1,7 +1,8 @@
-// The one place every failure goes. The trap mode decides: Record keeps the
-// code and the program goes on with the next step; ReportAndGoBack (where
-// the program has a state for it) shows the message and enters that state;
-// ReportAndEnd shows it and enters the program's last step.
+// The one place every failure goes. The trap mode decides: in Record the
+// failing operation returns its Failure and the program goes on with the
+// next step; ReportAndGoBack (where the program has a state for it) shows
+// the message and enters that state; ReportAndEnd shows it and enters the
+// program's last step.
 #pragma once
 
 #include <optional>
@@ -15,7 +16,7 @@ namespace pt {
 struct DialogState;
 
 enum class TrapMode {
-  Record,           // ErrorCode and LastFailure set, the failing step skipped
+  Record,           // the failing step skipped and its Failure returned to the caller
   ReportAndGoBack,  // the message, then the program's go-back state
   ReportAndEnd,     // the message, then the program's last step
 };
@@ -63,8 +64,8 @@ class InstalledTrap {
   Console& con_;
 };
 
-// The message of ErrorCode and LastFailure in red, then RETURN awaited;
-// ErrorCode is 0 afterwards.
-void ErrorPrompt(DialogState& tk);
+// The message of the failure in red, then RETURN awaited. While it waits
+// ErrorCode and LastFailure hold the failure shown; ErrorCode is 0 afterwards.
+void ErrorPrompt(DialogState& tk, int code, Location loc);
 
 }  // namespace pt

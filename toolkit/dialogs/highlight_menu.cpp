@@ -25,13 +25,13 @@ BarMove BarMoveFor(const std::string& key) {
 // The bar from its item to the item `to`, the cursor following it.
 void MoveBar(DialogState& tk, int MenuWidth, int top_row, int to) {
   ToggleHighlight(tk, MenuWidth);
-  tk.con.move_cursor(top_row + to, tk.con.cursor_column());
+  tk.Console.move_cursor(top_row + to, tk.Console.cursor_column());
   ToggleHighlight(tk, MenuWidth);
 }
 }  // namespace
 
 void ToggleHighlight(DialogState& tk, int MenuWidth) {
-  Console& con = tk.con;
+  Console& con = tk.Console;
   const int col = con.cursor_column();
   const int row = con.cursor_row();
   // Only the first cell decides which way the row goes.
@@ -48,7 +48,7 @@ void ToggleHighlight(DialogState& tk, int MenuWidth) {
 }
 
 MenuAnswer HighlightMenu(DialogState& tk, const MenuSettings& settings) {
-  Console& con = tk.con;
+  Console& con = tk.Console;
   const int top_row = con.cursor_row() - settings.MenuChoice;
   MenuAnswer answer{settings.MenuChoice, false};
   int& choice = answer.MenuChoice;

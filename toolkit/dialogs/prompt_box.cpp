@@ -15,7 +15,7 @@ namespace pt {
 namespace {
 const std::string kBlankRow(78, ' ');
 
-std::string box_line(std::string_view left, int inner, std::string_view right) {
+std::string BoxLine(std::string_view left, int inner, std::string_view right) {
   std::string line(left);
   for (int i = 0; i < inner + 2; ++i) line += BoxHorizontal;
   line += right;
@@ -34,7 +34,7 @@ std::string CapitalIfAllowed(std::string key, const std::string& allowed) {
 }  // namespace
 
 std::optional<FieldAnswer> PromptBox(DialogState& tk, const Prompt& prompt) {
-  Console& con = tk.con;
+  Console& con = tk.Console;
   const int top = tk.PromptTopRow;
 
   con.move_cursor(top, 1);
@@ -56,7 +56,7 @@ std::optional<FieldAnswer> PromptBox(DialogState& tk, const Prompt& prompt) {
   con.move_cursor(std::nullopt, C);
 
   con.set_colors(color::kDarkGrey, color::kBlack);
-  con.write_line(box_line(BoxTopLeft, L + F, BoxTopRight));
+  con.write_line(BoxLine(BoxTopLeft, L + F, BoxTopRight));
 
   con.move_cursor(std::nullopt, C);
   con.write_text(std::string(BoxVertical) + " ");
@@ -68,7 +68,7 @@ std::optional<FieldAnswer> PromptBox(DialogState& tk, const Prompt& prompt) {
   con.write_line(BoxVertical);
 
   con.move_cursor(std::nullopt, C);
-  const std::string bottom = box_line(BoxBottomLeft, L + F, BoxBottomRight);
+  const std::string bottom = BoxLine(BoxBottomLeft, L + F, BoxBottomRight);
   if (tk.PromptBottomUnbroken)
     con.write_text(bottom);
   else
@@ -82,7 +82,7 @@ std::optional<FieldAnswer> PromptBox(DialogState& tk, const Prompt& prompt) {
 }
 
 FieldAnswer FieldEditor(DialogState& tk, int FieldLength, InputMode InputMode) {
-  Console& con = tk.con;
+  Console& con = tk.Console;
   const int F = FieldLength;
   FieldAnswer answer;
 
@@ -161,7 +161,7 @@ FieldAnswer AskErrorQuestion(DialogState& tk, std::string_view PromptText, int F
 }
 
 void WaitForReturn(DialogState& tk) {
-  while (tk.con.poll_key() != keys::kEnter) {
+  while (tk.Console.poll_key() != keys::kEnter) {
   }
 }
 

@@ -25,13 +25,13 @@ void ClearFunctionKeys(Console& con) {
 }
 
 void ResetScreen(DialogState& tk) {
-  tk.con.set_colors(color::kWhite, color::kBlack, color::kDarkGrey);
-  tk.con.move_cursor(std::nullopt, std::nullopt, 0);
-  tk.con.clear_screen();
+  tk.Console.set_colors(color::kWhite, color::kBlack, color::kDarkGrey);
+  tk.Console.move_cursor(std::nullopt, std::nullopt, 0);
+  tk.Console.clear_screen();
 }
 
 void TitleScreen(DialogState& tk, const TitleLines& lines) {
-  Console& con = tk.con;
+  Console& con = tk.Console;
   con.set_colors(color::kBrightWhite, color::kBlack);
   con.move_cursor(8, 35);
   con.write_line(lines.title);

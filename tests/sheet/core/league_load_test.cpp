@@ -20,6 +20,7 @@ namespace pt::sheet {
 namespace {
 
 using testing::ReadFile;
+using testing::RosterOrder;
 using testing::TempDir;
 using testing::WriteFile;
 

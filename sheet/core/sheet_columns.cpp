@@ -7,6 +7,21 @@
 
 namespace pt::sheet {
 
+namespace {
+
+// Puts the text into the column's cell of a line of the box (one that starts
+// at kBoxLeft), cut to the cell's width.
+void PutInCell(std::string& box_line, const SheetColumn& column, std::string_view text,
+               Align align) {
+  const auto width = static_cast<std::size_t>(column.width);
+  text = text.substr(0, width);
+  const std::size_t offset = align == Align::Centre ? (width - text.size()) / 2 : 0;
+  const auto at = static_cast<std::size_t>(column.first - kBoxLeft) + offset;
+  std::copy(text.begin(), text.end(), box_line.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+}  // namespace
+
 std::string BoxLine(std::string_view glyphs) {
   if (glyphs.size() != 4) throw std::logic_error("a line of the box takes four glyphs");
   const char left = glyphs[0], fill = glyphs[1], side = glyphs[2], right = glyphs[3];
@@ -17,14 +32,6 @@ std::string BoxLine(std::string_view glyphs) {
   }
   line += right;
   return line;
-}
-
-void PutInCell(std::string& box_line, const SheetColumn& column, std::string_view text,
-               Align align) {
-  const std::size_t width = static_cast<std::size_t>(column.width);
-  text = text.substr(0, width);
-  const std::size_t offset = align == Align::Centre ? (width - text.size()) / 2 : 0;
-  std::copy(text.begin(), text.end(), box_line.begin() + IndexInBox(column) + offset);
 }
 
 std::string BoxRow(std::initializer_list<std::string_view> texts) {

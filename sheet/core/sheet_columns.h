@@ -55,22 +55,11 @@ constexpr bool ColumnsFitTheBox() {
 }
 static_assert(ColumnsFitTheBox());
 
-// Where a cell's first character stands in a line of the box (one that
-// starts at kBoxLeft).
-constexpr std::size_t IndexInBox(const SheetColumn& column) {
-  return static_cast<std::size_t>(column.first - kBoxLeft);
-}
-
 // A line across the box, from kBoxLeft to kBoxRight, in four CP437 glyphs:
 // its left end, what fills the cells and their blanks, what stands on the
 // side line between two cells, its right end. "╟─┼╢" is the rule between two
 // rows, "║ │║" an empty row.
 std::string BoxLine(std::string_view glyphs);
-
-// Puts the text into the column's cell of a line of the box, cut to the
-// cell's width.
-void PutInCell(std::string& box_line, const SheetColumn& column, std::string_view text,
-               Align align);
 
 // An empty row ("║ │║") with a text in each of the first cells, each from its
 // cell's first column: the foot's "TOTAL" row is BoxRow({"TOTAL"}).

@@ -18,6 +18,9 @@ namespace pt::sheet {
 
 namespace {
 
+// On the first sheet's lane line, ending at the box's right side.
+constexpr std::string_view kDateField = "DATE: __________";
+
 constexpr auto kGamesTop = "╔════╤════╗"_cp;
 constexpr auto kGamesMiddle = "║    │    ║"_cp;
 constexpr auto kGamesBottom = "╚════╧════╝"_cp;
@@ -219,7 +222,7 @@ void WriteCaptainSheet(const League& league, const MatchRequest& match, std::str
   const BoxLines& box = Box();
   Lines lines(sink, SheetPart::LaneLine);
   lines.at(kBoxLeft, "LANE: " + std::string(lane));
-  if (with_date) lines.at(59, "DATE: __________");
+  if (with_date) lines.at(kBoxRight + 1 - static_cast<int>(kDateField.size()), kDateField);
   lines.end();
 
   lines.part(SheetPart::TopBorder);

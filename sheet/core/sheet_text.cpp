@@ -133,7 +133,8 @@ std::size_t PutCut(char* cell, std::size_t width, std::initializer_list<std::str
 // The name is the surname, ", " and the given name, cut to the width of the
 // cell: for surnames of up to 23 characters in 25 columns, the whole surname
 // and the first 23 - length(surname) characters of the given name; a longer
-// surname is cut instead of failing.
+// surname is cut instead of failing. blank: the name's control bytes become
+// blanks (the average's text is made here and has none).
 BowlerCells CellsOf(const League& league, std::size_t row, bool round_averages, bool blank) {
   std::string_view items[League::kBowlerAverage + 1];
   league.bowlers.first_cells(row, items, League::kBowlerAverage + 1);
@@ -146,6 +147,8 @@ BowlerCells CellsOf(const League& league, std::size_t row, bool round_averages, 
       case BowlerValue::Name:
         length =
             PutCut(text, column.width, {items[League::kSurname], ", ", items[League::kGivenName]});
+        if (blank)
+          for (std::size_t i = 0; i < length; ++i) BlankControlByte(text[i]);
         break;
       case BowlerValue::Average:
         length = PutCut(text, column.width,
@@ -154,8 +157,6 @@ BowlerCells CellsOf(const League& league, std::size_t row, bool round_averages, 
       case BowlerValue::Blank:
         break;
     }
-    if (blank)
-      for (std::size_t i = 0; i < length; ++i) BlankControlByte(text[i]);
     cells.length[v] = static_cast<std::uint8_t>(length);
   }
   return cells;

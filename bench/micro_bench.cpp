@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "sheet/core/locations.h"
 #include "sheet/core/roster.h"
+#include "sheet/screens/locations.h"
 #include "tests/support/headless_backend.h"
 #include "toolkit/console/console.h"
 #include "toolkit/console/host_services.h"

@@ -92,7 +92,7 @@ int RunBatch(const BatchRequest& request, std::FILE* out, std::FILE* err,
   LoadResult loaded = LoadLeague(files.source);
   if (!loaded.ok()) {
     const LoadFailure& failure = loaded.failure;
-    if (failure.where == Loc::LeagueOpen || failure.where == Loc::BowlerOpen) {
+    if (failure.where == LoadStep::LeagueOpen || failure.where == LoadStep::BowlerOpen) {
       std::fprintf(
           err, "ptsheet: %s: %s\n",
           (failure.file == LeagueFile::Bowlers ? files.bowler_file : files.league_file).c_str(),

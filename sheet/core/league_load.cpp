@@ -74,8 +74,8 @@ std::optional<RecordFailure> ReadRecords(ItemReader& items, long long count, Cel
 // length byte. Only cells of 128 bytes and more need a second length byte.
 std::size_t RoomFor(std::size_t file_size) { return file_size + file_size / 64 + 16; }
 
-LoadFailure Failed(int code, Loc where, LeagueFile file = LeagueFile::League, long long record = 0,
-                   int item = 0) {
+LoadFailure Failed(int code, LoadStep where, LeagueFile file = LeagueFile::League,
+                   long long record = 0, int item = 0) {
   return LoadFailure{code, where, file, record, item};
 }
 
@@ -83,14 +83,14 @@ LoadFailure Failed(int code, Loc where, LeagueFile file = LeagueFile::League, lo
 std::optional<LoadFailure> ReadLeagueFile(OpenedFile& file, League& league) {
   ItemReader& items = *file.items;
   items.skip_byte_order_mark();
-  if (const int code = items.read_text(league.title)) return Failed(code, Loc::LeagueTitle);
+  if (const int code = items.read_text(league.title)) return Failed(code, LoadStep::LeagueTitle);
   if (const int code = items.read_number(league.team_count))
-    return Failed(code, Loc::LeagueTeamCount, LeagueFile::League, 0, 1);
+    return Failed(code, LoadStep::LeagueTeamCount, LeagueFile::League, 0, 1);
   if (const int code = items.read_number(league.bowlers_per_team))
-    return Failed(code, Loc::LeagueBowlersPerTeam, LeagueFile::League, 0, 2);
+    return Failed(code, LoadStep::LeagueBowlersPerTeam, LeagueFile::League, 0, 2);
   league.teams.reserve_bytes(RoomFor(file.size));
   if (auto failed = ReadRecords(items, to_integer(league.team_count), league.teams))
-    return Failed(failed->code, Loc::LeagueTeamItem, LeagueFile::League, failed->record,
+    return Failed(failed->code, LoadStep::LeagueTeamItem, LeagueFile::League, failed->record,
                   failed->item);
   return std::nullopt;
 }
@@ -125,7 +125,7 @@ LoadResult LoadLeague(const LeagueSource& source, const std::function<void()>& b
   int code = 0;
   std::optional<OpenedFile> file = source.open_league(code);
   if (!file) {
-    result.failure = Failed(code != 0 ? code : code::kFileNotFound, Loc::LeagueOpen);
+    result.failure = Failed(code != 0 ? code : code::kFileNotFound, LoadStep::LeagueOpen);
     return result;
   }
   if (auto failure = ReadLeagueFile(*file, league)) {
@@ -138,14 +138,14 @@ LoadResult LoadLeague(const LeagueSource& source, const std::function<void()>& b
   file = source.open_bowlers(code);
   if (!file) {
     result.failure =
-        Failed(code != 0 ? code : code::kFileNotFound, Loc::BowlerOpen, LeagueFile::Bowlers);
+        Failed(code != 0 ? code : code::kFileNotFound, LoadStep::BowlerOpen, LeagueFile::Bowlers);
     return result;
   }
   league.bowlers.reserve_bytes(RoomFor(file->size));
   file->items->skip_byte_order_mark();
   if (auto failed = ReadRecords(*file->items, league.bowler_count(), league.bowlers)) {
-    result.failure =
-        Failed(failed->code, Loc::BowlerItem, LeagueFile::Bowlers, failed->record, failed->item);
+    result.failure = Failed(failed->code, LoadStep::BowlerItem, LeagueFile::Bowlers, failed->record,
+                            failed->item);
     return result;
   }
   result.league = std::move(league);

@@ -19,7 +19,7 @@ enum class LeagueFile { League, Bowlers };
 
 struct LoadFailure {
   int code = 0;
-  Loc where = Loc::None;
+  LoadStep where = LoadStep::None;
   // The file, and the record and item that failed: record 0 of the league
   // file is its first line (title and counts); items count from 0.
   LeagueFile file = LeagueFile::League;

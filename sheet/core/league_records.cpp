@@ -52,7 +52,7 @@ std::string DescribeLoadFailure(const LoadFailure& failure, std::string_view lea
   const bool bowlers = failure.file == LeagueFile::Bowlers;
   const std::string file(bowlers ? bowler_file : league_file);
   const std::string code = " (code " + std::to_string(failure.code) + ")";
-  if (failure.where == Loc::LeagueOpen || failure.where == Loc::BowlerOpen) {
+  if (failure.where == LoadStep::LeagueOpen || failure.where == LoadStep::BowlerOpen) {
     if (failure.code == code::kFileNotFound) return file + " is not in this folder" + code;
     return file + " cannot be opened" + code;
   }

@@ -1,37 +1,25 @@
-// PTSHEET's failable steps. Each has a fixed number, shown in the composed
-// error message, so that a reported number leads to one step; docs/locations.md
-// lists them for readers.
+// The failable steps of the league load. Each has a fixed number, shown in
+// the composed error message, so that a reported number leads to one step.
+// They are the first lines of PTSHEET's table of steps
+// (sheet/screens/locations.h), which docs/locations.md lists for readers.
 #pragma once
 
 #include "toolkit/text/location.h"
 
 namespace pt::sheet {
 
-// X(name, number, what the step does)
-#define PT_SHEET_LOCATIONS(X)                                          \
-  X(LeagueOpen, 100, "open the league file (.LDA) for input")          \
-  X(LeagueTitle, 101, "read the league title")                         \
-  X(LeagueTeamCount, 102, "read the number of teams")                  \
-  X(LeagueBowlersPerTeam, 103, "read the bowler records per team")     \
-  X(LeagueTeamItem, 104, "read one team item")                         \
-  X(BowlerOpen, 110, "open the bowler file (.BDA) for input")          \
-  X(BowlerItem, 111, "read one bowler item")                           \
-  X(SetupClose, 120, "print menu: close channel 1 at the reset")       \
-  X(OutputOpen, 121, "open the printer, the .CAP file or the screen")  \
-  X(SheetHeading, 130, "write the heading of the run")                 \
-  X(SheetLaneLine, 131, "write the lane and date line")                \
-  X(SheetTopBorder, 132, "write the top border of a sheet")            \
-  X(SheetTeamRow, 133, "write the team row")                           \
-  X(SheetColumnHeads, 134, "write the rule and the column heads")      \
-  X(SheetBowlerRule, 135, "write the rule between two bowler rows")    \
-  X(SheetBowlerRow, 136, "write a bowler row")                         \
-  X(SheetFoot, 137, "write the foot of the box")                       \
-  X(SheetSignature, 138, "write the games box and the signature line") \
-  X(SheetFormFeed, 139, "write the form feed that ejects the page")    \
-  X(SheetClose, 140, "close channel 1 at the end of the run")
+// X(name, number, what the step does); the program's table takes these too.
+#define PT_SHEET_LOAD_LOCATIONS(X)                                 \
+  X(LeagueOpen, 100, "open the league file (.LDA) for input")      \
+  X(LeagueTitle, 101, "read the league title")                     \
+  X(LeagueTeamCount, 102, "read the number of teams")              \
+  X(LeagueBowlersPerTeam, 103, "read the bowler records per team") \
+  X(LeagueTeamItem, 104, "read one team item")                     \
+  X(BowlerOpen, 110, "open the bowler file (.BDA) for input")      \
+  X(BowlerItem, 111, "read one bowler item")
 
-PT_DEFINE_LOCATIONS(PT_SHEET_LOCATIONS, "PTSHEET");
-
-#undef PT_SHEET_LOCATIONS
+// The step where a load failed; None while nothing failed. Each is the
+// program's step (Loc) of the same name and number.
+enum class LoadStep : int { None = 0, PT_SHEET_LOAD_LOCATIONS(PT_LOCATION_ENUMERATOR) };
 
 }  // namespace pt::sheet

@@ -85,30 +85,6 @@ TeamMembers MembersOf(const League& league, std::string_view team, bool sort_by_
   return members;
 }
 
-std::vector<std::size_t> RosterOrder(const League& league, std::string_view team,
-                                     bool sort_by_average) {
-  const TeamMembers members = MembersOf(league, team, sort_by_average);
-  std::vector<std::size_t> order;
-  order.reserve(members.rows.size());
-  for (const std::uint32_t m : members.sheet_order) order.push_back(members.rows[m]);
-  return order;
-}
-
-std::vector<RosterRow> TeamRoster(const League& league, std::string_view team, bool sort_by_average,
-                                  bool round_averages) {
-  // The cells are made in file order, where the rows lie one after another
-  // in memory; only the finished rows are put in the sheet's order.
-  const TeamMembers members = MembersOf(league, team, sort_by_average);
-  std::vector<RosterRow> cells;
-  cells.reserve(members.rows.size());
-  for (const std::size_t r : members.rows)
-    cells.push_back({r, FormatAverage(league.bowler(r, League::kBowlerAverage), round_averages)});
-  std::vector<RosterRow> roster;
-  roster.reserve(cells.size());
-  for (const std::uint32_t m : members.sheet_order) roster.push_back(std::move(cells[m]));
-  return roster;
-}
-
 namespace {
 
 // The average in tenths, cut (not rounded): 142.66 gives 1426. Each step is
@@ -149,8 +125,6 @@ std::string TenthsText(long tenths, bool negative) {
 }
 
 }  // namespace
-
-float CutAverage(std::string_view average_text) { return CutTenths(average_text) / 10.0f; }
 
 std::string FormatAverage(std::string_view average_text, bool round_averages) {
   const float tenths = CutTenths(average_text);

@@ -13,20 +13,6 @@
 
 namespace pt::sheet {
 
-struct RosterRow {
-  std::size_t row;      // the bowler record
-  std::string average;  // the "AVG" cell
-};
-
-// A team's bowlers: their rows in file order, and the order of the sheet as
-// places in that list. Sorted: lowest average first by the value of the full
-// average text (empty or not a number is 0); of equal values the later row
-// first. Not sorted: file order. A bowler belongs to the team whose name
-// equals its team item exactly. One pass over the bowler table and a sort.
-struct TeamMembers {
-  std::vector<std::size_t> rows;
-  std::vector<std::uint32_t> sheet_order;
-};
 // The bowler rows of every team, in file order, from one pass over the
 // table: for a run of many matches, where a pass per sheet would cost more
 // than the sheets. It refers to the league's cells; the league outlives it.
@@ -40,20 +26,18 @@ class TeamRowIndex {
   std::unordered_map<std::string_view, std::vector<std::size_t>> rows_;
 };
 
+// A team's bowlers: their rows in file order, and the order of the sheet as
+// places in that list. Sorted: lowest average first by the value of the full
+// average text (empty or not a number is 0); of equal values the later row
+// first. Not sorted: file order. A bowler belongs to the team whose name
+// equals its team item exactly. One pass over the bowler table and a sort.
+struct TeamMembers {
+  std::vector<std::size_t> rows;
+  std::vector<std::uint32_t> sheet_order;
+};
 // index: the rows of each team, when the caller has them (else one pass).
 TeamMembers MembersOf(const League& league, std::string_view team, bool sort_by_average,
                       const TeamRowIndex* index = nullptr);
-
-// The team's bowler rows in the order of its sheet.
-std::vector<std::size_t> RosterOrder(const League& league, std::string_view team,
-                                     bool sort_by_average);
-
-// The rows of RosterOrder with their average cells.
-std::vector<RosterRow> TeamRoster(const League& league, std::string_view team, bool sort_by_average,
-                                  bool round_averages);
-
-// The average cut (not rounded) to one decimal.
-float CutAverage(std::string_view average_text);
 
 // The "AVG" cell: the cut average, or with round_averages that value rounded
 // to a whole number; at most 5 characters, ending in column 39 from column 35.

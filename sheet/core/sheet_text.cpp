@@ -1,11 +1,15 @@
 #include "sheet/core/sheet_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
+#include <iterator>
 #include <vector>
 
 #include "sheet/core/roster.h"
+#include "sheet/core/sheet_columns.h"
 #include "toolkit/text/box_chars.h"
 #include "toolkit/text/cp437.h"
 #include "toolkit/text/numbers.h"
@@ -14,34 +18,30 @@ namespace pt::sheet {
 
 namespace {
 
-constexpr int kBox = 5;         // every line of the box starts here
-constexpr int kNameWidth = 25;  // columns 7 to 31
-
-// The fixed lines of the box, 70 columns each.
-constexpr auto kRuleUnderTeam =
-    "╟───────────────────────────┬───────┬─────┬─────┬─────┬──────┬───────╢"_cp;
-constexpr auto kColumnHeads =
-    "║ NAME                      │  AVG  │  1  │  2  │  3  │ HCAP │ TOTAL ║"_cp;
-constexpr auto kDoubleRule =
-    "╠═══════════════════════════╪═══════╪═════╪═════╪═════╪══════╪═══════╣"_cp;
-constexpr auto kSingleRule =
-    "╟───────────────────────────┼───────┼─────┼─────┼─────┼──────┼───────╢"_cp;
-constexpr auto kTotalRow =
-    "║ TOTAL                     │       │     │     │     │      │       ║"_cp;
-constexpr auto kTeamHandicapRow =
-    "║ TEAM HANDICAP             │       │     │     │     │      │       ║"_cp;
-constexpr auto kGrandTotalRow =
-    "║ GRAND TOTAL               │       │     │     │     │      │       ║"_cp;
-constexpr auto kBottomBorder =
-    "╚═══════════════════════════╧═══════╧═════╧═════╧═════╧══════╧═══════╝"_cp;
-static_assert(kRuleUnderTeam.view().size() == 70 && kColumnHeads.view().size() == 70 &&
-              kDoubleRule.view().size() == 70 && kSingleRule.view().size() == 70 &&
-              kTotalRow.view().size() == 70 && kTeamHandicapRow.view().size() == 70 &&
-              kGrandTotalRow.view().size() == 70 && kBottomBorder.view().size() == 70);
+// On the first sheet's lane line, ending at the box's right side.
+constexpr std::string_view kDateField = "DATE: __________";
 
 constexpr auto kGamesTop = "╔════╤════╗"_cp;
 constexpr auto kGamesMiddle = "║    │    ║"_cp;
 constexpr auto kGamesBottom = "╚════╧════╝"_cp;
+
+// The fixed lines of the box, from its left side to its right.
+struct BoxLines {
+  std::string top_border = BoxLine("╔══╗"_cp);
+  std::string rule_under_team = BoxLine("╟─┬╢"_cp);
+  std::string column_heads = ColumnHeads();
+  std::string double_rule = BoxLine("╠═╪╣"_cp);
+  std::string single_rule = BoxLine("╟─┼╢"_cp);
+  std::string total_row = BoxRow({"TOTAL"});
+  std::string team_handicap_row = BoxRow({"TEAM HANDICAP"});
+  std::string grand_total_row = BoxRow({"GRAND TOTAL"});
+  std::string bottom_border = BoxLine("╚═╧╝"_cp);
+};
+
+const BoxLines& Box() {
+  static const BoxLines lines;
+  return lines;
+}
 
 // Builds the lines of one part. at(n, text) writes blanks up to column n,
 // then the text; a column the line has already passed starts a new line.
@@ -78,61 +78,106 @@ int CentredColumn(std::string_view text) {
   return to_integer(40.0f - half);
 }
 
-// What a bowler row shows, made while the rows are visited in file order.
-struct BowlerCells {
-  char name[kNameWidth];
-  std::uint8_t name_length;
-  char average[5];
-  std::uint8_t average_length;
-};
-
-// Surname, ", " and the given name, cut to the 25 columns of the cell. For
 void BlankControlByte(char& c) {
   const auto byte = static_cast<unsigned char>(c);
   if (byte < 0x20 || byte == 0x7F) c = ' ';
 }
 
-// surnames of up to 23 characters this is the whole surname and the first
-// 23 - length(surname) characters of the given name; a longer surname is
-// cut instead of failing.
+// A column whose cell a bowler row fills: where its text goes in the row and
+// in BowlerCells::text.
+struct ValueColumn {
+  BowlerValue value;
+  std::size_t index;   // in the row, which starts at page column 1
+  std::size_t offset;  // in BowlerCells::text
+  std::size_t width;
+};
+
+constexpr std::size_t kValueCount = static_cast<std::size_t>(
+    std::count_if(std::begin(kSheetColumns), std::end(kSheetColumns),
+                  [](const SheetColumn& c) { return c.value != BowlerValue::Blank; }));
+
+constexpr std::array<ValueColumn, kValueCount> kValueColumns = [] {
+  std::array<ValueColumn, kValueCount> columns{};
+  std::size_t v = 0, offset = 0;
+  for (const SheetColumn& c : kSheetColumns) {
+    if (c.value == BowlerValue::Blank) continue;
+    const auto width = static_cast<std::size_t>(c.width);
+    columns[v++] = {c.value, static_cast<std::size_t>(c.first - 1), offset, width};
+    offset += width;
+  }
+  return columns;
+}();
+
+constexpr std::size_t kValueBytes =
+    kValueColumns[kValueCount - 1].offset + kValueColumns[kValueCount - 1].width;
+
+// What a bowler row shows, made while the rows are visited in file order:
+// the text of each column it fills, one after another, each at most its
+// cell's width.
+struct BowlerCells {
+  char text[kValueBytes];
+  std::uint8_t length[kValueCount];
+};
+
+// Appends the parts to the cell's text as far as they fit; returns the length.
+std::size_t PutCut(char* cell, std::size_t width, std::initializer_list<std::string_view> parts) {
+  std::size_t length = 0;
+  for (const std::string_view part : parts) {
+    const std::size_t n = std::min(part.size(), width - length);
+    std::memcpy(cell + length, part.data(), n);
+    length += n;
+  }
+  return length;
+}
+
+// The name is the surname, ", " and the given name, cut to the width of the
+// cell: for surnames of up to 23 characters in 25 columns, the whole surname
+// and the first 23 - length(surname) characters of the given name; a longer
+// surname is cut instead of failing. blank: the name's control bytes become
+// blanks (the average's text is made here and has none).
 BowlerCells CellsOf(const League& league, std::size_t row, bool round_averages, bool blank) {
   std::string_view items[League::kBowlerAverage + 1];
   league.bowlers.first_cells(row, items, League::kBowlerAverage + 1);
   BowlerCells cells{};
-  std::size_t length = 0;
-  for (std::string_view part :
-       {items[League::kSurname], std::string_view(", "), items[League::kGivenName]}) {
-    const std::size_t n = std::min(part.size(), sizeof cells.name - length);
-    std::memcpy(cells.name + length, part.data(), n);
-    length += n;
+  for (std::size_t v = 0; v < kValueCount; ++v) {
+    const ValueColumn& column = kValueColumns[v];
+    char* text = cells.text + column.offset;
+    std::size_t length = 0;
+    switch (column.value) {
+      case BowlerValue::Name:
+        length =
+            PutCut(text, column.width, {items[League::kSurname], ", ", items[League::kGivenName]});
+        if (blank)
+          for (std::size_t i = 0; i < length; ++i) BlankControlByte(text[i]);
+        break;
+      case BowlerValue::Average:
+        length = PutCut(text, column.width,
+                        {FormatAverage(items[League::kBowlerAverage], round_averages)});
+        break;
+      case BowlerValue::Blank:
+        break;
+    }
+    cells.length[v] = static_cast<std::uint8_t>(length);
   }
-  cells.name_length = static_cast<std::uint8_t>(length);
-  if (blank)
-    for (std::size_t i = 0; i < length; ++i) BlankControlByte(cells.name[i]);
-  const std::string average = FormatAverage(items[League::kBowlerAverage], round_averages);
-  cells.average_length = static_cast<std::uint8_t>(std::min(average.size(), sizeof cells.average));
-  std::memcpy(cells.average, average.data(), cells.average_length);
   return cells;
 }
 
-// A bowler row: the box's empty row from column 5 ("║" there, the
-// separators at 33, 41, 47, 53, 59 and 66, "║" at 74) with the name from
-// column 7 and the average from column 35. A sheet may have a million of
-// them, so each is the empty row with the two cells put in.
+// The bowler rows: the box's empty row with each cell a bowler fills put in.
+// A sheet may have a million of them, so each is the empty row copied and the
+// cells' texts copied into it.
 class BowlerRows {
  public:
-  BowlerRows() : line_(std::string(kBox - 1, ' ') + kEmptyRow.str()), empty_(line_) {}
+  BowlerRows() : line_(std::string(kBoxLeft - 1, ' ') + BoxRow({})), empty_(line_) {}
 
   std::string_view of(const BowlerCells& cells) {
     std::memcpy(line_.data(), empty_.data(), line_.size());
-    std::memcpy(line_.data() + 6, cells.name, cells.name_length);
-    std::memcpy(line_.data() + 34, cells.average, cells.average_length);
+    for (std::size_t v = 0; v < kValueCount; ++v)
+      std::memcpy(line_.data() + kValueColumns[v].index, cells.text + kValueColumns[v].offset,
+                  cells.length[v]);
     return line_;
   }
 
  private:
-  static constexpr auto kEmptyRow =
-      "║                           │       │     │     │     │      │       ║"_cp;
   std::string line_;
   const std::string empty_;
 };
@@ -175,28 +220,26 @@ void MakeMatchSheets(const League& league, const MatchRequest& match, SheetSink&
 void WriteCaptainSheet(const League& league, const MatchRequest& match, std::string_view team,
                        std::string_view lane, bool with_date, SheetSink& sink,
                        const TeamRowIndex* index) {
+  const BoxLines& box = Box();
   Lines lines(sink, SheetPart::LaneLine);
-  lines.at(kBox, "LANE: " + std::string(lane));
-  if (with_date) lines.at(59, "DATE: __________");
+  lines.at(kBoxLeft, "LANE: " + std::string(lane));
+  if (with_date) lines.at(kBoxRight + 1 - static_cast<int>(kDateField.size()), kDateField);
   lines.end();
 
   lines.part(SheetPart::TopBorder);
-  std::string border(BoxTopLeft);
-  for (int i = 0; i < 68; ++i) border += BoxHorizontal;
-  border += BoxTopRight;
-  lines.line_at(kBox, border);
+  lines.line_at(kBoxLeft, box.top_border);
 
   lines.part(SheetPart::TeamRow);
-  lines.at(kBox, BoxVertical);
+  lines.at(kBoxLeft, BoxVertical);
   std::string team_text(team);
   if (!sink.shows_control_glyphs()) BlankControlBytes(team_text);
   lines.at(CentredColumn(team_text), team_text);
-  lines.line_at(74, BoxVertical);
+  lines.line_at(kBoxRight, BoxVertical);
 
   lines.part(SheetPart::ColumnHeads);
-  lines.line_at(kBox, kRuleUnderTeam);
-  lines.line_at(kBox, kColumnHeads);
-  lines.line_at(kBox, kDoubleRule);
+  lines.line_at(kBoxLeft, box.rule_under_team);
+  lines.line_at(kBoxLeft, box.column_heads);
+  lines.line_at(kBoxLeft, box.double_rule);
 
   // The cells are made in file order, where the records lie one after
   // another in memory; the rows are then written in the sheet's order.
@@ -205,7 +248,7 @@ void WriteCaptainSheet(const League& league, const MatchRequest& match, std::str
   cells.reserve(members.rows.size());
   for (const std::size_t r : members.rows)
     cells.push_back(CellsOf(league, r, match.options.round_averages, !sink.shows_control_glyphs()));
-  const std::string rule = std::string(kBox - 1, ' ') + kSingleRule.str();
+  const std::string rule = std::string(kBoxLeft - 1, ' ') + box.single_rule;
   BowlerRows rows;
   // Sorted, the cells are visited out of order: each is asked for from
   // memory a few rows ahead of its turn.
@@ -218,10 +261,10 @@ void WriteCaptainSheet(const League& league, const MatchRequest& match, std::str
   }
 
   lines.part(SheetPart::Foot);
-  for (std::string_view line :
-       {kDoubleRule.view(), kTotalRow.view(), kSingleRule.view(), kTeamHandicapRow.view(),
-        kSingleRule.view(), kGrandTotalRow.view(), kBottomBorder.view()})
-    lines.line_at(kBox, line);
+  for (const std::string* line :
+       {&box.double_rule, &box.total_row, &box.single_rule, &box.team_handicap_row,
+        &box.single_rule, &box.grand_total_row, &box.bottom_border})
+    lines.line_at(kBoxLeft, *line);
 
   lines.part(SheetPart::Signature);
   lines.end();

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "sheet/core/league.h"
-#include "sheet/core/locations.h"
 #include "sheet/core/match_request.h"
+#include "sheet/screens/locations.h"
 #include "sheet/screens/output_choices.h"
 #include "toolkit/dialogs/dialog_state.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "launcher/locations.h"
-#include "sheet/core/locations.h"
+#include "sheet/screens/locations.h"
 
 namespace pt {
 namespace {

@@ -21,7 +21,7 @@
 
 namespace {
 
-using pt::sheet::Loc;
+using Loc = pt::sheet::LoadStep;
 
 constexpr std::string_view kMarker = "\xFF\xFE--BDA--\xFE\xFF";
 // Per byte of input the load may hold this much, plus a fixed allowance for

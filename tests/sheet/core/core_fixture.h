@@ -1,10 +1,12 @@
 // Helpers for the sheet core's tests: a current directory of the test's own,
-// files in it, leagues built as values and glyph text as CP437 bytes. Nothing
-// here needs a console.
+// files in it, leagues built as values, glyph text as CP437 bytes and a
+// team's rows in the order of its sheet. Nothing here needs a console.
 #pragma once
 
 #include <stdlib.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "sheet/core/league.h"
+#include "sheet/core/roster.h"
 #include "tests/support/temp_dir.h"
 #include "toolkit/text/cp437.h"
 
@@ -77,6 +80,16 @@ inline League MakeLeague(std::string title, const std::vector<std::string>& team
     }
   }
   return league;
+}
+
+// The team's bowler rows in the order of its sheet, as MembersOf gives them.
+inline std::vector<std::size_t> RosterOrder(const League& league, std::string_view team,
+                                            bool sort_by_average) {
+  const TeamMembers members = MembersOf(league, team, sort_by_average);
+  std::vector<std::size_t> order;
+  order.reserve(members.rows.size());
+  for (const std::uint32_t m : members.sheet_order) order.push_back(members.rows[m]);
+  return order;
 }
 
 }  // namespace pt::sheet::testing

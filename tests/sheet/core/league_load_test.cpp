@@ -20,6 +20,7 @@ namespace pt::sheet {
 namespace {
 
 using testing::ReadFile;
+using testing::RosterOrder;
 using testing::TempDir;
 using testing::WriteFile;
 
@@ -188,37 +189,37 @@ struct FailureCase {
   std::optional<std::string> lda;  // nullopt: no such file
   std::optional<std::string> bda;
   int code;
-  Loc where;
+  LoadStep where;
 };
 
 TEST(LoadLeague, FailuresNameTheirCodeAndStep) {
   std::string lda_1e9 = "T,1E9,1\r\n";
   for (int line = 0; line < 9; ++line) lda_1e9 += "A,B,C,D,E\r\n";
   const std::vector<FailureCase> cases = {
-      {"no league file", {}, {}, 53, Loc::LeagueOpen},
-      {"no bowler file", "T,1,1\r\nA,,,,\r\n", {}, 53, Loc::BowlerOpen},
-      {"no bowler file, even with no bowlers to read", "T,0,1\r\n", {}, 53, Loc::BowlerOpen},
-      {"an empty league file", "", {}, 62, Loc::LeagueTitle},
-      {"a league file of blanks", "   ", {}, 62, Loc::LeagueTitle},
-      {"a league file of one empty line", "\r\n", {}, 62, Loc::LeagueTeamCount},
-      {"the header ends after the title", "T\r\n", {}, 62, Loc::LeagueTeamCount},
-      {"the header ends after the team count", "T,2\r\n", {}, 62, Loc::LeagueBowlersPerTeam},
-      {"a team short", "T,2,1\r\nA,B,C,D,E\r\nF,G,H,I\r\n", {}, 62, Loc::LeagueTeamItem},
+      {"no league file", {}, {}, 53, LoadStep::LeagueOpen},
+      {"no bowler file", "T,1,1\r\nA,,,,\r\n", {}, 53, LoadStep::BowlerOpen},
+      {"no bowler file, even with no bowlers to read", "T,0,1\r\n", {}, 53, LoadStep::BowlerOpen},
+      {"an empty league file", "", {}, 62, LoadStep::LeagueTitle},
+      {"a league file of blanks", "   ", {}, 62, LoadStep::LeagueTitle},
+      {"a league file of one empty line", "\r\n", {}, 62, LoadStep::LeagueTeamCount},
+      {"the header ends after the title", "T\r\n", {}, 62, LoadStep::LeagueTeamCount},
+      {"the header ends after the team count", "T,2\r\n", {}, 62, LoadStep::LeagueBowlersPerTeam},
+      {"a team short", "T,2,1\r\nA,B,C,D,E\r\nF,G,H,I\r\n", {}, 62, LoadStep::LeagueTeamItem},
       {"code 26 before the last team",
        "T,2,1\r\nA,B,C,D,E\r\n\x1A"
        "F,G,H,I,J\r\n",
        {},
        62,
-       Loc::LeagueTeamItem},
-      {"1E9 teams in a ten-line file", lda_1e9, {}, 62, Loc::LeagueTeamItem},
-      {"1E30 teams", "T,1E30,1\r\nA,B,C,D,E\r\n", {}, 62, Loc::LeagueTeamItem},
-      {"a bowler file that is empty", "T,1,1\r\nA,,,,\r\n", "", 62, Loc::BowlerItem},
+       LoadStep::LeagueTeamItem},
+      {"1E9 teams in a ten-line file", lda_1e9, {}, 62, LoadStep::LeagueTeamItem},
+      {"1E30 teams", "T,1E30,1\r\nA,B,C,D,E\r\n", {}, 62, LoadStep::LeagueTeamItem},
+      {"a bowler file that is empty", "T,1,1\r\nA,,,,\r\n", "", 62, LoadStep::BowlerItem},
       {"a bowler file short of its count", "T,2,2\r\nA,,,,\r\nB,,,,\r\n",
        Record("S", "G", "A", "1") + Record("S", "G", "A", "1") + Record("S", "G", "A", "1") +
            "S,G,M,B,1,2,3,4,5,6\r\n",
-       62, Loc::BowlerItem},
+       62, LoadStep::BowlerItem},
       {"an absurd bowler count", "T,1,1E9\r\nA,,,,\r\n", Record("S", "G", "A", "1"), 62,
-       Loc::BowlerItem},
+       LoadStep::BowlerItem},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -270,9 +271,9 @@ TEST(LoadLeague, AReadErrorAtAnyByteStopsAtTheItemBeingRead) {
     EXPECT_GE(step, last_step) << "a later error is never at an earlier step";
     last_step = step;
     EXPECT_EQ(bowler_file_reached, !in_league_file);
-    EXPECT_EQ(loaded.failure.where == Loc::BowlerItem, !in_league_file);
+    EXPECT_EQ(loaded.failure.where == LoadStep::BowlerItem, !in_league_file);
   }
-  EXPECT_EQ(last_step, location_number(Loc::BowlerItem));
+  EXPECT_EQ(last_step, location_number(LoadStep::BowlerItem));
 }
 
 TEST(LoadLeague, ASecondLoadOfASmallerLeagueLeavesNoTraceOfTheLarger) {
@@ -316,11 +317,11 @@ TEST(LoadLeague, FilesByTheirPaths) {
     const char* lda;
     const char* bda;
     int code;
-    Loc where;
-  } cases[] = {{"folder", "x.bda", 75, Loc::LeagueOpen},
-               {"none.lda", "x.bda", 53, Loc::LeagueOpen},
-               {"x.lda", "folder", 75, Loc::BowlerOpen},
-               {"x.lda", "none.bda", 53, Loc::BowlerOpen}};
+    LoadStep where;
+  } cases[] = {{"folder", "x.bda", 75, LoadStep::LeagueOpen},
+               {"none.lda", "x.bda", 53, LoadStep::LeagueOpen},
+               {"x.lda", "folder", 75, LoadStep::BowlerOpen},
+               {"x.lda", "none.bda", 53, LoadStep::BowlerOpen}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.lda) + " " + c.bda);
     LoadResult loaded = LoadLeague(LeagueFilesAt(c.lda, c.bda));
@@ -353,14 +354,14 @@ TEST(LoadLeague, SpecialFilesAreRefusedAtTheirOpen) {
     std::filesystem::create_symlink("GOOD.BDA", "L.BDA");
     LoadResult as_league_file = Load("L");
     EXPECT_EQ(as_league_file.failure.code, 75);
-    EXPECT_EQ(as_league_file.failure.where, Loc::LeagueOpen);
+    EXPECT_EQ(as_league_file.failure.where, LoadStep::LeagueOpen);
     std::filesystem::remove("L.LDA");
     std::filesystem::remove("L.BDA");
     std::filesystem::create_symlink("GOOD.LDA", "L.LDA");
     std::filesystem::create_symlink(c.target, "L.BDA");
     LoadResult as_bowler_file = Load("L");
     EXPECT_EQ(as_bowler_file.failure.code, 75);
-    EXPECT_EQ(as_bowler_file.failure.where, Loc::BowlerOpen);
+    EXPECT_EQ(as_bowler_file.failure.where, LoadStep::BowlerOpen);
     LoadResult by_path = LoadLeague(LeagueFilesAt(c.target, "GOOD.BDA"));
     EXPECT_EQ(by_path.failure.code, 75);
   }

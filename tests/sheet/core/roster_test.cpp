@@ -17,6 +17,16 @@ namespace {
 
 using testing::Bowler;
 using testing::MakeLeague;
+using testing::RosterOrder;
+
+// The average as the rule cuts it (not rounded) to one decimal, each step in
+// single precision; the cells below are made of this value.
+float CutAverage(std::string_view average) {
+  float value = text_number(average);
+  value = value * 10.0f;
+  value = std::floor(value);
+  return value / 10.0f;
+}
 
 struct AverageCase {
   const char* average;
@@ -54,10 +64,7 @@ TEST(FormatAverage, CutsToOneDecimalAndRoundsOnlyWhenAsked) {
 
 // The cell as the rule states it, through number_text at every step.
 std::string AverageCellByNumberText(std::string_view average, bool round) {
-  float value = text_number(average);
-  value = value * 10.0f;
-  value = std::floor(value);
-  value = value / 10.0f;
+  const float value = CutAverage(average);
   std::string text = number_text(value);
   if (round) {
     float rounded = value + 0.5f;
@@ -170,6 +177,21 @@ TEST(RosterOrder, OrderOfTheSheet) {
     SCOPED_TRACE(std::string("team '") + c.team + "', sort " + (c.sort ? "on" : "off"));
     EXPECT_EQ(Surnames(league, RosterOrder(league, c.team, c.sort)), c.order);
   }
+}
+
+// A bowler row of the sheet: the bowler record and its "AVG" cell.
+struct RosterRow {
+  std::size_t row;
+  std::string average;
+};
+
+// The team's rows in the order of its sheet with their average cells.
+std::vector<RosterRow> TeamRoster(const League& league, std::string_view team, bool sort_by_average,
+                                  bool round_averages) {
+  std::vector<RosterRow> roster;
+  for (const std::size_t r : RosterOrder(league, team, sort_by_average))
+    roster.push_back({r, FormatAverage(league.bowler(r, League::kBowlerAverage), round_averages)});
+  return roster;
 }
 
 TEST(TeamRoster, EachRowCarriesItsAverageCell) {

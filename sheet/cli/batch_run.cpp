@@ -46,8 +46,8 @@ int WriteFile(const std::string& path, const std::string& bytes) {
 // league's texts for it.
 class PageLines : public PagedSink {
  public:
-  void line(SheetPart, std::string_view text, bool starts_page) override {
-    lines.push_back({std::string(text), starts_page});
+  void line(SheetPart part, std::string_view text, bool starts_page) override {
+    lines.push_back({std::string(text), starts_page, RoleOnPages(part)});
   }
   std::vector<pdf::TextLine> lines;
 };

@@ -73,6 +73,7 @@ int Print(Printer& printer, const std::vector<pdf::TextLine>& lines, bool eject,
   if (!job) return code != 0 ? code : code::kDeviceUnavailable;
   for (const pdf::TextLine& line : lines) {
     if (line.starts_page) job->begin_page();
+    job->mark_line(line.role);
     if ((code = job->write(line.text)) != 0 || (code = job->write("\r\n")) != 0) break;
   }
   if (code == 0 && eject) code = job->write("\f");

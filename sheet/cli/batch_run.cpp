@@ -46,8 +46,8 @@ int WriteFile(const std::string& path, const std::string& bytes) {
 // league's texts for it.
 class PageLines : public PagedSink {
  public:
-  void line(SheetPart, std::string_view text, bool starts_page) override {
-    lines.push_back({std::string(text), starts_page});
+  void line(SheetPart part, std::string_view text, bool starts_page) override {
+    lines.push_back({std::string(text), starts_page, RoleOnPages(part)});
   }
   std::vector<pdf::TextLine> lines;
 };
@@ -73,6 +73,7 @@ int Print(Printer& printer, const std::vector<pdf::TextLine>& lines, bool eject,
   if (!job) return code != 0 ? code : code::kDeviceUnavailable;
   for (const pdf::TextLine& line : lines) {
     if (line.starts_page) job->begin_page();
+    job->mark_line(line.role);
     if ((code = job->write(line.text)) != 0 || (code = job->write("\r\n")) != 0) break;
   }
   if (code == 0 && eject) code = job->write("\f");

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/pdf/text_line.h"
 #include "toolkit/text/error_codes.h"
 
 namespace pt {
@@ -20,6 +21,9 @@ class PrinterJob {
   // The next line begins a new page, on a printer that is sent pages rather
   // than a stream of bytes; the bytes themselves do not change.
   virtual void begin_page() {}
+  // What the next line is to the pages there (a running head, a separator);
+  // the bytes do not change.
+  virtual void mark_line(pdf::LineRole) {}
   virtual int close() = 0;
   // The same at the program's end: handed over without waiting for more.
   virtual void close_unwatched() { close(); }

@@ -216,6 +216,35 @@ TEST(BatchSheets, APdfFileHoldsTheTextAPageASheet) {
   EXPECT_EQ(text, SqueezedLines(cap.out));
 }
 
+// A sheet longer than a page: each page it goes on to begins with the team's
+// name and the column heads, though the .CAP text has them once.
+TEST(BatchSheets, APdfSheetRepeatsItsHeadsOnEachPage) {
+  TempDir dir;
+  WriteFile("LONG.LDA", "LONG LEAGUE,1,90\r\nPIN PALS,,,,\r\n");
+  std::string bowlers;
+  for (int b = 0; b < 90; ++b)
+    bowlers += "BOWLER" + std::to_string(b) + ",ADA,F,PIN PALS,27,4113,150,201,540,12,0\r\n";
+  WriteFile("LONG.BDA", bowlers);
+  const BatchResult cap = Batch({"--league", "LONG", "--match", "PIN PALS,,1", "--output", "-"});
+  ASSERT_EQ(cap.status, kBatchDone) << cap.err;
+  const BatchResult pdf =
+      Batch({"--league", "LONG", "--match", "PIN PALS,,1", "--output", "LONG.pdf"});
+  ASSERT_EQ(pdf.status, kBatchDone) << pdf.err;
+  const std::vector<std::string> cap_lines = SqueezedLines(cap.out);
+  ASSERT_EQ(std::count(cap_lines.begin(), cap_lines.end(), "║ PIN PALS ║"), 1);
+  const auto info = pt::testing::PdfInfo("LONG.pdf");
+  ASSERT_TRUE(info);
+  ASSERT_GE(info->pages, 3);
+  for (int page = 2; page <= info->pages; ++page) {
+    SCOPED_TRACE("page " + std::to_string(page));
+    const std::vector<std::string> lines = pt::testing::PageText("LONG.pdf", page);
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(lines[1], "║ PIN PALS ║");
+    EXPECT_NE(lines[3].find("NAME"), std::string::npos) << lines[3];
+    EXPECT_NE(lines[5].find("BOWLER"), std::string::npos) << lines[5];
+  }
+}
+
 // A printer gets the bytes of the .CAP file as one job, with the form feed
 // only when asked, and a page begun at each sheet but a run's first.
 TEST(BatchSheets, ThePrinterGetsOneJobOfTheRuns) {

@@ -43,7 +43,7 @@ Sample Measured(Measure what) {
       if (!pt::sheet::LoadLeague(pt::sheet::LeagueFilesNamed("BENCH")).ok()) std::_Exit(3);
     } else if (what == Measure::Check) {
       std::FILE* devnull = std::fopen("/dev/null", "w");
-      s.status = pt::sheet::CheckLeagueNamed("BENCH", devnull);
+      s.status = pt::sheet::CheckLeagueNamed("BENCH", devnull, stderr);
       std::fclose(devnull);
     }
     s.seconds = std::chrono::duration<double>(Clock::now() - start).count();

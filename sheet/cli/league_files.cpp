@@ -27,24 +27,6 @@ LeagueFiles FilesOf(const std::string& league) {
   return {LeagueFilesAt(lda, bowlers), lda, bowlers, false};
 }
 
-int ReadWhole(const std::string& name, bool looked_up, std::string& bytes) {
-  int code = 0;
-  const int fd = looked_up ? open_for_input(name, code) : open_regular_for_input(name, code);
-  if (fd < 0) return code;
-  char buffer[1 << 16];
-  for (;;) {
-    const long n = read_some(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      code = code_for_errno(errno);
-      break;
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return code;
-}
-
 namespace {
 // A pipe or a FIFO: opened waiting for its writer, as a shell's reader does.
 int OpenPipe(const std::string& path, int& code) {

@@ -18,10 +18,6 @@ struct LeagueFiles {
 
 LeagueFiles FilesOf(const std::string& league);
 
-// The whole of a file found as files finds it (looked_up: case-insensitively
-// in the current folder, else the path as it is), or the failure code.
-int ReadWhole(const std::string& name, bool looked_up, std::string& bytes);
-
 // A schedule: a file, a pipe or a FIFO (/dev/stdin, <(...)), read to its end;
 // one longer than kLongestSchedule (far above any night's matches) is refused
 // without holding more of it.

@@ -42,7 +42,8 @@ std::string Lines(const LeagueCheck& check) {
 }
 
 LeagueCheck Check(const std::string& lda, const std::string& bda) {
-  return CheckLeague(CheckedFile{"T.LDA", &lda, 0}, CheckedFile{"T.BDA", &bda, 0});
+  return CheckLeague(CheckedFile{"T.LDA", StreamOfBytes(lda), 0},
+                     CheckedFile{"T.BDA", StreamOfBytes(bda), 0});
 }
 
 struct BrokenLeague {
@@ -192,7 +193,7 @@ TEST(LeagueCheckTest, ALoadThatFailsIsReportedAsTheProgramWouldFailIt) {
 TEST(LeagueCheckTest, AFileThatIsNotThereIsAnErrorAndTheOtherIsStillChecked) {
   const std::string lda = Replaced(kLeague, "ALLEY CATS,5", "Alley Cats,5");
   const LeagueCheck check =
-      CheckLeague(CheckedFile{"T.LDA", &lda, 0}, CheckedFile{"T.BDA", nullptr, 53});
+      CheckLeague(CheckedFile{"T.LDA", StreamOfBytes(lda), 0}, CheckedFile{"T.BDA", nullptr, 53});
   EXPECT_EQ(check.exit_status(), 2);
   EXPECT_EQ(Lines(check),
             "T.LDA:3: warning: team record 2: the team name \"Alley Cats\" has small letters; the "

@@ -9,12 +9,16 @@ namespace pt::sheet {
 
 namespace {
 
-// The code points that names and titles written in UTF-8 are made of: Latin,
-// Greek and Cyrillic letters, combining accents, punctuation, currency signs.
+// The code points that text written in UTF-8 is made of: letters (Latin,
+// Greek, Cyrillic, Hebrew, Arabic, CJK, Hangul), combining accents,
+// punctuation, currency signs, and the box lines of CP437 text converted to
+// UTF-8. IPA and other rarities that two CP437 bytes can spell are not.
 bool IsTextCodePoint(char32_t cp) {
-  return (cp >= 0xA0 && cp <= 0x24F) || (cp >= 0x300 && cp <= 0x4FF) ||
-         (cp >= 0x1E00 && cp <= 0x1EFF) || (cp >= 0x2000 && cp <= 0x20CF) ||
-         (cp >= 0x2100 && cp <= 0x214F);
+  return (cp >= 0xA0 && cp <= 0x24F) || (cp >= 0x300 && cp <= 0x52F) ||
+         (cp >= 0x590 && cp <= 0x6FF) || (cp >= 0x1E00 && cp <= 0x1FFF) ||
+         (cp >= 0x2000 && cp <= 0x214F) || (cp >= 0x2500 && cp <= 0x259F) ||
+         (cp >= 0x3000 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) ||
+         (cp >= 0xFF00 && cp <= 0xFFEF);
 }
 
 }  // namespace

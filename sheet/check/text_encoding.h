@@ -1,6 +1,6 @@
 // Whether a league file holds UTF-8 text, decided on the whole file: it does
 // only when every byte above 127 is in a well-formed UTF-8 sequence of a
-// letter, a mark or punctuation. CP437 text that happens to hold such a pair
+// letter, a mark, punctuation or a box line. CP437 text that happens to hold such a pair
 // somewhere (the box corner C9 before the line CD, say) is not UTF-8, since
 // its other high bytes are no such sequences.
 #pragma once

@@ -10,9 +10,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 
+#include "sheet/cli/batch_args.h"
+#include "sheet/cli/batch_run.h"
 #include "sheet/cli/league_files.h"
 #include "support/temp_dir.h"
 
@@ -162,6 +167,63 @@ TEST(ScheduleFileTest, AScheduleLongerThanTheBoundIsRefused) {
     EXPECT_EQ(big.too_long, size > kLongestSchedule) << size;
     EXPECT_EQ(big.bytes.size(), size > kLongestSchedule ? 0 : size);
   }
+}
+
+std::string ReadAll(const char* name) {
+  std::string bytes;
+  if (std::FILE* f = std::fopen(name, "rb")) {
+    for (int c; (c = std::fgetc(f)) != EOF;) bytes += static_cast<char>(c);
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+// The command-line form with its schedule written into a pipe: its status,
+// and what it wrote to standard error (the sheets go to OUT).
+int RunOnPipe(const std::string& schedule, std::string& err) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  std::thread writer([&] {
+    for (std::size_t at = 0; at < schedule.size();) {
+      const long n = write(fds[1], schedule.data() + at, schedule.size() - at);
+      if (n <= 0) break;
+      at += static_cast<std::size_t>(n);
+    }
+    close(fds[1]);
+  });
+  const auto parsed = ParseBatchArgs(
+      {"--league", "DEMO", "--schedule", "/dev/fd/" + std::to_string(fds[0]), "--output", "-"});
+  char* text = nullptr;
+  std::size_t size = 0;
+  std::FILE* err_stream = open_memstream(&text, &size);
+  std::FILE* out = std::fopen("OUT", "wb");
+  const int status = RunBatch(std::get<BatchRequest>(parsed), out, err_stream);
+  std::fclose(out);
+  std::fclose(err_stream);
+  writer.join();
+  close(fds[0]);
+  err.assign(text, size);
+  std::free(text);
+  return status;
+}
+
+// A spreadsheet's schedule from a pipe makes the sheets of the demo's own
+// schedule; a team name with terminal controls in it reaches stderr escaped.
+TEST(ScheduleFileTest, TheCommandTakesASpreadsheetsScheduleFromAPipe) {
+  const pt::testing::TempDir dir;
+  for (const char* name : {"DEMO.LDA", "DEMO.BDA"})
+    std::filesystem::copy_file(std::string(PT_DEMO_DIR) + "/" + name, name);
+  const std::string week = ReadAll((std::string(PT_DEMO_DIR) + "/WEEK1.csv").c_str());
+  ASSERT_FALSE(week.empty());
+  std::string err;
+  ASSERT_EQ(RunOnPipe(week, err), 0) << err;
+  const std::string want = ReadAll("OUT");
+  ASSERT_FALSE(want.empty());
+  const std::string lf = Replaced(week, "\r\n", "\n");
+  ASSERT_EQ(RunOnPipe("\xEF\xBB\xBF" + Replaced(lf, "\n", "\r"), err), 0) << err;
+  EXPECT_EQ(ReadAll("OUT"), want);
+  EXPECT_EQ(RunOnPipe("PIN PALS,\x1B]0;X\x07,1\r", err), 2);
+  EXPECT_EQ(err.substr(err.find(':') + 1), "1: no team \"\\x1B]0;X\\x07\" in league DEMO\n");
 }
 
 }  // namespace

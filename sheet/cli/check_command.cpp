@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "sheet/check/league_check.h"
 #include "sheet/cli/league_files.h"
@@ -16,7 +17,7 @@ namespace pt::sheet {
 
 namespace {
 constexpr std::string_view kOption = "--check-league";
-constexpr int kReportLost = 2;  // as for a league with errors: nothing can be trusted
+constexpr int kReportLost = 2;  // as for a league with errors: no report to trust
 
 CommandTable<CheckRequest> MakeCheckCommand() {
   return {
@@ -94,7 +95,14 @@ int CheckLeagueNamed(const std::string& league, std::FILE* out, std::FILE* err) 
   const LeagueFiles files = FilesOf(league);
   const OpenFile lda(files.league_file, files.looked_up);
   const OpenFile bda(files.bowler_file, files.looked_up);
-  const LeagueCheck check = CheckLeague(lda.checked(), bda.checked());
+  LeagueCheck check;
+  try {
+    check = CheckLeague(lda.checked(), bda.checked());
+  } catch (const std::bad_alloc&) {  // the league's load did not fit in memory
+    std::fprintf(err, "ptsheet: the league %s does not fit in memory: not checked\n",
+                 league.c_str());
+    return kReportLost;
+  }
   for (const Finding& finding : check.findings)
     std::fprintf(out, "%s\n", FindingLine(finding).c_str());
   std::fprintf(out, "%s\n", SummaryLine(check, league).c_str());

@@ -111,13 +111,14 @@ int RunBatch(const BatchRequest& request, std::FILE* out, std::FILE* err,
   std::vector<ScheduledMatch> matches;
   std::string where;  // "FILE:" before a line number, or "--match"
   if (request.schedule) {
-    std::string bytes;
-    if (const int code = ReadWhole(*request.schedule, false, bytes)) {
+    const ScheduleBytes read = ReadSchedule(*request.schedule);
+    if (read.code != 0 || read.too_long) {
       std::fprintf(err, "ptsheet: %s: %s\n", request.schedule->c_str(),
-                   Message(code, Location::None).c_str());
+                   read.too_long ? "the schedule is longer than 64 MiB"
+                                 : Message(read.code, Location::None).c_str());
       return kBatchBadInput;
     }
-    ParsedSchedule parsed = ParseSchedule(bytes);
+    ParsedSchedule parsed = ParseSchedule(read.bytes);
     if (auto* error = std::get_if<ScheduleError>(&parsed)) {
       std::fprintf(err, "%s:%d: %s\n", request.schedule->c_str(), error->line,
                    error->message.c_str());
@@ -144,10 +145,10 @@ int RunBatch(const BatchRequest& request, std::FILE* out, std::FILE* err,
       if (FindTeam(league, *team)) continue;
       if (request.schedule)
         std::fprintf(err, "%s:%d: no team \"%s\" in league %s\n", request.schedule->c_str(), m.line,
-                     team->c_str(), request.league.c_str());
+                     Escaped(*team).c_str(), request.league.c_str());
       else
-        std::fprintf(err, "--match %s: no team \"%s\" in league %s\n", m.text.c_str(),
-                     team->c_str(), request.league.c_str());
+        std::fprintf(err, "--match %s: no team \"%s\" in league %s\n", Escaped(m.text).c_str(),
+                     Escaped(*team).c_str(), request.league.c_str());
       return kBatchBadInput;
     }
   }

@@ -437,6 +437,19 @@ TEST(BatchArguments, WhatTheCommandTakes) {
       {{"--league", "DEMO", "--match", "A", "--output", "-", "--no-sort=1"}, "takes no value"},
       {{"--league", "DEMO", "--match", "A", "--output", "-", "--colour"}, "unknown argument"},
       {{"--league"}, "--league needs"},
+      {{"--league", "A", "--league", "DEMO", "--match", "A", "--output", "-"},
+       "--league is given twice"},
+      {{"--league", "DEMO", "--schedule", "W", "--schedule", "V", "--output", "-"},
+       "--schedule is given twice"},
+      {{"--league", "DEMO", "--match", "A", "--output", "A.CAP", "--output", "B.CAP"},
+       "--output is given twice"},
+      {{"--league", "DEMO", "--match", "A", "--printer", "--printer=LANES"},
+       "--printer is given twice"},
+      {{"--league", "DEMO", "--match", "A", "--printer", "--output", "F.CAP"},
+       "more than one output"},
+      {{"--league", "DEMO", "--match", "A", "--match", "B", "--output", "-", "--no-sort",
+        "--no-sort"},
+       nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.front());

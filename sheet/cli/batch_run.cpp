@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -52,6 +54,47 @@ class PageLines : public PagedSink {
   std::vector<pdf::TextLine> lines;
 };
 
+enum class TextForm {
+  Cap,   // code page 437, CR LF after every line, as the print menu writes a .CAP
+  Utf8,  // the same text in UTF-8 with LF line ends
+};
+
+// The lines of the runs handed to write as they are made. The first write
+// that fails ends the writing; the rest of the lines are dropped.
+class StreamedText : public SheetSink {
+ public:
+  StreamedText(TextForm form, std::function<bool(std::string_view)> write)
+      : form_(form), write_(std::move(write)) {}
+  void line(SheetPart, std::string_view text) override {
+    if (failed_) return;
+    if (form_ == TextForm::Cap) {
+      line_.assign(text);
+      line_ += "\r\n";
+    } else {
+      line_ = cp437_lines_to_utf8(text);
+      line_ += '\n';
+    }
+    failed_ = !write_(line_);
+  }
+  bool failed() const { return failed_; }
+
+ private:
+  TextForm form_;
+  std::function<bool(std::string_view)> write_;
+  std::string line_;  // kept, so that its room is made once
+  bool failed_ = false;
+};
+
+// A match of the schedule as the print menu would be asked for it.
+MatchRequest RunOf(const ScheduledMatch& m, const MatchOptions& options) {
+  MatchRequest match;
+  match.team1 = m.team1;
+  match.team2 = m.team2.empty() ? std::string(kNoTeam) : m.team2;
+  match.lane = m.lane;
+  match.options = options;
+  return match;
+}
+
 int WritePdfFile(const std::string& path, const std::vector<pdf::TextLine>& lines,
                  std::string& error) {
   pdf::PageChoice page;
@@ -84,10 +127,8 @@ int Print(Printer& printer, const std::vector<pdf::TextLine>& lines, bool eject,
   return code;
 }
 
-}  // namespace
-
-int RunBatch(const BatchRequest& request, std::FILE* out, std::FILE* err,
-             const std::function<std::unique_ptr<Printer>(const std::string&)>& make_printer) {
+int Run(const BatchRequest& request, std::FILE* out, std::FILE* err,
+        const std::function<std::unique_ptr<Printer>(const std::string&)>& make_printer) {
   const LeagueFiles files = FilesOf(request.league);
   LoadResult loaded = LoadLeague(files.source);
   if (!loaded.ok()) {
@@ -153,22 +194,14 @@ int RunBatch(const BatchRequest& request, std::FILE* out, std::FILE* err,
 
   // The runs one after another, each as the print menu makes it.
   const TeamRowIndex index(league);
-  std::vector<MatchRequest> runs;
-  for (const ScheduledMatch& m : matches) {
-    MatchRequest match;
-    match.team1 = m.team1;
-    match.team2 = m.team2.empty() ? std::string(kNoTeam) : m.team2;
-    match.lane = m.lane;
-    match.options = request.options;
-    runs.push_back(std::move(match));
-  }
   const bool pdf_file = request.output == BatchOutput::File && request.file_form == FileForm::Pdf;
   if (pdf_file || request.output == BatchOutput::Printer) {
+    // A PDF and a print job are made of every page at once.
     PageLines pages;
     PageMarks marks(pages);
-    for (const MatchRequest& match : runs) {
+    for (const ScheduledMatch& m : matches) {
       marks.next_run();
-      MakeMatchSheets(league, match, marks, &index);
+      MakeMatchSheets(league, RunOf(m, request.options), marks, &index);
     }
     std::string note;
     if (pdf_file) {
@@ -189,30 +222,65 @@ int RunBatch(const BatchRequest& request, std::FILE* out, std::FILE* err,
     }
     return kBatchDone;
   }
-  std::string text;
-  for (const MatchRequest& match : runs) text += SheetRunText(league, match, &index);
 
+  // The text goes out line by line as it is made: the run's memory is that
+  // of one sheet, however long the schedule.
+  const auto write_runs = [&](StreamedText& text) {
+    for (const ScheduledMatch& m : matches) {
+      MakeMatchSheets(league, RunOf(m, request.options), text, &index);
+      if (text.failed()) return;
+    }
+  };
   switch (request.output) {
-    case BatchOutput::StandardOutput:
-      if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) {
+    case BatchOutput::StandardOutput: {
+      StreamedText text(TextForm::Cap, [out](std::string_view bytes) {
+        return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+      });
+      write_runs(text);
+      if (text.failed() || std::fflush(out) != 0) {
         std::fprintf(err, "ptsheet: standard output: %s\n", std::strerror(errno));
         return kBatchFailed;
       }
       return kBatchDone;
-    case BatchOutput::File:
-      // A .txt file is the same text for a UTF-8 system, read without iconv.
-      if (request.file_form == FileForm::Text) text = cp437_lines_to_utf8(text);
-      if (const int code = WriteFile(request.output_path, text)) {
+    }
+    case BatchOutput::File: {
+      // The file takes its name only once it is whole (see ReplacingFile); a
+      // signal that ends the run meanwhile removes what was written.
+      const unfinished_file::RemovedBySignals signals;
+      int code = 0;
+      std::optional<ReplacingFile> file = ReplacingFile::open_path(request.output_path, code);
+      if (file) {
+        // A .txt file is the same text for a UTF-8 system, read without iconv.
+        StreamedText text(request.file_form == FileForm::Text ? TextForm::Utf8 : TextForm::Cap,
+                          [&](std::string_view bytes) { return (code = file->write(bytes)) == 0; });
+        write_runs(text);
+        if (code == 0) code = file->commit();
+      }
+      if (code != 0) {
         std::fprintf(err, "ptsheet: %s: %s\n", request.output_path.c_str(),
                      Message(code, Location::None).c_str());
         return kBatchFailed;
       }
       return kBatchDone;
+    }
     case BatchOutput::Printer:
     case BatchOutput::None:
       break;
   }
   return kBatchBadInput;  // ParseBatchArgs gives every request an output
+}
+
+}  // namespace
+
+int RunBatch(const BatchRequest& request, std::FILE* out, std::FILE* err,
+             const std::function<std::unique_ptr<Printer>(const std::string&)>& make_printer) {
+  try {
+    return Run(request, out, err, make_printer);
+  } catch (const std::bad_alloc&) {
+    // Whatever was being written is gone again: a file keeps what it held.
+    std::fprintf(err, "ptsheet: out of memory\n");
+    return kBatchFailed;
+  }
 }
 
 int RunBatchCommand(

@@ -147,25 +147,14 @@ int Run(const BatchRequest& request, std::FILE* out, std::FILE* err,
   }
   const League& league = *loaded.league;
 
-  // Every match read and checked before anything is written.
-  std::vector<ScheduledMatch> matches;
-  std::string where;  // "FILE:" before a line number, or "--match"
+  // Every match read and checked before anything is written. A schedule is
+  // read again as its sheets are written, so that no match is kept.
+  std::string bytes;                  // the schedule's
+  std::vector<ScheduledMatch> given;  // or the matches of --match
   if (request.schedule) {
-    std::string bytes;
     if (const int code = ReadWhole(*request.schedule, false, bytes)) {
       std::fprintf(err, "ptsheet: %s: %s\n", request.schedule->c_str(),
                    Message(code, Location::None).c_str());
-      return kBatchBadInput;
-    }
-    ParsedSchedule parsed = ParseSchedule(bytes);
-    if (auto* error = std::get_if<ScheduleError>(&parsed)) {
-      std::fprintf(err, "%s:%d: %s\n", request.schedule->c_str(), error->line,
-                   error->message.c_str());
-      return kBatchBadInput;
-    }
-    matches = std::move(std::get<std::vector<ScheduledMatch>>(parsed));
-    if (matches.empty()) {
-      std::fprintf(err, "%s: no match in the schedule\n", request.schedule->c_str());
       return kBatchBadInput;
     }
   } else {
@@ -175,21 +164,48 @@ int Run(const BatchRequest& request, std::FILE* out, std::FILE* err,
         std::fprintf(err, "--match: %s\n", error->message.c_str());
         return kBatchBadInput;
       }
-      matches.push_back(std::move(std::get<std::vector<ScheduledMatch>>(parsed).front()));
+      given.push_back(std::move(std::get<std::vector<ScheduledMatch>>(parsed).front()));
     }
   }
-  for (const ScheduledMatch& m : matches) {
-    for (const std::string* team : {&m.team1, &m.team2}) {
-      if (team == &m.team2 && (team->empty() || *team == kNoTeam)) continue;
-      if (FindTeam(league, *team)) continue;
-      if (request.schedule)
-        std::fprintf(err, "%s:%d: no team \"%s\" in league %s\n", request.schedule->c_str(), m.line,
-                     team->c_str(), request.league.c_str());
-      else
-        std::fprintf(err, "--match %s: no team \"%s\" in league %s\n", m.text.c_str(),
-                     team->c_str(), request.league.c_str());
-      return kBatchBadInput;
-    }
+  // Each match in order to take, until take returns false.
+  const auto each_match =
+      [&](const std::function<bool(ScheduledMatch &&)>& take) -> std::optional<ScheduleError> {
+    if (request.schedule) return ForEachScheduledMatch(bytes, take);
+    for (ScheduledMatch m : given)
+      if (!take(std::move(m))) break;
+    return std::nullopt;
+  };
+  // A mistake anywhere in the schedule is told before a team the league lacks.
+  std::size_t count = 0;
+  std::optional<ScheduledMatch> stranger;  // the first match with such a team
+  std::string stranger_team;
+  if (const std::optional<ScheduleError> error = each_match([&](ScheduledMatch&& m) {
+        ++count;
+        for (const std::string* team : {&m.team1, &m.team2}) {
+          if (stranger || (team == &m.team2 && (team->empty() || *team == kNoTeam))) continue;
+          if (FindTeam(league, *team)) continue;
+          stranger_team = *team;
+          stranger = std::move(m);
+          break;
+        }
+        return true;
+      })) {
+    std::fprintf(err, "%s:%d: %s\n", request.schedule->c_str(), error->line,
+                 error->message.c_str());
+    return kBatchBadInput;
+  }
+  if (count == 0) {
+    std::fprintf(err, "%s: no match in the schedule\n", request.schedule->c_str());
+    return kBatchBadInput;
+  }
+  if (stranger) {
+    if (request.schedule)
+      std::fprintf(err, "%s:%d: no team \"%s\" in league %s\n", request.schedule->c_str(),
+                   stranger->line, stranger_team.c_str(), request.league.c_str());
+    else
+      std::fprintf(err, "--match %s: no team \"%s\" in league %s\n", stranger->text.c_str(),
+                   stranger_team.c_str(), request.league.c_str());
+    return kBatchBadInput;
   }
 
   // The runs one after another, each as the print menu makes it.
@@ -199,10 +215,11 @@ int Run(const BatchRequest& request, std::FILE* out, std::FILE* err,
     // A PDF and a print job are made of every page at once.
     PageLines pages;
     PageMarks marks(pages);
-    for (const ScheduledMatch& m : matches) {
+    each_match([&](ScheduledMatch&& m) {
       marks.next_run();
       MakeMatchSheets(league, RunOf(m, request.options), marks, &index);
-    }
+      return true;
+    });
     std::string note;
     if (pdf_file) {
       if (const int code = WritePdfFile(request.output_path, pages.lines, note)) {
@@ -226,10 +243,10 @@ int Run(const BatchRequest& request, std::FILE* out, std::FILE* err,
   // The text goes out line by line as it is made: the run's memory is that
   // of one sheet, however long the schedule.
   const auto write_runs = [&](StreamedText& text) {
-    for (const ScheduledMatch& m : matches) {
+    each_match([&](ScheduledMatch&& m) {
       MakeMatchSheets(league, RunOf(m, request.options), text, &index);
-      if (text.failed()) return;
-    }
+      return !text.failed();
+    });
   };
   switch (request.output) {
     case BatchOutput::StandardOutput: {

@@ -95,6 +95,16 @@ std::variant<ScheduledMatch, std::string> MatchOf(const Record& record) {
 
 ParsedSchedule ParseSchedule(std::string_view bytes) {
   std::vector<ScheduledMatch> matches;
+  if (auto error = ForEachScheduledMatch(bytes, [&](ScheduledMatch&& m) {
+        matches.push_back(std::move(m));
+        return true;
+      }))
+    return *error;
+  return matches;
+}
+
+std::optional<ScheduleError> ForEachScheduledMatch(
+    std::string_view bytes, const std::function<bool(ScheduledMatch&&)>& take) {
   std::size_t pos = 0;
   int line = 1;
   bool first_record = true;
@@ -124,9 +134,9 @@ ParsedSchedule ParseSchedule(std::string_view bytes) {
     ScheduledMatch& m = std::get<ScheduledMatch>(match);
     m.line = start_line;
     m.text = std::move(text);
-    matches.push_back(std::move(m));
+    if (!take(std::move(m))) break;
   }
-  return matches;
+  return std::nullopt;
 }
 
 ParsedSchedule ParseMatch(std::string_view text) {

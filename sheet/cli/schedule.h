@@ -4,6 +4,8 @@
 // lines skipped; LF or CR LF line ends.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -27,6 +29,11 @@ struct ScheduleError {
 using ParsedSchedule = std::variant<std::vector<ScheduledMatch>, ScheduleError>;
 
 ParsedSchedule ParseSchedule(std::string_view bytes);
+
+// The same a match at a time, nothing kept: each match goes to take as soon
+// as it is read, until take returns false; the first mistake ends it.
+std::optional<ScheduleError> ForEachScheduledMatch(
+    std::string_view bytes, const std::function<bool(ScheduledMatch&&)>& take);
 
 // One match written as a schedule line ("TEAM1,TEAM2,LANE"), as --match takes it.
 ParsedSchedule ParseMatch(std::string_view text);

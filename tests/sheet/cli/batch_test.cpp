@@ -363,40 +363,6 @@ TEST(BatchSheets, ATextFileIsTheSheetFileInUtf8) {
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), std::count(cap.begin(), cap.end(), '\n'));
 }
 
-// A file output into a folder that takes no new file fails with the output's
-// name and the failure's status, whatever it holds, and leaves nothing there.
-TEST(BatchSheets, AFolderThatTakesNoFileIsLeftEmpty) {
-  TempDir dir;
-  CopyDemo();
-  namespace fs = std::filesystem;
-  const auto read_enter = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
-  fs::permissions(".", read_enter | fs::perms::owner_write);
-  fs::create_directory("locked");
-  fs::permissions("locked", read_enter);
-  for (const char* name : {"locked/OUT.txt", "locked/OUT.CAP", "locked/OUT.pdf"}) {
-    SCOPED_TRACE(name);
-    int messages[2];
-    ASSERT_EQ(pipe(messages), 0);
-    const int status = pt::testing::RunUnprivileged([&] {
-      const BatchResult r =
-          Batch({"--league", "DEMO", "--match", "PIN PALS,SPLIT DECISION,1", "--output", name});
-      if (write(messages[1], r.err.data(), r.err.size()) != static_cast<ssize_t>(r.err.size()))
-        return 99;
-      return r.status;
-    });
-    close(messages[1]);
-    char buffer[512];
-    const ssize_t n = read(messages[0], buffer, sizeof buffer);
-    close(messages[0]);
-    EXPECT_EQ(status, kBatchFailed);
-    EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(std::max<ssize_t>(n, 0))),
-              "ptsheet: " + std::string(name) + ": PATH/FILE ACCESS ERROR\n");
-    EXPECT_TRUE(fs::is_empty("locked"));
-  }
-  fs::permissions("locked", fs::perms::owner_all);
-}
-
 // A night of the same match, n times over.
 void WriteNight(int matches) {
   std::string night = "team1,team2,lane\n";
@@ -435,6 +401,28 @@ BatchResult UnprivilegedBatch(const std::vector<std::string>& args, rlim_t limit
   close(messages[0]);
   result.err.assign(buffer, static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
   return result;
+}
+
+// A file output into a folder that takes no new file fails with the output's
+// name and the failure's status, whatever it holds, and leaves nothing there.
+TEST(BatchSheets, AFolderThatTakesNoFileIsLeftEmpty) {
+  TempDir dir;
+  CopyDemo();
+  namespace fs = std::filesystem;
+  const auto read_enter = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(".", read_enter | fs::perms::owner_write);
+  fs::create_directory("locked");
+  fs::permissions("locked", read_enter);
+  for (const char* name : {"locked/OUT.txt", "locked/OUT.CAP", "locked/OUT.pdf"}) {
+    SCOPED_TRACE(name);
+    const BatchResult r = UnprivilegedBatch(
+        {"--league", "DEMO", "--match", "PIN PALS,SPLIT DECISION,1", "--output", name});
+    EXPECT_EQ(r.status, kBatchFailed);
+    EXPECT_EQ(r.err, "ptsheet: " + std::string(name) + ": PATH/FILE ACCESS ERROR\n");
+    EXPECT_TRUE(fs::is_empty("locked"));
+  }
+  fs::permissions("locked", fs::perms::owner_all);
 }
 
 // Last week's file is whole after every run that fails: a file that may not

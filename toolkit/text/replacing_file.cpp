@@ -67,10 +67,12 @@ int ReplacingFile::close_file() {
 int ReplacingFile::commit() {
   if (!open_) return 0;
   int code = flush();
-  if (code == 0 && spooled()) code = write_spool_over_target(output_);
-  // A device without a disk behind it (a terminal, /dev/null) cannot sync.
-  else if (code == 0 && ::fsync(output_.fd) != 0 && errno != EINVAL && errno != EROFS)
+  if (code == 0 && spooled()) {
+    code = write_spool_over_target(output_);  // syncs the target
+  } else if (code == 0 && ::fsync(output_.fd) != 0 && errno != EINVAL && errno != EROFS) {
+    // A device without a disk behind it (a terminal, /dev/null) cannot sync.
     code = code_for_errno(errno);
+  }
   const int closed = close_file();
   if (code == 0) code = closed;
   if (code == 0) code = commit_replacing_output(output_);  // removes it when the rename fails

@@ -5,10 +5,12 @@
 #include <signal.h>
 #include <stdio.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -502,6 +504,50 @@ TEST(BatchSheets, StandardOutputThatCannotBeWrittenIsAFailure) {
     EXPECT_EQ(std::string(err, err_size), c.err);
     std::free(err);
   }
+}
+
+// Too little memory for the league ends the run with a message and status 1,
+// not an abort, and leaves no file.
+TEST(BatchSheets, TooLittleMemoryIsAFailureWithAMessage) {
+  if (reliability::HeapPeak::kMeasures) GTEST_SKIP() << "AddressSanitizer needs the address space";
+  TempDir dir;
+  constexpr int kBowlers = 300000;  // some 40 MB once loaded
+  std::string bowlers;
+  for (int i = 0; i < kBowlers; ++i)
+    bowlers += "B" + std::to_string(i) + ",X,,PIN PALS,,,150,,,,\r\n";
+  WriteFile("BIG.LDA", "\"BIG\",1," + std::to_string(kBowlers) + "\r\nPIN PALS,,,,\r\n");
+  WriteFile("BIG.BDA", bowlers);
+  bowlers = std::string();
+  int messages[2];
+  ASSERT_EQ(pipe(messages), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The address space now, and 16 MiB more.
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    statm >> pages;
+    const rlim_t room = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (16 << 20);
+    const rlimit limit{room, room};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(98);
+    FILE* err = fdopen(messages[1], "w");
+    const int ran = RunBatch(
+        std::get<BatchRequest>(
+            ParseBatchArgs({"--league", "BIG", "--match", "PIN PALS,,1", "--output", "BIG.CAP"})),
+        stdout, err);
+    std::fflush(err);
+    _exit(ran);
+  }
+  close(messages[1]);
+  char buffer[256];
+  const ssize_t n = read(messages[0], buffer, sizeof buffer);
+  close(messages[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kBatchFailed) << status;
+  EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(std::max<ssize_t>(n, 0))),
+            "ptsheet: out of memory\n");
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"BIG.BDA", "BIG.LDA"}));
 }
 
 // The text goes out as it is made: a schedule ten times as long holds little

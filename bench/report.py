@@ -416,6 +416,7 @@ def batch(build, work, quick):
 
 
 BATCH_TARGET = 3.0  # the schedule's .CAP, times the league's load
+BATCH_MEMORY_SLACK_KB = 2048  # over the load's peak and the schedule's bytes
 
 
 def batch_section(r):
@@ -435,6 +436,23 @@ def batch_section(r):
         table(["league load ms", "whole command ms", ".CAP MB", "command / load", "target"],
               [[f"{r['load_s'] * 1000:.2f}", f"{r['batch_s'] * 1000:.2f}", f"{mb(r['cap_bytes']):.2f}",
                 f"{ratio:.2f}", verdict(ratio <= BATCH_TARGET)]]),
+        "",
+        "Peak memory of the same command on longer schedules of the same league (the pairs come "
+        "round again), to a .CAP and to a .txt file, each run in a child process of its own: "
+        "`ru_maxrss` less that of a child that does nothing. The text goes to the file line by "
+        "line as it is made, and the schedule is read match by match, once to check it and once "
+        "to write it; what the command holds beyond the league is the schedule's bytes and one "
+        f"sheet. The league's load alone peaks at {r['load_peak_kb'] / 1024:.1f} MiB. Target: at "
+        "most the load's peak, the schedule's size and "
+        f"{BATCH_MEMORY_SLACK_KB // 1024} MiB.",
+        "",
+        table(["matches", "schedule MB", ".CAP MB", "peak MiB .CAP", "peak MiB .txt", "target"],
+              [[count(m["matches"]), f"{mb(m['schedule_bytes']):.2f}",
+                f"{mb(m['cap_bytes']):.0f}",
+                f"{m['cap_peak_kb'] / 1024:.1f}", f"{m['txt_peak_kb'] / 1024:.1f}",
+                verdict(max(m["cap_peak_kb"], m["txt_peak_kb"]) <= r["load_peak_kb"]
+                        + m["schedule_bytes"] / 1024 + BATCH_MEMORY_SLACK_KB)]
+               for m in r["memory"]]),
     ])
 
 

@@ -129,6 +129,16 @@ std::string Escaped(std::string_view text) {
 
 ParsedSchedule ParseSchedule(std::string_view bytes) {
   std::vector<ScheduledMatch> matches;
+  if (auto error = ForEachScheduledMatch(bytes, [&](ScheduledMatch&& m) {
+        matches.push_back(std::move(m));
+        return true;
+      }))
+    return *error;
+  return matches;
+}
+
+std::optional<ScheduleError> ForEachScheduledMatch(
+    std::string_view bytes, const std::function<bool(ScheduledMatch&&)>& take) {
   std::size_t pos = 0;
   // A spreadsheet saving UTF-8 may begin the file with a byte-order mark.
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;
@@ -160,9 +170,9 @@ ParsedSchedule ParseSchedule(std::string_view bytes) {
     ScheduledMatch& m = std::get<ScheduledMatch>(match);
     m.line = start_line;
     m.text = std::move(text);
-    matches.push_back(std::move(m));
+    if (!take(std::move(m))) break;
   }
-  return matches;
+  return std::nullopt;
 }
 
 ParsedSchedule ParseMatch(std::string_view text) {

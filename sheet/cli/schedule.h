@@ -4,6 +4,8 @@
 // lines skipped; CR LF, LF or CR line ends; a UTF-8 byte-order mark skipped.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -28,6 +30,11 @@ using ParsedSchedule = std::variant<std::vector<ScheduledMatch>, ScheduleError>;
 
 // The messages quote the line as written, escaped (see Escaped).
 ParsedSchedule ParseSchedule(std::string_view bytes);
+
+// The same a match at a time, nothing kept: each match goes to take as soon
+// as it is read, until take returns false; the first mistake ends it.
+std::optional<ScheduleError> ForEachScheduledMatch(
+    std::string_view bytes, const std::function<bool(ScheduledMatch&&)>& take);
 
 // One match written as a schedule line ("TEAM1,TEAM2,LANE"), as --match takes it.
 ParsedSchedule ParseMatch(std::string_view text);

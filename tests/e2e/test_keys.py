@@ -1,7 +1,11 @@
 """The keys an operator reaches for first, in a real terminal: the Up and Down
 arrows move the highlight bar of every menu as "-" and "+" do, in whichever
 form the terminal sends them, and answers typed in small letters are taken
-as capitals (league name, team names, yes/no questions of both programs)."""
+as capitals (league name, team names, yes/no questions of both programs).
+The numeric keypad types its digits, "+", "-" and ENTER in the fields and
+menus of both programs, whether curses put it in application mode (its keys
+then come as ESC O and a letter, some of them bound by the terminal type as
+the keypad's corners) or the terminal type leaves it in numeric mode."""
 
 import unittest
 
@@ -14,6 +18,14 @@ LINES_PER_SCREEN = 23
 
 # (what, the Down key, the Up key): tmux's own arrow keys (the cursor-key mode
 # the program set decides their bytes), and both byte forms typed raw.
+# (TERM, what it does with the keypad): xterm's description binds the corners
+# and names the other keys, tmux's names none, the console's leaves numeric mode.
+KEYPAD_TERMS = [
+    ("xterm-256color", "application mode, corners bound"),
+    ("tmux-256color", "application mode, nothing bound"),
+    ("linux", "numeric mode"),
+]
+
 ARROWS = [
     ("tmux arrow keys", ("Down",), ("Up",)),
     ("application mode ESC O B / ESC O A", "\x1bOB", "\x1bOA"),
@@ -116,6 +128,75 @@ class Keys(E2ETestCase):
                 self.answer_in_small_letters(t, "RUN PTYEARS (Y/N): ", "y")
                 t.wait_for("UNABLE TO FIND PTYEARS.EXE - PRESS RETURN")
                 t.send_keys("Enter")
+                t.wait_for("PINTALLY MASTER MENU")
+                t.send_keys("Escape")
+                self.assertEqual(t.wait_exit(), 0)
+                t.close()
+
+    def test_sheet_maker_on_the_keypad(self):
+        for term, what in KEYPAD_TERMS:
+            with self.subTest(term=term, mode=what):
+                t = self.start([self.ptsheet], cwd=self.league_folder(), term=term)
+                t.wait_for("PRESS RETURN TO START")
+                t.send_keys("KPEnter")
+                self.answer_in_small_letters(t, "FILENAME:", "demo")
+                t.wait_for("SELECT OUTPUT DEVICE")
+                self.wait_for_bar(t, 7, 30, 49)
+                t.send_keys("KP+", "KP+")
+                self.wait_for_bar(t, 9, 30, 49)
+                t.send_keys("KP-")
+                self.wait_for_bar(t, 8, 30, 49)
+                t.send_keys("KP+")
+                self.wait_for_bar(t, 9, 30, 49)
+                t.send_keys("KPEnter")
+                self.answer_in_small_letters(t, "TEAM 1 NAME:", "pin pals")
+                # Every digit in the lane field, two at a time, then taken back.
+                t.wait_for("LANE NUMBER:")
+                for pair in ("79", "13", "58", "20", "46"):
+                    t.send_keys(*(f"KP{digit}" for digit in pair))
+                    t.wait_for("LANE NUMBER:" + pair)
+                    t.send_keys("BSpace", "BSpace")
+                    t.wait_gone("LANE NUMBER:" + pair)
+                # The field's rules hold for the keypad as for the main keys:
+                # the point is no digit, a third digit does not fit.
+                t.send_keys("KP1", "KP.", "KP2", "KP3")
+                t.wait_for("LANE NUMBER:12")
+                self.assertNotIn("LANE NUMBER:123", t.screen())
+                self.assertNotIn(".", t.lines()[22])
+                t.send_keys("KPEnter")
+                self.answer_in_small_letters(t, "TEAM 2 NAME:", "split decision")
+                t.wait_for("ROUND AVERAGES (Y/N):")
+                t.send_keys("KPEnter")
+                t.wait_for("SORT BY AVERAGE (Y/N):")
+                t.send_keys("KPEnter")
+                t.wait_for("'A' FOR ABORT, OTHER TO PRINT")
+                t.type_text("A")
+                t.wait_for("EXIT PROGRAM")
+                self.wait_for_bar(t, 7, 30, 49)
+                t.send_keys("KP+", "KP+")
+                self.wait_for_bar(t, 9, 30, 49)
+                t.send_keys("KPEnter")
+                self.answer_in_small_letters(t, "ARE YOU SURE ? (Y/N):", "y")
+                self.assertEqual(t.wait_exit(), 0)
+                t.close()
+
+    def test_launcher_menu_on_the_keypad(self):
+        for term, what in KEYPAD_TERMS:
+            with self.subTest(term=term, mode=what):
+                t = self.start([self.ptlaunch], cwd=self.league_folder(), term=term)
+                t.wait_for("PRESS RETURN TO START")
+                t.send_keys("KPEnter")
+                t.wait_for("PRESS 'ENTER' TO SELECT, 'ESC' TO EXIT")
+                self.wait_for_bar(t, 7, 26, 55)
+                t.send_keys("KP-")  # nothing above the first program
+                t.send_keys("KP+", "KP+", "KP+", "KP+")
+                self.wait_for_bar(t, 10, 26, 55)
+                t.send_keys("KP-")
+                self.wait_for_bar(t, 9, 26, 55)
+                t.send_keys("KPEnter")
+                self.answer_in_small_letters(t, "RUN PTYEARS (Y/N): ", "y")
+                t.wait_for("UNABLE TO FIND PTYEARS.EXE - PRESS RETURN")
+                t.send_keys("KPEnter")
                 t.wait_for("PINTALLY MASTER MENU")
                 t.send_keys("Escape")
                 self.assertEqual(t.wait_exit(), 0)

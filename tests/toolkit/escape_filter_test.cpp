@@ -45,6 +45,13 @@ TEST(EscapeFilter, UnknownSequencesAreDroppedWhole) {
       {"an OSC ended by BEL", "\x1B]0;TITLE\aQ", V{"Q"}},
       {"an OSC ended by ST", "\x1B]8;;X\x1B\\Q", V{"Q"}},
       {"a DCS", "\x1BPq#0;2;0\x1B\\R", V{"R"}},
+      // APC, PM and SOS strings: to ST (or BEL), whatever they hold.
+      {"an APC", "\x1B_Gi=1;AAAA\x1B\\S", V{"S"}},
+      {"an APC ended by BEL", "\x1B_ABC\aS", V{"S"}},
+      {"a PM", "\x1B^private 1 2 3\x1B\\T", V{"T"}},
+      {"an SOS", "\x1BXstart\rline\x1B\\U", V{"U"}},
+      {"an SOS holding ESC and other bytes", "\x1BXa\x1B[Ab\x1BOq\x1B\\U", V{"U"}},
+      {"an APC cut by a pause", "\x1B_AB|CD\x1B\\V", V{"V"}},
       {"Alt+key", "\x1BxA", V{"A"}},
       {"Alt+ESC, then nothing", "\x1B\x1B|", V{keys::kEsc}},
       {"bracketed paste is typed", "\x1B[200~DEMO\r\x1B[201~|",
@@ -59,6 +66,30 @@ TEST(EscapeFilter, UnknownSequencesAreDroppedWhole) {
     EscapeFilter filter;
     EXPECT_EQ(Keys(filter, c.bytes), c.keys);
     EXPECT_FALSE(filter.pasting());
+  }
+}
+
+// The keypad in application mode: ESC O and a final byte is the key it types,
+// so a lane typed on the keypad is the lane typed on the main keys.
+TEST(EscapeFilter, TheKeypadTypesItsKeys) {
+  using V = std::vector<std::string>;
+  const struct {
+    const char* what;
+    std::string bytes;
+    V keys;
+  } cases[] = {
+      {"the digits", "\x1BOp\x1BOq\x1BOr\x1BOs\x1BOt\x1BOu\x1BOv\x1BOw\x1BOx\x1BOy",
+       V{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
+      {"plus, minus, point", "\x1BOk\x1BOm\x1BOn", V{"+", "-", "."}},
+      {"ENTER", "1\x1BOM", V{"1", keys::kEnter}},
+      {"between typed keys", "A\x1BOqB", V{"A", "1", "B"}},
+      {"a modified key is dropped whole", "\x1BO5qZ\x1BO2PZ", V{"Z", "Z"}},
+      {"an SS3 that is no keypad key", "\x1BOz1", V{"1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EscapeFilter filter;
+    EXPECT_EQ(Keys(filter, c.bytes), c.keys);
   }
 }
 

@@ -133,6 +133,16 @@ void bind_extra_keys() {
     if (key_defined(key.sequence) == 0) define_key(key.sequence, key.code);
 }
 
+// The keypad's application-mode keys reach the escape filter as bytes, which
+// reads them as the digits and signs they are. Left bound, some would come as
+// corner codes (xterm's ESC O w is KEY_A1) and others as nameless codes.
+void unbind_keypad_keys() {
+  for (const char final_byte : keypad_finals()) {
+    const std::string sequence{'\033', 'O', final_byte};
+    if (key_defined(sequence.c_str()) > 0) define_key(sequence.c_str(), 0);
+  }
+}
+
 bool has_capability(const char* name) {
   const char* cap = tigetstr(name);
   return cap != nullptr && cap != reinterpret_cast<char*>(-1) && *cap != '\0';
@@ -212,6 +222,7 @@ CursesBackend::CursesBackend() : s_(std::make_unique<State>()) {
     s_->escapes = EscapeFilter(sgr ? MouseReport::Sgr : MouseReport::X10);
   }
   bind_extra_keys();
+  unbind_keypad_keys();
   set_escdelay(25);
   typeahead(-1);  // a pending key must not cut a screen update short
   // No use_default_colors: the DOS screen is white on black whatever the

@@ -7,6 +7,7 @@ menus of both programs, whether curses put it in application mode (its keys
 then come as ESC O and a letter, some of them bound by the terminal type as
 the keypad's corners) or the terminal type leaves it in numeric mode."""
 
+import os
 import unittest
 
 import sheet_oracle
@@ -183,7 +184,9 @@ class Keys(E2ETestCase):
     def test_launcher_menu_on_the_keypad(self):
         for term, what in KEYPAD_TERMS:
             with self.subTest(term=term, mode=what):
-                t = self.start([self.ptlaunch], cwd=self.league_folder(), term=term)
+                # PATH holds no program of the suite: PTYEARS is found nowhere.
+                t = self.start([self.ptlaunch], cwd=self.league_folder(), term=term,
+                               env={"PATH": os.path.join(self.work, "no-programs")})
                 t.wait_for("PRESS RETURN TO START")
                 t.send_keys("KPEnter")
                 t.wait_for("PRESS 'ENTER' TO SELECT, 'ESC' TO EXIT")

@@ -108,31 +108,36 @@ class Keys(E2ETestCase):
         self.answer_in_small_letters(t, "ARE YOU SURE ? (Y/N):", "y")
         self.assertEqual(t.wait_exit(), 0)
 
+    def walk_launcher_menu(self, t, down, up, enter):
+        """The launcher's menu by the keys given (as press takes them), down to
+        PTYEARS, which is not there, and out by ESC."""
+        t.wait_for("PRESS RETURN TO START")
+        press(t, enter)
+        t.wait_for("PRESS 'ENTER' TO SELECT, 'ESC' TO EXIT")
+        self.wait_for_bar(t, 7, 26, 55)
+        press(t, up)  # nothing above the first program
+        press(t, down)
+        self.wait_for_bar(t, 8, 26, 55)
+        press(t, down, 3)  # the third stops at PTCONFIG, no wrap
+        self.wait_for_bar(t, 10, 26, 55)
+        press(t, up)
+        self.wait_for_bar(t, 9, 26, 55)
+        self.assertOnScreen(t, "USE   +/-   KEYS TO MOVE CURSOR")
+        press(t, enter)
+        # A small y is a yes: the launcher looks for the program.
+        self.answer_in_small_letters(t, "RUN PTYEARS (Y/N): ", "y")
+        t.wait_for("UNABLE TO FIND PTYEARS.EXE - PRESS RETURN")
+        press(t, enter)
+        t.wait_for("PINTALLY MASTER MENU")
+        t.send_keys("Escape")
+        self.assertEqual(t.wait_exit(), 0)
+        t.close()
+
     def test_launcher_menu_by_each_form_of_the_arrows(self):
         for what, down, up in ARROWS:
             with self.subTest(what):
                 t = self.start([self.ptlaunch], cwd=self.league_folder())
-                t.wait_for("PRESS RETURN TO START")
-                t.send_keys("Enter")
-                t.wait_for("PRESS 'ENTER' TO SELECT, 'ESC' TO EXIT")
-                self.wait_for_bar(t, 7, 26, 55)
-                press(t, up)  # nothing above the first program
-                press(t, down)
-                self.wait_for_bar(t, 8, 26, 55)
-                press(t, down, 3)  # the third stops at PTCONFIG, no wrap
-                self.wait_for_bar(t, 10, 26, 55)
-                press(t, up)
-                self.wait_for_bar(t, 9, 26, 55)
-                self.assertOnScreen(t, "USE   +/-   KEYS TO MOVE CURSOR")
-                t.send_keys("Enter")
-                # A small y is a yes: the launcher looks for the program.
-                self.answer_in_small_letters(t, "RUN PTYEARS (Y/N): ", "y")
-                t.wait_for("UNABLE TO FIND PTYEARS.EXE - PRESS RETURN")
-                t.send_keys("Enter")
-                t.wait_for("PINTALLY MASTER MENU")
-                t.send_keys("Escape")
-                self.assertEqual(t.wait_exit(), 0)
-                t.close()
+                self.walk_launcher_menu(t, down, up, ("Enter",))
 
     def test_sheet_maker_on_the_keypad(self):
         for term, what in KEYPAD_TERMS:
@@ -187,24 +192,7 @@ class Keys(E2ETestCase):
                 # PATH holds no program of the suite: PTYEARS is found nowhere.
                 t = self.start([self.ptlaunch], cwd=self.league_folder(), term=term,
                                env={"PATH": os.path.join(self.work, "no-programs")})
-                t.wait_for("PRESS RETURN TO START")
-                t.send_keys("KPEnter")
-                t.wait_for("PRESS 'ENTER' TO SELECT, 'ESC' TO EXIT")
-                self.wait_for_bar(t, 7, 26, 55)
-                t.send_keys("KP-")  # nothing above the first program
-                t.send_keys("KP+", "KP+", "KP+", "KP+")
-                self.wait_for_bar(t, 10, 26, 55)
-                t.send_keys("KP-")
-                self.wait_for_bar(t, 9, 26, 55)
-                t.send_keys("KPEnter")
-                self.answer_in_small_letters(t, "RUN PTYEARS (Y/N): ", "y")
-                t.wait_for("UNABLE TO FIND PTYEARS.EXE - PRESS RETURN")
-                t.send_keys("KPEnter")
-                t.wait_for("PINTALLY MASTER MENU")
-                t.send_keys("Escape")
-                self.assertEqual(t.wait_exit(), 0)
-                t.close()
-
+                self.walk_launcher_menu(t, ("KP+",), ("KP-",), ("KPEnter",))
 
 if __name__ == "__main__":
     unittest.main()

@@ -28,13 +28,25 @@ std::vector<std::string> Keys(EscapeFilter& filter, const std::string& bytes) {
   return keys;
 }
 
+using V = std::vector<std::string>;
+struct FilterCase {
+  const char* what;
+  std::string bytes;
+  V keys;
+};
+
+// Each case through a filter of its own: the keys, and no paste left open.
+void ExpectKeys(const std::vector<FilterCase>& cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EscapeFilter filter;
+    EXPECT_EQ(Keys(filter, c.bytes), c.keys);
+    EXPECT_FALSE(filter.pasting());
+  }
+}
+
 TEST(EscapeFilter, UnknownSequencesAreDroppedWhole) {
-  using V = std::vector<std::string>;
-  const struct {
-    const char* what;
-    std::string bytes;
-    V keys;
-  } cases[] = {
+  ExpectKeys({
       {"a bare ESC", "\x1B|", V{keys::kEsc}},
       {"ESC between letters", "A\x1B|B", V{"A", keys::kEsc, "B"}},
       {"a pasted erase-screen", "\x1B[2JA|", V{"A"}},
@@ -60,24 +72,13 @@ TEST(EscapeFilter, UnknownSequencesAreDroppedWhole) {
        "\x1B[\x01"
        "A",
        V{"A"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    EscapeFilter filter;
-    EXPECT_EQ(Keys(filter, c.bytes), c.keys);
-    EXPECT_FALSE(filter.pasting());
-  }
+  });
 }
 
 // The keypad in application mode: ESC O and a final byte is the key it types,
 // so a lane typed on the keypad is the lane typed on the main keys.
 TEST(EscapeFilter, TheKeypadTypesItsKeys) {
-  using V = std::vector<std::string>;
-  const struct {
-    const char* what;
-    std::string bytes;
-    V keys;
-  } cases[] = {
+  ExpectKeys({
       {"the digits", "\x1BOp\x1BOq\x1BOr\x1BOs\x1BOt\x1BOu\x1BOv\x1BOw\x1BOx\x1BOy",
        V{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
       {"plus, minus, point", "\x1BOk\x1BOm\x1BOn", V{"+", "-", "."}},
@@ -85,12 +86,7 @@ TEST(EscapeFilter, TheKeypadTypesItsKeys) {
       {"between typed keys", "A\x1BOqB", V{"A", "1", "B"}},
       {"a modified key is dropped whole", "\x1BO5qZ\x1BO2PZ", V{"Z", "Z"}},
       {"an SS3 that is no keypad key", "\x1BOz1", V{"1"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    EscapeFilter filter;
-    EXPECT_EQ(Keys(filter, c.bytes), c.keys);
-  }
+  });
 }
 
 TEST(EscapeFilter, AKeyCodeEndsASequence) {

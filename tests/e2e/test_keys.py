@@ -8,6 +8,7 @@ then come as ESC O and a letter, some of them bound by the terminal type as
 the keypad's corners) or the terminal type leaves it in numeric mode."""
 
 import os
+import time
 import unittest
 
 import sheet_oracle
@@ -107,6 +108,33 @@ class Keys(E2ETestCase):
         t.send_keys("Enter")
         self.answer_in_small_letters(t, "ARE YOU SURE ? (Y/N):", "y")
         self.assertEqual(t.wait_exit(), 0)
+
+    def test_strings_and_alt_keys_at_a_prompt(self):
+        """APC, PM and SOS strings are dropped whole, with whatever they hold;
+        an Alt key whose ESC opens a string (Alt+Shift+X is ESC X) is dropped
+        alone, and what is typed after it counts."""
+        cases = [("an APC", "\x1b_Gi=1;DEMO\x1b\\", 0),
+                 ("a PM", "\x1b^1 2 3\x1b\\", 0),
+                 ("an SOS ended by BEL", "\x1bXSPARE\r\x07", 0),
+                 ("Alt+Shift+X", "\x1bX", 0.3),
+                 ("Alt+_", "\x1b_", 0.3),
+                 ("Alt+^", "\x1b^", 0.3),
+                 ("Alt+Shift+P", "\x1bP", 0.3)]
+        t = self.start([self.ptsheet], cwd=self.league_folder())
+        t.wait_for("PRESS RETURN TO START")
+        t.send_keys("Enter")
+        t.wait_for("FILENAME:")
+        for what, sequence, pause in cases:
+            with self.subTest(what):
+                t.type_text(sequence)
+                time.sleep(pause)  # an operator's next key comes later
+                t.type_text("DEMO")
+                t.wait_for("FILENAME:DEMO ")
+                t.send_keys(*["BSpace"] * 4)
+                t.wait_gone("FILENAME:D")
+        t.type_text("DEMO")
+        t.send_keys("Enter")
+        t.wait_for("SELECT OUTPUT DEVICE")
 
     def walk_launcher_menu(self, t, down, up, enter):
         """The launcher's menu by the keys given (as press takes them), down to

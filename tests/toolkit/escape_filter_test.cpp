@@ -12,14 +12,15 @@
 namespace pt::terminal {
 namespace {
 
-// Feeds the bytes one by one and, where the input pauses ('|'), tells the
-// filter that nothing follows; the keys that came out, in order.
+// Feeds the bytes one by one and, where the input pauses ('|') inside a
+// sequence, tells the filter that nothing follows, as the backend does; the
+// keys that came out, in order.
 std::vector<std::string> Keys(EscapeFilter& filter, const std::string& bytes) {
   std::vector<std::string> keys;
   for (const char c : bytes) {
     std::optional<std::string> key;
     if (c == '|') {
-      if (filter.escape_pending()) key = filter.nothing_follows();
+      if (filter.sequence_pending()) key = filter.nothing_follows();
     } else {
       key = filter.feed({false, static_cast<unsigned char>(c)});
     }
@@ -63,7 +64,11 @@ TEST(EscapeFilter, UnknownSequencesAreDroppedWhole) {
       {"a PM", "\x1B^private 1 2 3\x1B\\T", V{"T"}},
       {"an SOS", "\x1BXstart\rline\x1B\\U", V{"U"}},
       {"an SOS holding ESC and other bytes", "\x1BXa\x1B[Ab\x1BOq\x1B\\U", V{"U"}},
-      {"an APC cut by a pause", "\x1B_AB|CD\x1B\\V", V{"V"}},
+      // A pause ends any sequence: Alt+Shift+X (ESC X) opens a string that
+      // typing never ends, and the keys after it must count.
+      {"an SOS cut by a pause", "\x1BXAB|CD", V{"C", "D"}},
+      {"a CSI cut by a pause", "\x1B[1;|A", V{"A"}},
+      {"an SS3 cut by a pause", "\x1BO|q", V{"q"}},
       {"Alt+key", "\x1BxA", V{"A"}},
       {"Alt+ESC, then nothing", "\x1B\x1B|", V{keys::kEsc}},
       {"bracketed paste is typed", "\x1B[200~DEMO\r\x1B[201~|",

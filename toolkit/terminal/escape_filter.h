@@ -31,6 +31,11 @@ class EscapeFilter {
   // True after an ESC that may begin a sequence: the caller looks whether
   // more input is there at once, and calls nothing_follows() when not.
   bool escape_pending() const { return state_ == State::Escape; }
+  // True inside any sequence. Its bytes come in one burst; when the input
+  // pauses inside one (Alt+Shift+X sends ESC X, which opens a string that
+  // no typing ends), the caller calls nothing_follows() and the keys after
+  // the pause are keys.
+  bool sequence_pending() const { return state_ != State::Ground; }
   // The ESC was a key after all; a sequence cut short is dropped.
   std::optional<std::string> nothing_follows();
   bool pasting() const { return pasting_; }

@@ -7,6 +7,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -183,14 +184,29 @@ int Run(const BatchRequest& request, std::FILE* out, std::FILE* err,
   std::size_t count = 0;
   std::optional<ScheduledMatch> stranger;  // the first match with such a team
   std::string stranger_team;
+  // Where each team plays first, and each team's second match: a team twice
+  // in one night is most likely a typing slip, told once a team.
+  std::unordered_map<std::string, std::string> first_match_of;
+  std::vector<std::string> played_again;  // the warnings
+  const auto where = [&](const ScheduledMatch& m) {
+    return request.schedule ? *request.schedule + ":" + std::to_string(m.line)
+                            : "--match " + Escaped(m.text);
+  };
   if (const std::optional<ScheduleError> error = each_match([&](ScheduledMatch&& m) {
         ++count;
         for (const std::string* team : {&m.team1, &m.team2}) {
-          if (stranger || (team == &m.team2 && (team->empty() || *team == kNoTeam))) continue;
-          if (FindTeam(league, *team)) continue;
-          stranger_team = *team;
-          stranger = std::move(m);
-          break;
+          if (team == &m.team2 && (team->empty() || *team == kNoTeam)) continue;
+          if (!stranger && !FindTeam(league, *team)) {
+            stranger_team = *team;
+            stranger = std::move(m);
+            break;
+          }
+          const auto [first, is_new] = first_match_of.try_emplace(*team, where(m));
+          if (!is_new && !first->second.empty()) {
+            played_again.push_back(where(m) + ": warning: team \"" + Escaped(*team) +
+                                   "\" plays twice, also at " + first->second);
+            first->second.clear();  // told once
+          }
         }
         return true;
       })) {
@@ -212,6 +228,7 @@ int Run(const BatchRequest& request, std::FILE* out, std::FILE* err,
                    request.league.c_str());
     return kBatchBadInput;
   }
+  for (const std::string& warning : played_again) std::fprintf(err, "%s\n", warning.c_str());
 
   // The runs one after another, each as the print menu makes it.
   const TeamRowIndex index(league);

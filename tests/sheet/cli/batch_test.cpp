@@ -112,6 +112,36 @@ TEST(BatchSheets, AreTheInteractiveRunsOneAfterAnother) {
   EXPECT_EQ(night.out.find('\f'), std::string::npos);
 }
 
+// A team twice in one night is told once a team, naming both places; the
+// sheets are still written.
+TEST(BatchSheets, ATeamThatPlaysTwiceIsAWarning) {
+  TempDir dir;
+  CopyDemo();
+  WriteFile("WEEK.csv",
+            "PIN PALS,ALLEY CATS,1\nGUTTER GANG,*,3\nALLEY CATS,GUTTER GANG,5\nALLEY CATS,,7\n");
+  const BatchResult night = Batch({"--league", "DEMO", "--schedule", "WEEK.csv", "--output", "-"});
+  ASSERT_EQ(night.status, kBatchDone) << night.err;
+  EXPECT_EQ(night.err,
+            "WEEK.csv:3: warning: team \"ALLEY CATS\" plays twice, also at WEEK.csv:1\n"
+            "WEEK.csv:3: warning: team \"GUTTER GANG\" plays twice, also at WEEK.csv:2\n");
+  EXPECT_EQ(night.out, InteractiveRun("PIN PALS", "1", "ALLEY CATS", "N", "Y") +
+                           InteractiveRun("GUTTER GANG", "3", "", "N", "Y") +
+                           InteractiveRun("ALLEY CATS", "5", "GUTTER GANG", "N", "Y") +
+                           InteractiveRun("ALLEY CATS", "7", "", "N", "Y"));
+
+  const BatchResult given = Batch({"--league", "DEMO", "--output", "-", "--match", "PIN PALS,,1",
+                                   "--match", "SPLIT DECISION,PIN PALS,3"});
+  ASSERT_EQ(given.status, kBatchDone) << given.err;
+  EXPECT_EQ(given.err,
+            "--match SPLIT DECISION,PIN PALS,3: warning: team \"PIN PALS\" plays twice, also at "
+            "--match PIN PALS,,1\n");
+  // Two different teams each once, and "*" or an empty second team, are no warning.
+  EXPECT_EQ(Batch({"--league", "DEMO", "--output", "-", "--match", "PIN PALS,*,1", "--match",
+                   "ALLEY CATS,,3"})
+                .err,
+            "");
+}
+
 TEST(BatchSheets, TheLeagueByNameOrByPathAndTheSheetFile) {
   TempDir dir;
   std::filesystem::create_directory("league");
@@ -394,11 +424,19 @@ TEST(BatchSheets, ATextFileIsTheSheetFileInUtf8) {
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), std::count(cap.begin(), cap.end(), '\n'));
 }
 
-// A night of the same match, n times over.
+// A night of the same match, n times over (its two teams are told as
+// playing twice, on standard error before any failure).
 void WriteNight(int matches) {
   std::string night = "team1,team2,lane\n";
   for (int i = 0; i < matches; ++i) night += "PIN PALS,SPLIT DECISION,1\n";
   WriteFile("NIGHT.csv", night);
+}
+
+// What standard error says after the warnings of a night of one match.
+std::string AfterWarnings(const std::string& err) {
+  std::size_t at = 0;
+  while (err.compare(at, 9, "NIGHT.csv") == 0) at = err.find('\n', at) + 1;
+  return err.substr(at);
 }
 
 std::vector<std::string> FolderNames() {
@@ -493,7 +531,7 @@ TEST(BatchSheets, LastWeeksFileIsWholeAfterARunThatFails) {
     fs::permissions(".", fs::perms::owner_all);
     if (c.err) {
       EXPECT_EQ(r.status, kBatchFailed);
-      EXPECT_EQ(r.err, "ptsheet: OLD.CAP: " + std::string(c.err) + "\n");
+      EXPECT_EQ(AfterWarnings(r.err), "ptsheet: OLD.CAP: " + std::string(c.err) + "\n");
       EXPECT_TRUE(ReadFile("OLD.CAP") == last_week) << "last week's file was cut";
     } else {
       EXPECT_EQ(r.status, kBatchDone) << r.err;
@@ -530,7 +568,7 @@ TEST(BatchSheets, StandardOutputThatCannotBeWrittenIsAFailure) {
     EXPECT_EQ(RunBatch(request, out, err_stream), kBatchFailed);
     std::fclose(err_stream);
     std::fclose(out);
-    EXPECT_EQ(std::string(err, err_size), c.err);
+    EXPECT_EQ(AfterWarnings(std::string(err, err_size)), c.err);
     std::free(err);
   }
 }

@@ -113,7 +113,8 @@ bool AskOption(DialogState& tk, std::string_view text, bool& option) {
 
 bool AskOptions(SheetProgram& p) {
   if (!AskOption(p.Dialogs, "ROUND AVERAGES (Y/N):", p.Match.options.round_averages)) return false;
-  if (!AskOption(p.Dialogs, "SORT BY AVERAGE (Y/N):", p.Match.options.sort_by_average)) return false;
+  if (!AskOption(p.Dialogs, "SORT BY AVERAGE (Y/N):", p.Match.options.sort_by_average))
+    return false;
   if (!p.ChosenOutput->asks_eject_page) {
     p.Match.options.eject_page = false;
     return true;

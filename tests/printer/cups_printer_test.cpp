@@ -174,42 +174,77 @@ TEST_F(CupsPrinterTest, PrinterChoosesAnotherQueueThanTheDefault) {
   EXPECT_EQ(jobs[0], "TO OTHER\r\n\x0C");
 }
 
-// The destination of --printer is a value now; it must choose the queue as
-// the same name in PRINTER chooses it. The default queue refuses jobs, so an
-// open that succeeds reached "other".
-TEST_F(CupsPrinterTest, ADestinationGivenChoosesAsPrinterInTheEnvironmentDoes) {
-  ASSERT_TRUE(sandbox_->command({"add-queue", "other"}));
-  ASSERT_TRUE(sandbox_->command({"reject", SpoolerSandbox::kQueue}));
+// A destination given is where the job goes, whatever LPDEST and PRINTER
+// say; without one the spooler's order holds (LPDEST, then PRINTER). Only
+// the queue the case expects accepts jobs, so a job that is taken reached it.
+TEST_F(CupsPrinterTest, ADestinationGivenIsTheOneThatPrintsWhateverTheEnvironmentSays) {
+  for (const char* queue : {"other", "lp"}) ASSERT_TRUE(sandbox_->command({"add-queue", queue}));
   struct Case {
-    const char* destination;
-    const char* lpdest;  // null: unset
-    int expected;
+    const char* destination;  // "": none given
+    const char* lpdest;       // null: unset
+    const char* printer;      // null: unset
+    const char* expected;     // the queue that must take the job
   };
   const Case cases[] = {
-      {"other", nullptr, 0},
-      {"nosuch", nullptr, code::kDeviceUnavailable},
-      {"other", "nosuch", code::kDeviceUnavailable},  // LPDEST comes first
-      {"nosuch", "other", 0},
-      {"lp", nullptr, code::kDeviceUnavailable},  // "lp" names no queue: the default
-      {"other/draft", nullptr, 0},                // an instance of "other"
+      {"other", SpoolerSandbox::kQueue, SpoolerSandbox::kQueue, "other"},
+      {"lp", "other", nullptr, "lp"},           // "lp" is a queue's name like any other
+      {"other/draft", "lp", nullptr, "other"},  // an instance of "other"
+      {"", "other", "lp", "other"},
+      {"", nullptr, "other", "other"},
+      {"", nullptr, "lp", SpoolerSandbox::kQueue},  // the spooler reads PRINTER=lp as its default
+      {"", nullptr, nullptr, SpoolerSandbox::kQueue},
   };
-  const auto open_code = [](CupsPrinter& printer) {
+  const auto set = [](const char* name, const char* value) {
+    if (value) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  };
+  std::size_t printed = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("--printer=") + c.destination + ", LPDEST " +
+                 (c.lpdest ? c.lpdest : "unset") + ", PRINTER " +
+                 (c.printer ? c.printer : "unset"));
+    for (const char* queue : {SpoolerSandbox::kQueue, "other", "lp"}) {
+      if (std::string(queue) == c.expected) {
+        ASSERT_TRUE(sandbox_->command({"add-queue", queue}));  // accepting again
+      } else {
+        ASSERT_TRUE(sandbox_->command({"reject", queue}));
+      }
+    }
+    set("LPDEST", c.lpdest);
+    set("PRINTER", c.printer);
+    CupsPrinter printer("Captain sheets", {}, c.destination);
     int code = -1;
     auto job = printer.open(code);
-    if (job) job->abandon();
-    return code;
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.destination) + ", LPDEST " + (c.lpdest ? c.lpdest : "unset"));
-    if (c.lpdest) ::setenv("LPDEST", c.lpdest, 1);
-    CupsPrinter given("Captain sheets", {}, c.destination);
-    EXPECT_EQ(open_code(given), c.expected);
-    ::setenv("PRINTER", c.destination, 1);
-    CupsPrinter from_environment("Captain sheets");
-    EXPECT_EQ(open_code(from_environment), c.expected);
-    ::unsetenv("PRINTER");
-    ::unsetenv("LPDEST");
+    ASSERT_TRUE(job);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(job->write(c.expected), 0);
+    EXPECT_EQ(job->close(), 0) << job->note();
+    EXPECT_EQ(sandbox_->wait_for_jobs(++printed).back(), c.expected);
   }
+  ::unsetenv("LPDEST");
+  ::unsetenv("PRINTER");
+}
+
+// A destination the spooler does not have is refused before anything is
+// sent, with the names it has; one the environment names is "unavailable".
+TEST_F(CupsPrinterTest, ADestinationThatIsNotThereIsRefusedNamingTheOnesThatAre) {
+  ASSERT_TRUE(sandbox_->command({"add-queue", "LANES"}));
+  ::setenv("LPDEST", "LANES", 1);
+  CupsPrinter misspelt("Captain sheets", {}, "LANSE");
+  int code = -1;
+  auto job = misspelt.open(code);
+  ::unsetenv("LPDEST");
+  ASSERT_TRUE(job);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(job->write("NOT FOR ANY QUEUE\r\n"), 0);
+  EXPECT_EQ(job->close(), code::kDeviceUnavailable);
+  EXPECT_EQ(job->note(), "no destination \"LANSE\"; the spooler has LANES, ptest");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(sandbox_->jobs().empty());
+  EXPECT_EQ(pending(), "");
 }
 
 TEST_F(CupsPrinterTest, SpoolerNotRunningFailsTheOpenWith68) {

@@ -34,7 +34,7 @@ TEST_F(PrintModuleTest, AModuleThatCannotServeIsAFaultNamingTheFileAndWhy) {
   struct Case {
     const char* what;
     std::string path;
-    const char* words;  // in the fault after the file's name
+    std::string words;  // in the fault after the file's name
   };
   const Case cases[] = {
       {"no file", missing(), "No such file or directory"},
@@ -42,7 +42,7 @@ TEST_F(PrintModuleTest, AModuleThatCannotServeIsAFaultNamingTheFileAndWhy) {
       {"a module without the entry point", PT_MODULE_WITHOUT_ENTRY,
        "undefined symbol: pt_print_module"},
       {"a module of another version", PT_MODULE_OF_VERSION_0,
-       "print module version 0, the program needs 1"},
+       "print module version 0, the program needs " + std::to_string(kPrintModuleVersion)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

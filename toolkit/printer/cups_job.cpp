@@ -3,10 +3,12 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "toolkit/pdf/pdf_writer.h"
 #include "toolkit/printer/job_watch.h"
+#include "toolkit/printer/print_wait_signals.h"
 #include "toolkit/printer/run_lines.h"
 #include "toolkit/printer/spooler_link.h"
 #include "toolkit/text/error_codes.h"
@@ -71,6 +73,20 @@ class CupsJob : public PrinterJob {
     }
     if (document.empty()) return 0;  // nothing to print is no job
 
+    // A signal while the job is handed over and watched withdraws it before
+    // the program ends by the signal.
+    std::optional<PrintWaitSignals> signals;
+    if (watched) signals.emplace();
+    const auto stop = [&stop_wanted] {
+      return PrintWaitSignals::caught() != 0 || (stop_wanted && stop_wanted());
+    };
+    const int code = send_and_follow(watched, document, format, stop);
+    if (signals) signals->set_farewell(note_);
+    return code;
+  }
+
+  int send_and_follow(bool watched, const std::string& document, const char* format,
+                      const StopWanted& stop_wanted) {
     // The limit runs from the hand-over: every request from here on ends by it.
     const auto deadline = SpoolerLink::Clock::now() + plan_.limit;
     SpoolerLink link(std::min(plan_.limit, kProbeLimit), stop_wanted);
@@ -79,7 +95,11 @@ class CupsJob : public PrinterJob {
       return code::kIoError;
     }
     link.limit_to(deadline);
-    const int job_id = submit(link, document, format);
+    int job_id = 0;
+    {
+      const SpoolerLink::Request asking(link);
+      job_id = submit(link, document, format);
+    }
     if (job_id <= 0) return -job_id;
     if (!watched) return 0;
     JobEnd end = FollowJob(link, plan_.destination, job_id, deadline, plan_.limit);
@@ -143,6 +163,7 @@ class CupsJob : public PrinterJob {
   int cancel(SpoolerLink& link, int job_id, int code) {
     link.heed_time_only();
     link.limit_to_within(kWithdrawLimit);
+    const SpoolerLink::Request asking(link);
     cupsCancelJob2(link.http(), plan_.destination.c_str(), job_id, 0);
     return code;
   }

@@ -80,6 +80,7 @@ std::unique_ptr<PrinterJob> CupsPrinter::open(int& code) {
   }
   SpoolerLink link(std::min(settings_.job_limit, kOpenRequestLimit));
   link.limit_to_within(std::min(settings_.job_limit, kOpenRequestLimit));
+  const SpoolerLink::Request asking(link);
   // Asking for the destination also asks the spooler: no answer, no such
   // destination and no default destination all come back as null. A
   // destination given is the one asked for, whatever LPDEST or PRINTER say;

@@ -69,6 +69,7 @@ JobStatus AskJob(SpoolerLink& link, int job_id) {
     ippDelete(request);
     return status;
   }
+  const SpoolerLink::Request asking(link);
   const Response response(cupsDoRequest(link.http(), request, "/"), ippDelete);
   if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) {
     status.known = status.gone = true;
@@ -98,6 +99,7 @@ PrinterStatus AskPrinter(SpoolerLink& link, const std::string& destination) {
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
   ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                 static_cast<int>(std::size(kWanted)), nullptr, kWanted);
+  const SpoolerLink::Request asking(link);
   const Response response(cupsDoRequest(link.http(), request, "/"), ippDelete);
   if (!response || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) return status;
   status.message = Text(response.get(), "printer-state-message");
@@ -178,11 +180,14 @@ Withdrawal Withdraw(SpoolerLink& link, const std::string& destination, int job_i
                     bool at_printer) {
   link.heed_time_only();
   link.limit_to_within(kWithdrawLimit);
-  const ipp_status_t cancelled = link.http()
-                                     ? cupsCancelJob2(link.http(), destination.c_str(), job_id, 0)
-                                     : IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
-  // What the spooler says of the job now tells what the cancel did.
-  link.limit_to_within(kWithdrawLimit);
+  ipp_status_t cancelled = IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+  if (link.http()) {
+    const SpoolerLink::Request asking(link);
+    cancelled = cupsCancelJob2(link.http(), destination.c_str(), job_id, 0);
+  }
+  if (link.timed_out()) return Withdrawal::Unconfirmed;
+  // What the spooler says of the job now tells what the cancel did, within
+  // the same time.
   const JobStatus job = AskJob(link, job_id);
   if (!job.known || job.gone) return Withdrawal::Unconfirmed;
   if (job.state == IPP_JSTATE_COMPLETED && !RefusedAtPrinter(job)) return Withdrawal::Printed;

@@ -22,7 +22,7 @@ struct JobEnd {
 std::string SecondsText(std::chrono::milliseconds span);
 
 // The longest a withdrawal may take once the wait is over.
-inline constexpr std::chrono::milliseconds kWithdrawLimit{800};
+inline constexpr std::chrono::milliseconds kWithdrawLimit{500};
 
 // Waits until the job has printed or failed, until deadline at most (limit
 // is that time as the notes say it), or until the link's one waiting wants

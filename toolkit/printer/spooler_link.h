@@ -7,6 +7,9 @@
 #include <cups/cups.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "toolkit/console/host_services.h"
 
@@ -26,27 +29,49 @@ class SpoolerLink {
   http_t* http() const { return http_; }
 
   // The requests from now on are given up at until.
-  void limit_to(Clock::time_point until) { until_ = until; }
+  void limit_to(Clock::time_point until);
   // The same, at most span from now.
-  void limit_to_within(Clock::duration span) { until_ = Clock::now() + span; }
+  void limit_to_within(Clock::duration span) { limit_to(Clock::now() + span); }
 
   // Asks the one waiting; true from the first time it said so on.
   bool stop_wanted();
   // The requests from now on (a withdrawal) go on whatever the one waiting
   // wants, within their time.
   void heed_time_only() { heed_stop_ = false; }
-  // A request was given up because its time was over.
-  bool timed_out() const { return timed_out_; }
+  // A request was given up because the time set last was over.
+  bool timed_out() const;
+
+  // Held around each request: libcups waits for some answers without asking
+  // keep_waiting, so a request still running at its time has its connection
+  // shut down by the watch (the next request connects anew).
+  class Request {
+   public:
+    explicit Request(SpoolerLink& link);
+    ~Request();
+    Request(const Request&) = delete;
+    Request& operator=(const Request&) = delete;
+
+   private:
+    SpoolerLink& link_;
+  };
 
  private:
   static int keep_waiting(http_t* http, void* self);
+  void watch();
+  void cut_off();  // with mutex_ held
 
   http_t* http_ = nullptr;
   PrinterJob::StopWanted stop_wanted_;
-  Clock::time_point until_;
   bool heed_stop_ = true;
   bool stopped_ = false;
+
+  mutable std::mutex mutex_;  // guards what follows, shared with the watch
+  std::condition_variable changed_;
+  Clock::time_point until_;
+  int asking_ = 0;  // the Requests held
   bool timed_out_ = false;
+  bool ending_ = false;
+  std::thread watch_;
 };
 
 }  // namespace pt

@@ -12,11 +12,16 @@ again nothing prints.
 Run: PT_PTSHEET=... PT_DEMO_DIR=... python3 -m unittest print_signals_test
 """
 
+import fcntl
 import os
+import pty
 import shutil
 import signal
 import subprocess
+import struct
 import tempfile
+import termios
+import threading
 import time
 import unittest
 
@@ -114,6 +119,56 @@ class PrintWaitTest(unittest.TestCase):
                 err = self.end(program, 3)
                 self.assertEqual(program.returncode, -sig, err)
                 self.assertIn("ptsheet: %s: %s: printing stopped, withdrawn" % (words, QUEUE), err)
+                self.assertEqual(self.sandbox.command("pending"), "")
+        self.assert_nothing_left()
+
+    def test_the_screen_program_withdraws_the_job_then_ends_by_the_signal(self):
+        # On a terminal of its own, at "PRINTING ...": the printer, the two
+        # teams of the demo league on lane 1, every default, RETURN to print.
+        keys = ["\r", "DEMO\r", "1", "PIN PALS\r", "1\r", "SPLIT DECISION\r", "Y\r", "\r",
+                "\r", "\r", "\r"]
+        for sig, words in ((signal.SIGINT, "interrupted"), (signal.SIGTERM, "terminated")):
+            with self.subTest(signal=sig.name):
+                leader, follower = pty.openpty()
+                fcntl.ioctl(follower, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+                env = {k: v for k, v in os.environ.items()
+                       if k not in ("LPDEST", "PRINTER", "PT_PRINTER_DEVICE")}
+                env.update(self.sandbox.env, TERM="xterm", LANG="C.UTF-8",
+                           PT_PRINTER_TIMEOUT="60")
+                program = subprocess.Popen([PTSHEET], cwd=self.folder, env=env, stdin=follower,
+                                           stdout=follower, stderr=follower,
+                                           start_new_session=True)
+                os.close(follower)
+                shown = bytearray()
+
+                def read():
+                    while True:
+                        try:
+                            data = os.read(leader, 4096)
+                        except OSError:
+                            return
+                        if not data:
+                            return
+                        shown.extend(data)
+
+                reader = threading.Thread(target=read, daemon=True)
+                reader.start()
+                for key in keys:
+                    time.sleep(0.3)
+                    os.write(leader, key.encode())
+                self.wait_until_queued(program)
+                program.send_signal(sig)
+                try:
+                    program.wait(timeout=3)
+                finally:
+                    if program.poll() is None:
+                        program.kill()
+                        program.wait()
+                reader.join(timeout=2)
+                os.close(leader)
+                self.assertEqual(program.returncode, -sig, bytes(shown[-400:]))
+                self.assertIn(("ptsheet: %s: %s: printing stopped, withdrawn" % (words, QUEUE))
+                              .encode(), bytes(shown))
                 self.assertEqual(self.sandbox.command("pending"), "")
         self.assert_nothing_left()
 

@@ -4,7 +4,9 @@
 //
 //   pt_check_bench DIR REPEAT [--quick]
 //
-// prints one JSON object a league size on standard output.
+// prints one JSON object a league size on standard output. One league has
+// its bowler file written with no line ends at all (a comma after each
+// record), which the loader reads alike: the check must hold no more of it.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -43,7 +47,7 @@ Sample Measured(Measure what) {
       if (!pt::sheet::LoadLeague(pt::sheet::LeagueFilesNamed("BENCH")).ok()) std::_Exit(3);
     } else if (what == Measure::Check) {
       std::FILE* devnull = std::fopen("/dev/null", "w");
-      s.status = pt::sheet::CheckLeagueNamed("BENCH", devnull);
+      s.status = pt::sheet::CheckLeagueNamed("BENCH", devnull, stderr);
       std::fclose(devnull);
     }
     s.seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -57,6 +61,24 @@ Sample Measured(Measure what) {
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
+}
+
+// BENCH.BDA with each record's CR LF a comma: the file one line.
+void JoinLines() {
+  std::ifstream in("BENCH.BDA", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string joined;
+  joined.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+      joined += ',';
+      ++i;
+    } else {
+      joined += bytes[i];
+    }
+  }
+  if (!joined.empty() && joined.back() == ',') joined.pop_back();
+  std::ofstream("BENCH.BDA", std::ios::binary | std::ios::trunc) << joined;
 }
 
 long FileBytes(const char* name) {
@@ -75,14 +97,17 @@ int main(int argc, char** argv) {
   const bool quick = argc > 3 && std::strcmp(argv[3], "--quick") == 0;
   struct Size {
     long bowlers, teams;
+    bool one_line = false;  // the bowler file without line ends
   };
-  std::vector<Size> sizes = {{20000, 2}, {200000, 2}, {2000000, 2}, {2000000, 20000}};
-  if (quick) sizes = {{20000, 2}, {200000, 2}};
+  std::vector<Size> sizes = {
+      {20000, 2}, {200000, 2}, {120000, 2, true}, {2000000, 2}, {2000000, 20000}};
+  if (quick) sizes = {{20000, 2}, {200000, 2}, {120000, 2, true}};
   try {
     if (chdir(argv[1]) != 0) throw std::runtime_error("cannot enter the directory");
     const long baseline_kb = Measured(Measure::Nothing).maxrss_kb;
     for (const Size& size : sizes) {
       pt::bench::Generate(size.bowlers, size.teams);
+      if (size.one_line) JoinLines();
       std::vector<double> loads, checks, load_kb, check_kb;
       int status = 0;
       for (int i = 0; i < repeat; ++i) {
@@ -95,10 +120,12 @@ int main(int argc, char** argv) {
         status = check.status;
       }
       std::printf(
-          "{\"bowlers\": %ld, \"teams\": %ld, \"file_bytes\": %ld, \"repeat\": %d, "
+          "{\"bowlers\": %ld, \"teams\": %ld, \"one_line\": %s, \"file_bytes\": %ld, "
+          "\"bowler_file_bytes\": %ld, \"repeat\": %d, "
           "\"load_s\": %.6f, \"check_s\": %.6f, \"load_peak_kb\": %.0f, \"check_peak_kb\": %.0f, "
           "\"status\": %d}\n",
-          size.bowlers, size.teams, FileBytes("BENCH.LDA") + FileBytes("BENCH.BDA"), repeat,
+          size.bowlers, size.teams, size.one_line ? "true" : "false",
+          FileBytes("BENCH.LDA") + FileBytes("BENCH.BDA"), FileBytes("BENCH.BDA"), repeat,
           Median(loads), Median(checks), Median(load_kb), Median(check_kb), status);
       std::fflush(stdout);
     }

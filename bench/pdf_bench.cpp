@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "sheet/core/league_load.h"
+#include "sheet/core/page_marks.h"
 #include "sheet/core/sheet_text.h"
 #include "toolkit/pdf/pdf_writer.h"
 
@@ -21,17 +22,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Each sheet after the first begins a page, as the output run marks it.
-class PageLines : public pt::sheet::SheetSink {
+// The lines as the output run marks them (PageMarks): where a page begins,
+// and the heads a long sheet repeats.
+class PageLines : public pt::sheet::PagedSink {
  public:
-  void line(pt::sheet::SheetPart part, std::string_view text) override {
-    const bool starts = part == pt::sheet::SheetPart::LaneLine && sheets_++ > 0;
-    lines.push_back({std::string(text), starts});
+  void line(pt::sheet::SheetPart part, std::string_view text, bool starts_page) override {
+    lines.push_back({std::string(text), starts_page, pt::sheet::RoleOnPages(part)});
   }
   std::vector<pt::pdf::TextLine> lines;
-
- private:
-  int sheets_ = 0;
 };
 
 double MsSince(Clock::time_point start) {
@@ -56,7 +54,8 @@ int main(int argc, char** argv) {
   match.team2 = "ALLEY CATS";
   match.lane = "7";
   PageLines sink;
-  pt::sheet::MakeMatchSheets(*loaded.league, match, sink);
+  pt::sheet::PageMarks marks(sink);
+  pt::sheet::MakeMatchSheets(*loaded.league, match, marks);
 
   const pt::pdf::PageLayout layout;
   auto start = Clock::now();

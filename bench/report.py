@@ -416,6 +416,7 @@ def batch(build, work, quick):
 
 
 BATCH_TARGET = 3.0  # the schedule's .CAP, times the league's load
+BATCH_MEMORY_SLACK_KB = 2048  # over the load's peak and the schedule's bytes
 
 
 def batch_section(r):
@@ -435,6 +436,23 @@ def batch_section(r):
         table(["league load ms", "whole command ms", ".CAP MB", "command / load", "target"],
               [[f"{r['load_s'] * 1000:.2f}", f"{r['batch_s'] * 1000:.2f}", f"{mb(r['cap_bytes']):.2f}",
                 f"{ratio:.2f}", verdict(ratio <= BATCH_TARGET)]]),
+        "",
+        "Peak memory of the same command on longer schedules of the same league (the pairs come "
+        "round again), to a .CAP and to a .txt file, each run in a child process of its own: "
+        "`ru_maxrss` less that of a child that does nothing. The text goes to the file line by "
+        "line as it is made, and the schedule is read match by match, once to check it and once "
+        "to write it; what the command holds beyond the league is the schedule's bytes and one "
+        f"sheet. The league's load alone peaks at {r['load_peak_kb'] / 1024:.1f} MiB. Target: at "
+        "most the load's peak, the schedule's size and "
+        f"{BATCH_MEMORY_SLACK_KB // 1024} MiB.",
+        "",
+        table(["matches", "schedule MB", ".CAP MB", "peak MiB .CAP", "peak MiB .txt", "target"],
+              [[count(m["matches"]), f"{mb(m['schedule_bytes']):.2f}",
+                f"{mb(m['cap_bytes']):.0f}",
+                f"{m['cap_peak_kb'] / 1024:.1f}", f"{m['txt_peak_kb'] / 1024:.1f}",
+                verdict(max(m["cap_peak_kb"], m["txt_peak_kb"]) <= r["load_peak_kb"]
+                        + m["schedule_bytes"] / 1024 + BATCH_MEMORY_SLACK_KB)]
+               for m in r["memory"]]),
     ])
 
 
@@ -449,6 +467,7 @@ def check(build, work, quick):
 
 CHECK_TIME_TARGET = 10.0   # the check, times the league's load
 CHECK_MEMORY_TARGET = 3.0  # the check's peak memory, times the files' size
+CHECK_STREAM_MIB = 8       # the check's peak memory above the load's: a record, not the file
 
 
 def check_section(rows):
@@ -456,10 +475,14 @@ def check_section(rows):
     for r in rows:
         ratio = r["check_s"] / r["load_s"]
         held = r["check_peak_kb"] * 1024 / r["file_bytes"]
-        ok = ratio <= CHECK_TIME_TARGET and (r["file_bytes"] < 10 << 20 or held <= CHECK_MEMORY_TARGET)
-        lines.append([count(r["bowlers"]), count(r["teams"]), f"{mb(r['file_bytes']):.2f}",
+        above_load = (r["check_peak_kb"] - r["load_peak_kb"]) / 1024
+        ok = (ratio <= CHECK_TIME_TARGET and above_load <= CHECK_STREAM_MIB
+              and (r["file_bytes"] < 10 << 20 or held <= CHECK_MEMORY_TARGET))
+        layout = "no line ends" if r.get("one_line") else "a record a line"
+        lines.append([count(r["bowlers"]), count(r["teams"]), layout, f"{mb(r['file_bytes']):.2f}",
                       f"{r['load_s'] * 1000:.1f}", f"{r['check_s'] * 1000:.1f}", f"{ratio:.2f}",
-                      f"{r['check_peak_kb'] / 1024:.1f}", f"{held:.2f}",
+                      f"{r['load_peak_kb'] / 1024:.1f}", f"{r['check_peak_kb'] / 1024:.1f}",
+                      f"{held:.2f}",
                       "clean" if r["status"] == 0 else f"status {r['status']}", verdict(ok)])
     return "\n".join([
         "## 8. The league check",
@@ -467,13 +490,17 @@ def check_section(rows):
         "`bench/check_bench.cpp`: `ptsheet --check-league BENCH` (`CheckLeagueNamed`, its report "
         "to /dev/null) on generated leagues, against the core's load of the same files, each in a "
         "child process of its own; peak memory is `ru_maxrss` less that of a child that does "
-        "nothing. The check reads both files twice item by item (once to see how they are laid "
-        "out, once record by record) and then loads them as the program does. Medians of "
-        f"{rows[0]['repeat']} runs. Targets: at most {CHECK_TIME_TARGET:g} times the load, and, "
-        f"from 10 MB of files, a peak of at most {CHECK_MEMORY_TARGET:g} times the files' size.",
+        "nothing. The check streams each file three times (its text encoding, how it is laid "
+        "out, then record by record), holding one record at a time, and then loads both as the "
+        "program does: its peak is the load's and a record's. One league has its bowler file "
+        "written with no line ends (a comma after each record), which the loader reads alike. "
+        f"Medians of {rows[0]['repeat']} runs. Targets: at most {CHECK_TIME_TARGET:g} times the "
+        f"load's time, a peak at most {CHECK_STREAM_MIB} MiB above the load's, and, from 10 MB "
+        f"of files, a peak of at most {CHECK_MEMORY_TARGET:g} times the files' size.",
         "",
-        table(["bowlers", "teams", "files MB", "load ms", "check ms", "check / load",
-               "peak MiB", "peak / files", "result", "target"], lines),
+        table(["bowlers", "teams", "bowler file", "files MB", "load ms", "check ms",
+               "check / load", "load peak MiB", "check peak MiB", "peak / files", "result",
+               "target"], lines),
     ])
 
 

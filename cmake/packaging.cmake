@@ -1,7 +1,8 @@
 # The Debian package of the two programs: cpack --config <build>/CPackConfig.cmake
 # It holds what `cmake --install` installs (the programs, their manual pages,
 # the demo league, the copyright, changelog and description of the league
-# files, the desktop entries and the bash completion, see docs/ and dist/);
+# files, the desktop entries and the script they start the programs
+# through, and the bash completion, see docs/ and dist/);
 # its library dependencies (ncursesw, libcups, cairo, pango, fontconfig,
 # libpaper) come from dpkg-shlibdeps (dpkg-dev). The PDF's default font is a
 # file no library names: its package is named here.
@@ -31,6 +32,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+# ptsheet's completion is loaded by bash-completion (bash alone does not read
+# /usr/share/bash-completion/completions).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "bash-completion")
 # The printer needs a spooler; the completion asks lpstat for destinations.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups, cups-client")
 

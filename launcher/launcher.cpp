@@ -1,7 +1,11 @@
 #include "launcher/launcher.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "launcher/locations.h"
 #include "launcher/master_menu.h"
+#include "launcher/not_found_notice.h"
 #include "launcher/program_table.h"
 #include "toolkit/console/colors.h"
 #include "toolkit/console/state_loop.h"
@@ -13,6 +17,10 @@
 namespace pt::launcher {
 
 namespace {
+
+// The notice of a program not found: rows 13 to 20, below the menu box.
+constexpr std::size_t kNoticeWidth = 78, kNoticeRows = 8;
+constexpr int kNoticeColumn = 2;
 
 LauncherState Start(LauncherProgram& p) {
   ResetScreen(p.Dialogs);
@@ -48,10 +56,40 @@ LauncherState Confirm(LauncherProgram& p) {
   return answer.FieldText == "Y" ? LauncherState::Checking : LauncherState::Menu;
 }
 
+// The folders searched as the user knows them: the current one by its path.
+std::vector<std::string> FoldersShown(const ProgramFiles& files) {
+  std::vector<std::string> shown;
+  for (const std::string& dir : files.dirs()) {
+    std::error_code err;
+    const std::string folder = dir == "." ? std::filesystem::current_path(err).string() : dir;
+    shown.push_back(err || folder.empty() ? dir : folder);
+  }
+  return shown;
+}
+
+// Where the launcher looked, on the rows just above the prompt box.
+void ShowWhereItLooked(LauncherProgram& p) {
+  Console& con = p.Dialogs.Console;
+  const ProgramEntry& entry = kPrograms.at(static_cast<std::size_t>(p.MenuChoice));
+  const std::vector<std::string> rows =
+      NotFoundRows({.program = entry.name,
+                    .separate_program = entry.separate,
+                    .folders = FoldersShown(p.FileLookup),
+                    .on_path = !p.FileLookup.search_path().empty()},
+                   kNoticeWidth, kNoticeRows);
+  con.set_colors(color::kBrightWhite, color::kBlack);
+  int row = kPromptTopRow - 1 - static_cast<int>(rows.size());
+  for (const std::string& text : rows) {
+    con.move_cursor(row++, kNoticeColumn, 0);
+    con.write_text(text);
+  }
+}
+
 LauncherState Check(LauncherProgram& p) {
   DialogState& tk = p.Dialogs;
   if (!CheckProgramFile(p)) return LauncherState::Running;
   ShowMessage(tk, "UNABLE TO FIND " + p.ProgramName + ".EXE - PRESS RETURN");
+  ShowWhereItLooked(p);
   WaitForReturn(tk);
   return LauncherState::Menu;
 }

@@ -1,5 +1,7 @@
 #include "launcher/program_files.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -28,16 +30,30 @@ std::optional<std::string> RunnableEntry(const std::string& dir, const std::stri
 ProgramFiles ProgramFiles::for_this_host() {
   std::vector<std::string> dirs{"."};
   if (auto own = RunningProgramDirectory()) dirs.push_back(*own);
-  return ProgramFiles(std::move(dirs));
+  const char* path = std::getenv("PATH");
+  return ProgramFiles(std::move(dirs), SearchPathFolders(path ? path : ""));
 }
 
 std::optional<std::string> ProgramFiles::locate(std::string_view program) const {
   const std::string bare(program);
-  for (const std::string& dir : dirs_) {
-    for (const std::string& name : {bare, bare + ".EXE"})
-      if (auto entry = RunnableEntry(dir, name)) return dir + "/" + *entry;
-  }
+  for (const auto* folders : {&dirs_, &search_path_})
+    for (const std::string& dir : *folders)
+      for (const std::string& name : {bare, bare + ".EXE"})
+        if (auto entry = RunnableEntry(dir, name)) return dir + "/" + *entry;
   return std::nullopt;
+}
+
+std::vector<std::string> SearchPathFolders(std::string_view path) {
+  std::vector<std::string> folders;
+  std::size_t at = 0;
+  while (at <= path.size()) {
+    const std::size_t end = std::min(path.find(':', at), path.size());
+    std::string folder(path.substr(at, end - at));
+    if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end())
+      folders.push_back(std::move(folder));
+    at = end + 1;
+  }
+  return folders;
 }
 
 std::optional<std::string> RunningProgramDirectory() {

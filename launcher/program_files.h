@@ -5,7 +5,8 @@
 // image or a file that is not executable of that name is passed over. The
 // directories are searched in order: the current directory, then the one
 // that holds the running launcher, so that an installed suite works from any
-// league folder.
+// league folder, then the folders of PATH, where the suite's other programs
+// may have been put.
 #pragma once
 
 #include <optional>
@@ -24,10 +25,11 @@ struct HostPath {
 
 class ProgramFiles {
  public:
-  // dirs: searched in this order; "." is the current directory.
-  explicit ProgramFiles(std::vector<std::string> dirs) : dirs_(std::move(dirs)) {}
+  // dirs, then search_path: searched in this order; "." is the current directory.
+  explicit ProgramFiles(std::vector<std::string> dirs, std::vector<std::string> search_path = {})
+      : dirs_(std::move(dirs)), search_path_(std::move(search_path)) {}
 
-  // The current directory, then the launcher's own directory.
+  // The current directory, then the launcher's own directory, then PATH's.
   static ProgramFiles for_this_host();
 
   // The file that stands for the program (its bare name, "PTSHEET"): a path
@@ -41,10 +43,16 @@ class ProgramFiles {
   HostPath host_path(std::string_view program) const { return {locate(program).value_or("")}; }
 
   const std::vector<std::string>& dirs() const { return dirs_; }
+  const std::vector<std::string>& search_path() const { return search_path_; }
 
  private:
   std::vector<std::string> dirs_;
+  std::vector<std::string> search_path_;
 };
+
+// The folders of a PATH value in order, each once; an empty entry, which
+// stands for the current directory, is left out.
+std::vector<std::string> SearchPathFolders(std::string_view path);
 
 // The directory of the running program's file, or nothing when the host
 // does not tell.

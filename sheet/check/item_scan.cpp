@@ -2,114 +2,143 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 
 namespace pt::sheet {
 
-ItemReader ReaderOverBytes(std::string_view bytes) {
-  auto pos = std::make_shared<std::size_t>(0);
-  return ItemReader([bytes, pos](char* buf, std::size_t cap) -> long {
-    const std::size_t n = std::min(cap, bytes.size() - *pos);
-    std::memcpy(buf, bytes.data() + *pos, n);
-    *pos += n;
-    return static_cast<long>(n);
-  });
+ByteStream StreamOfBytes(std::string_view bytes) {
+  return [bytes]() -> ItemReader::Refill {
+    auto pos = std::make_shared<std::size_t>(0);
+    return [bytes, pos](char* buf, std::size_t cap) -> long {
+      const std::size_t n = std::min(cap, bytes.size() - *pos);
+      std::memcpy(buf, bytes.data() + *pos, n);
+      *pos += n;
+      return static_cast<long>(n);
+    };
+  };
 }
 
-ItemScanner::ItemScanner(std::string_view bytes, NumberItems is_number)
-    : bytes_(bytes), is_number_(std::move(is_number)), reader_(ReaderOverBytes(bytes)) {
+namespace {
+// The reader's refill, keeping each byte it hands over until it is counted.
+template <typename Seen>
+ItemReader::Refill Keeping(ItemReader::Refill refill, std::shared_ptr<Seen> seen) {
+  return [refill = std::move(refill), seen](char* buf, std::size_t cap) -> long {
+    const long n = refill(buf, cap);
+    if (n > 0) {
+      seen->bytes.erase(0, seen->head);
+      seen->head = 0;
+      seen->bytes.append(buf, static_cast<std::size_t>(n));
+    }
+    return n;
+  };
+}
+}  // namespace
+
+ItemScanner::ItemScanner(const ByteStream& stream, NumberItems is_number)
+    : seen_(std::make_shared<Seen>()),
+      is_number_(std::move(is_number)),
+      reader_(Keeping(stream(), seen_)) {
   byte_order_mark_ = reader_.skip_byte_order_mark();
 }
 
-bool ItemScanner::next(ScannedLine& line) {
-  line = ScannedLine{};
-  while (!done_) {
-    const std::size_t start = reader_.offset();
-    ScannedItem item;
-    int code = 0;
-    if (is_number_(items_)) {
-      float value = 0;
-      code = reader_.read_number(value);
-      if (code == 0) item.text = reader_.last_number_text();
-    } else {
-      code = reader_.read_text(item.text);
-    }
-    if (code != 0) {
-      done_ = true;
-      break;
-    }
-    // CR LF, a CR alone and an LF alone each end a line: every LF, and every
-    // CR that no LF follows.
-    const char* from = bytes_.data() + counted_;
-    const char* to = bytes_.data() + start;
-    line_ += static_cast<long>(std::count(from, to, '\n'));
-    for (const char* cr = from;
-         (cr = static_cast<const char*>(std::memchr(cr, '\r', static_cast<std::size_t>(to - cr))));
-         ++cr)
-      if (cr + 1 == bytes_.data() + bytes_.size() || cr[1] != '\n') ++line_;
-    counted_ = start;
-    item.line = line_;
-    if (line.items.empty()) line.line = line_;
-    line.items.push_back(std::move(item));
-    ++items_;
-    // The separator the item took: a line end closes the line.
-    const std::size_t end = reader_.offset();
-    const char last = end > start ? bytes_[end - 1] : '\0';
-    if (last == '\n' || last == '\r') return true;
+long ItemScanner::LineAt(std::size_t offset) {
+  // CR LF, a CR alone and an LF alone each end a line: every CR, and every
+  // LF that no CR comes before.
+  Seen& seen = *seen_;
+  const std::size_t n = std::min(offset - seen.start, seen.bytes.size() - seen.head);
+  for (std::size_t i = seen.head; i < seen.head + n; ++i) {
+    const char c = seen.bytes[i];
+    if (c == '\r' || (c == '\n' && !seen.after_cr)) ++seen.line;
+    seen.after_cr = c == '\r';
   }
-  return !line.items.empty();
+  seen.head += n;
+  seen.start += n;
+  return seen.line;
 }
 
-bool Record::empty() const {
-  return std::all_of(items.begin(), items.end(), [](const std::string& s) { return s.empty(); });
+bool ItemScanner::next(ScannedItem& item) {
+  item = ScannedItem{};
+  if (done_) return false;
+  const std::size_t start = reader_.offset();
+  int code = 0;
+  if (is_number_(items_)) {
+    float value = 0;
+    code = reader_.read_number(value);
+    if (code == 0) item.text = reader_.last_number_text();
+  } else {
+    code = reader_.read_text(item.text);
+  }
+  item.line = LineAt(start);
+  if (code != 0) {
+    done_ = true;
+    if (reader_.item_too_long()) oversized_ = Oversized{item.line, items_};
+    std::string().swap(seen_->bytes);
+    return false;
+  }
+  ++items_;
+  // The separator the item took: a line end closes the line.
+  const std::size_t end = reader_.offset();
+  const std::size_t last = seen_->head + (end - 1 - seen_->start);
+  if (end > start && last < seen_->bytes.size())
+    item.ends_line = seen_->bytes[last] == '\n' || seen_->bytes[last] == '\r';
+  return true;
 }
 
-Layout LayoutOf(std::string_view bytes, const NumberItems& is_number, std::size_t first_items,
+Layout LayoutOf(const ByteStream& stream, const NumberItems& is_number, std::size_t first_items,
                 std::size_t items_each) {
   Layout layout;
-  ItemScanner scanner(bytes, is_number);
+  ItemScanner scanner(stream, is_number);
   layout.byte_order_mark = scanner.byte_order_mark();
   const std::size_t first_record = first_items != 0 ? first_items : items_each;
   std::size_t fitting = 0, lines = 0;
-  ScannedLine line;
-  for (bool first = true; scanner.next(line); first = false) {
-    for (ScannedItem& item : line.items)
-      if (layout.first_items.size() < first_record) layout.first_items.push_back(item);
-    layout.last_line = line.items.back().line;
-    if (line.items.size() == 1 && line.items[0].text.empty()) continue;  // an empty line
-    ++lines;
-    if (line.items.size() == (first ? first_record : items_each)) ++fitting;
+  std::size_t in_line = 0;     // items of the line so far
+  bool line_has_text = false;  // an empty line is one empty item
+  bool first_line = true;
+  auto close_line = [&] {
+    if (in_line == 0) return;
+    if (in_line > 1 || line_has_text) {
+      ++lines;
+      if (in_line == (first_line ? first_record : items_each)) ++fitting;
+    }
+    first_line = false;
+    in_line = 0;
+    line_has_text = false;
+  };
+  for (ScannedItem item; scanner.next(item);) {
+    layout.last_line = item.line;
+    ++in_line;
+    line_has_text = line_has_text || !item.text.empty();
+    const bool ends_line = item.ends_line;
+    if (layout.first_items.size() < first_record) layout.first_items.push_back(std::move(item));
+    if (ends_line) close_line();
   }
+  close_line();
   layout.by_line = fitting * 2 >= lines;
+  layout.oversized = scanner.oversized();
   return layout;
 }
 
-RecordReader::RecordReader(std::string_view bytes, NumberItems is_number, const Layout& layout,
+RecordReader::RecordReader(const ByteStream& stream, NumberItems is_number, const Layout& layout,
                            std::size_t first_items, std::size_t items_each)
-    : scanner_(bytes, std::move(is_number)),
+    : scanner_(stream, std::move(is_number)),
       by_line_(layout.by_line),
       want_(first_items != 0 ? first_items : items_each),
       items_each_(items_each) {}
 
 bool RecordReader::next(Record& record) {
   record = Record{};
-  if (by_line_) {
-    if (!scanner_.next(line_)) return false;
-    record.line = line_.line;
-    for (ScannedItem& item : line_.items) record.items.push_back(std::move(item.text));
-    return true;
-  }
-  while (record.items.size() < want_) {
-    if (taken_ >= line_.items.size()) {
-      taken_ = 0;
-      if (!scanner_.next(line_)) break;
-    }
-    ScannedItem& item = line_.items[taken_++];
-    if (record.items.empty()) record.line = item.line;
-    record.items.push_back(std::move(item.text));
+  // A line's items past these are counted, not kept: the checks look at the
+  // items a record should have and the one after them.
+  const std::size_t kept = want_ + 1;
+  for (ScannedItem item; record.count < want_ || by_line_;) {
+    if (!scanner_.next(item)) break;
+    if (record.count == 0) record.line = item.line;
+    ++record.count;
+    record.blank = record.blank && item.text.empty();
+    if (record.items.size() < kept) record.items.push_back(std::move(item.text));
+    if (by_line_ && item.ends_line) break;
   }
   want_ = items_each_;
-  return !record.items.empty();
+  return record.count != 0;
 }
 
 }  // namespace pt::sheet

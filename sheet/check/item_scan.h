@@ -1,10 +1,12 @@
 // A league file read item by item exactly as the loader reads it, with the
-// line each item stands on, one line of items at a time, and cut into the
-// records a check looks at.
+// line each item stands on, and cut into the records a check looks at. The
+// file is streamed: what is held is one record, never the file.
 #pragma once
 
 #include <cstddef>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,47 +15,65 @@
 
 namespace pt::sheet {
 
-// The bytes as the loader's reader reads them from a file; they must outlive it.
-ItemReader ReaderOverBytes(std::string_view bytes);
+// A file's bytes from its start, anew for each pass over it.
+using ByteStream = std::function<ItemReader::Refill()>;
+
+// A stream over bytes held elsewhere; they must outlive it.
+ByteStream StreamOfBytes(std::string_view bytes);
 
 // is_number(i): whether the reader takes item i (from 0) as a number.
 using NumberItems = std::function<bool(std::size_t item)>;
 
 struct ScannedItem {
-  std::string text;  // for a number item, its characters as they stand
-  long line = 0;     // from 1
+  std::string text;        // for a number item, its characters as they stand
+  long line = 0;           // from 1; a quoted item spanning lines is on its first
+  bool ends_line = false;  // the item's separator was a line end
 };
 
-// The items between two line ends (a quoted item may span lines: it belongs
-// to the line it begins on).
-struct ScannedLine {
+// An item longer than the reader takes: where it begins.
+struct Oversized {
   long line = 0;
-  std::vector<ScannedItem> items;
+  std::size_t item = 0;  // from 0, in the file
 };
 
 class ItemScanner {
  public:
-  ItemScanner(std::string_view bytes, NumberItems is_number);
+  ItemScanner(const ByteStream& stream, NumberItems is_number);
   bool byte_order_mark() const { return byte_order_mark_; }
-  // The next line of items; false once no item is left.
-  bool next(ScannedLine& line);
+  // The next item; false once no item is left.
+  bool next(ScannedItem& item);
+  // Set once the reading stopped at an item too long to read.
+  const std::optional<Oversized>& oversized() const { return oversized_; }
 
  private:
-  std::string_view bytes_;
+  // The bytes the reader took and the lines they end, counted up to the
+  // start of the current item; what is held is the bytes from there on.
+  struct Seen {
+    std::string bytes;
+    std::size_t head = 0;   // bytes before it are counted (dropped at the next refill)
+    std::size_t start = 0;  // the offset of bytes[head] in the file
+    bool after_cr = false;  // the last byte counted was a CR
+    long line = 1;
+  };
+  long LineAt(std::size_t offset);  // the line at offset: counts the bytes up to it
+
+  std::shared_ptr<Seen> seen_;
   NumberItems is_number_;
   ItemReader reader_;
   bool byte_order_mark_ = false;
   bool done_ = false;
   std::size_t items_ = 0;
-  std::size_t counted_ = 0;  // bytes whose line ends are counted
-  long line_ = 1;
+  std::optional<Oversized> oversized_;
 };
 
-// One record as a check sees it: its items and the line it begins on.
+// One record as a check sees it: the line it begins on, how many items it
+// has and the first of them (a line far longer than a record is not held).
 struct Record {
   long line = 0;
-  std::vector<std::string> items;
-  bool empty() const;  // a free slot: every item empty
+  std::size_t count = 0;
+  std::vector<std::string> items;  // the first min(count, what a check looks at)
+  bool blank = true;               // every item empty: a free slot
+  bool empty() const { return blank; }
 };
 
 // How a file is laid out. One written a record a line (as the league program
@@ -66,16 +86,17 @@ struct Layout {
   bool byte_order_mark = false;
   std::vector<ScannedItem> first_items;  // the file's first items, up to the first record's
   long last_line = 0;                    // the line of the last item
+  std::optional<Oversized> oversized;    // an item too long to read
 };
 
 // first_items: the items of the first record when it differs from the others
 // (the league file's first line), else 0.
-Layout LayoutOf(std::string_view bytes, const NumberItems& is_number, std::size_t first_items,
+Layout LayoutOf(const ByteStream& stream, const NumberItems& is_number, std::size_t first_items,
                 std::size_t items_each);
 
 class RecordReader {
  public:
-  RecordReader(std::string_view bytes, NumberItems is_number, const Layout& layout,
+  RecordReader(const ByteStream& stream, NumberItems is_number, const Layout& layout,
                std::size_t first_items, std::size_t items_each);
   bool next(Record& record);
 
@@ -84,8 +105,6 @@ class RecordReader {
   bool by_line_;
   std::size_t want_;
   std::size_t items_each_;
-  ScannedLine line_;
-  std::size_t taken_ = 0;  // items of line_ already in records
 };
 
 }  // namespace pt::sheet

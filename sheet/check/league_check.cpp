@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "sheet/check/item_scan.h"
+#include "sheet/check/text_encoding.h"
 #include "sheet/core/league.h"
 #include "sheet/core/league_load.h"
 #include "sheet/core/league_records.h"
@@ -25,6 +26,7 @@ namespace {
 constexpr std::size_t kHeaderItems = 3;
 constexpr std::size_t kTeamNameLength = 14;  // the print menu's team name field
 constexpr float kHighestAverage = 300;
+constexpr std::size_t kTitleLength = 78;  // what a sheet's line holds
 
 // The league file's two counts are read as numbers; every other item as text.
 bool IsLeagueFileNumber(std::size_t item) { return item == 1 || item == 2; }
@@ -61,23 +63,8 @@ std::string Folded(std::string_view text) {
   return folded;
 }
 
-// The first UTF-8 sequence of two to four bytes in a line, if any.
-struct Utf8Sequence {
-  std::size_t at, length;
-  char32_t code_point;
-};
-
-// Surrogates and code points above U+10FFFF count too: their bytes have
-// UTF-8's shape, which is what the warning is about.
-std::optional<Utf8Sequence> FirstUtf8(std::string_view line) {
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const Utf8Step step = next_code_point(line, i);
-    const bool shaped = step.error == Utf8Error::None || step.error == Utf8Error::Surrogate ||
-                        step.error == Utf8Error::AboveUnicode;
-    if (shaped && step.length > 1) return Utf8Sequence{i, step.length, step.code_point};
-  }
-  return std::nullopt;
-}
+// "1 MiB": the longest item the reader takes.
+std::string LongestItem() { return std::to_string(ItemReader::kLongestItem >> 20) + " MiB"; }
 
 class Checker {
  public:
@@ -87,16 +74,18 @@ class Checker {
   LeagueCheck run() {
     std::optional<Layout> league, bowlers;
     if (Opened(lda_)) {
-      league = LayoutOf(*lda_.bytes, IsLeagueFileNumber, kHeaderItems, League::kTeamItems);
-      CheckEncoding(lda_, *league);
+      league = LayoutOf(lda_.bytes, IsLeagueFileNumber, kHeaderItems, League::kTeamItems);
+      lda_utf8_ = CheckEncoding(lda_, *league);
       CheckLeagueFile(*league);
     }
     if (Opened(bda_)) {
-      bowlers = LayoutOf(*bda_.bytes, IsNoNumber, 0, League::kBowlerItems);
+      bowlers = LayoutOf(bda_.bytes, IsNoNumber, 0, League::kBowlerItems);
       CheckEncoding(bda_, *bowlers);
       if (league) CheckBowlerFile(*bowlers);
     }
-    if (league && bowlers) CheckLoad(*league, *bowlers);
+    // An item too long to read is reported as such; the load fails on it.
+    if (league && bowlers && !league->oversized && !bowlers->oversized)
+      CheckLoad(*league, *bowlers);
     // The league file first, then the bowler file, each in the order of its lines.
     std::stable_sort(report_.findings.begin(), report_.findings.end(),
                      [this](const Finding& a, const Finding& b) {
@@ -121,34 +110,36 @@ class Checker {
     return false;
   }
 
-  void CheckEncoding(const CheckedFile& file, const Layout& layout) {
+  // Whether the file is UTF-8 text (then warned for).
+  bool CheckEncoding(const CheckedFile& file, const Layout& layout) {
     if (layout.byte_order_mark)
       Add(Severity::Warning, file, 1,
           "the file begins with a UTF-8 byte-order mark, which an editor adds; it is skipped "
           "when the league is read, but save the file as CP437 text without it");
-    std::string_view bytes = *file.bytes;
-    bytes = bytes.substr(0, bytes.find('\x1A'));  // nothing after the end mark is read
-    long line = 1;
-    for (std::size_t at = layout.byte_order_mark ? 3 : 0; at <= bytes.size(); ++line) {
-      std::size_t end = bytes.find_first_of("\r\n", at);
-      if (end == std::string_view::npos) end = bytes.size();
-      CheckLineEncoding(file, line, bytes.substr(at, end - at));
-      if (end == bytes.size()) break;
-      at = end + (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1);
-    }
+    const std::optional<Utf8Text> utf8 = Utf8TextIn(file.bytes, layout.byte_order_mark);
+    if (!utf8) return false;
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(utf8->code_point));
+    // Letters are shown; anything else (a direction mark, say) only by its number.
+    const bool letter = utf8->code_point >= 0xA0 && utf8->code_point < 0x2000;
+    std::string more;
+    if (utf8->more_lines > 0)
+      more = "; " +
+             Plural(static_cast<std::size_t>(utf8->more_lines), "later line holds",
+                    "later lines hold") +
+             " UTF-8 text too";
+    Add(Severity::Warning, file, utf8->line,
+        "the line holds UTF-8 text (" + (letter ? utf8->bytes + ", " : std::string()) + code +
+            "); the league files are CP437 text, where these bytes read as " + Shown(utf8->bytes) +
+            more);
+    return true;
   }
 
-  void CheckLineEncoding(const CheckedFile& file, long line, std::string_view text) {
-    const auto seq = FirstUtf8(text);
-    if (!seq) return;
-    const std::string bytes_seen(text.substr(seq->at, seq->length));
-    char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(seq->code_point));
-    // Letters are shown; anything else (a direction mark, say) only by its number.
-    const bool letter = seq->code_point >= 0xA0 && seq->code_point < 0x2000;
-    Add(Severity::Warning, file, line,
-        "the line holds UTF-8 text (" + (letter ? bytes_seen + ", " : std::string()) + code +
-            "); the league files are CP437 text, where these bytes read as " + Shown(bytes_seen));
+  // An item longer than the reader takes: what it is, and that the load fails.
+  void CheckOversized(const CheckedFile& file, const Oversized& at, std::string what) {
+    Add(Severity::Error, file, at.line,
+        what + " is longer than " + LongestItem() +
+            "; the program reads nothing past it and the league does not load (code 62)");
   }
 
   // A count of the first line: its text must be a number; a fraction is read
@@ -177,20 +168,34 @@ class Checker {
 
   void CheckLeagueFile(const Layout& layout) {
     const std::vector<ScannedItem>& header = layout.first_items;
+    if (layout.oversized) {
+      const std::size_t item = layout.oversized->item;
+      if (item < kHeaderItems) {
+        CheckOversized(lda_, *layout.oversized,
+                       "the " + std::string(HeaderItemName(static_cast<int>(item))));
+        return;
+      }
+      const std::size_t in_teams = item - kHeaderItems;
+      CheckOversized(
+          lda_, *layout.oversized,
+          "team record " + std::to_string(in_teams / League::kTeamItems + 1) + ": the " +
+              std::string(TeamItemName(static_cast<int>(in_teams % League::kTeamItems))));
+    }
     if (header.empty()) {
       Add(Severity::Error, lda_, 0,
           "the file is empty; its first line holds the title, the number of teams and the "
           "bowler records per team");
       return;
     }
-    RecordReader records(*lda_.bytes, IsLeagueFileNumber, layout, kHeaderItems, League::kTeamItems);
+    RecordReader records(lda_.bytes, IsLeagueFileNumber, layout, kHeaderItems, League::kTeamItems);
     Record record;
     records.next(record);
-    if (layout.by_line && record.items.size() != kHeaderItems)
+    if (layout.by_line && record.count != kHeaderItems)
       Add(Severity::Error, lda_, record.line,
-          "the first line has " + Plural(record.items.size(), "item", "items") +
+          "the first line has " + Plural(record.count, "item", "items") +
               "; it has 3: the title, the number of teams and the bowler records per team "
               "(a title with a comma must be in double quotes)");
+    CheckTitle(header[0]);
     if (header.size() < kHeaderItems) return;  // the load reports where the file ends
     CheckCount(header[1], "number of teams", "; a title with a comma must be in double quotes");
     CheckCount(header[2], "number of bowler records per team", "");
@@ -213,22 +218,36 @@ class Checker {
         continue;
       }
       ++seen;
-      if (layout.by_line && record.items.size() != League::kTeamItems)
+      if (layout.by_line && record.count != League::kTeamItems)
         Add(Severity::Error, lda_, record.line,
             "team record " + std::to_string(number) + " has " +
-                Plural(record.items.size(), "item", "items") +
+                Plural(record.count, "item", "items") +
                 "; a team record has 5 (the team name and four more)" + BlankLineHint(record));
       CheckTeamName(record, number);
     }
-    if (seen < teams)
+    if (seen < teams && !layout.oversized)
       Add(Severity::Error, lda_, last_line,
           "the first line gives " + Plural(static_cast<std::size_t>(teams), "team", "teams") +
               ", the file holds " +
               Plural(static_cast<std::size_t>(seen), "team record", "team records"));
   }
 
+  // The title is one line of every sheet; a longer one is set smaller there.
+  void CheckTitle(const ScannedItem& title) {
+    std::size_t length = title.text.size();
+    if (lda_utf8_)
+      length =
+          static_cast<std::size_t>(std::count_if(title.text.begin(), title.text.end(), [](char c) {
+            return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+          }));
+    if (length > kTitleLength)
+      Add(Severity::Warning, lda_, title.line,
+          "the title has " + std::to_string(length) + " characters; a sheet's line holds " +
+              std::to_string(kTitleLength) + ", so the title is printed smaller to fit");
+  }
+
   static std::string BlankLineHint(const Record& record) {
-    if (record.items.size() == 1 && record.items[0].empty())
+    if (record.count == 1 && record.items[0].empty())
       return "; an empty line is read as one empty item and moves every later item one place";
     return "";
   }
@@ -275,7 +294,14 @@ class Checker {
                                   " the league file calls for (" +
                                   std::to_string(to_integer(counts_.team_count)) + " teams x " +
                                   std::to_string(per_team) + " bowler records per team)";
-    RecordReader records(*bda_.bytes, IsNoNumber, layout, 0, League::kBowlerItems);
+    if (layout.oversized) {
+      const std::size_t item = layout.oversized->item;
+      CheckOversized(
+          bda_, *layout.oversized,
+          "bowler record " + std::to_string(item / League::kBowlerItems + 1) + ": the " +
+              std::string(BowlerItemName(static_cast<int>(item % League::kBowlerItems))));
+    }
+    RecordReader records(bda_.bytes, IsNoNumber, layout, 0, League::kBowlerItems);
     std::map<std::string, long long> members;
     long long number = 0, seen = 0;
     long last_line = 0;
@@ -299,9 +325,9 @@ class Checker {
         continue;
       }
       ++seen;
-      if (layout.by_line && record.items.size() != League::kBowlerItems) {
+      if (layout.by_line && record.count != League::kBowlerItems) {
         Add(Severity::Error, bda_, record.line,
-            which() + " has " + Plural(record.items.size(), "item", "items") +
+            which() + " has " + Plural(record.count, "item", "items") +
                 "; a bowler record has 11 (" + BowlerItemList() + ")" + BowlerCountHint(record));
         continue;
       }
@@ -325,7 +351,7 @@ class Checker {
       if (record.items.size() > League::kBowlerAverage)
         CheckAverage(record.items[League::kBowlerAverage], named, record.line);
     }
-    if (seen < count)
+    if (seen < count && !layout.oversized)
       Add(Severity::Error, bda_, last_line,
           "the file holds " +
               Plural(static_cast<std::size_t>(seen), "bowler record", "bowler records") +
@@ -339,7 +365,7 @@ class Checker {
 
   static std::string BowlerCountHint(const Record& record) {
     if (const std::string blank = BlankLineHint(record); !blank.empty()) return blank;
-    if (record.items.size() > League::kBowlerItems) {
+    if (record.count > League::kBowlerItems) {
       // "152,4": a decimal comma splits the average in two.
       const std::string& whole = record.items[League::kBowlerAverage];
       const std::string& next = record.items[League::kBowlerAverage + 1];
@@ -372,14 +398,14 @@ class Checker {
 
   // What the program makes of the files: the loader itself, on the same bytes.
   void CheckLoad(const Layout& league, const Layout& bowlers) {
-    auto over = [](const std::string& bytes) {
-      return [&bytes](int& code) {
+    auto over = [](const CheckedFile& file) {
+      return [&file](int& code) {
         code = 0;
         return std::optional<OpenedFile>(
-            OpenedFile{std::make_unique<ItemReader>(ReaderOverBytes(bytes)), bytes.size()});
+            OpenedFile{std::make_unique<ItemReader>(file.bytes()), file.size});
       };
     };
-    const LoadResult loaded = LoadLeague(LeagueSource{over(*lda_.bytes), over(*bda_.bytes)});
+    const LoadResult loaded = LoadLeague(LeagueSource{over(lda_), over(bda_)});
     if (loaded.ok()) return;
     const bool in_bowlers = loaded.failure.file == LeagueFile::Bowlers;
     Add(Severity::Error, in_bowlers ? bda_ : lda_,
@@ -393,6 +419,7 @@ class Checker {
   LeagueCheck report_;
   League counts_;  // only the two counts are set
   bool have_counts_ = false;
+  bool lda_utf8_ = false;                           // the league file is UTF-8 text
   std::map<std::string, std::string> team_folded_;  // folded name -> the team's name
   std::map<std::string, long> team_lines_;          // the league's teams -> their lines
 };

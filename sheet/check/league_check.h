@@ -2,8 +2,11 @@
 // problem a secretary can mend listed with the file, the line and the record.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
+
+#include "sheet/check/item_scan.h"
 
 namespace pt::sheet {
 
@@ -19,12 +22,14 @@ struct Finding {
   std::string text;  // UTF-8, names shown as their CP437 glyphs
 };
 
-// One of the two files: its name for the messages and its bytes (nullptr
-// when it could not be read; open_code then says why).
+// One of the two files: its name for the messages and its bytes, read in
+// passes from the start (none when it could not be opened; open_code then
+// says why).
 struct CheckedFile {
   std::string name;
-  const std::string* bytes = nullptr;
+  ByteStream bytes;
   int open_code = 0;
+  std::size_t size = 0;  // its size when known: the load's room for it
 };
 
 struct LeagueCheck {

@@ -95,7 +95,6 @@ CommandTable<BatchRequest> MakeBatchCommand() {
                           "that is empty or * gives one sheet; an empty lane prints ____; the "
                           "second team plays on the next lane.",
                   .apply = [](BatchRequest& r, const std::string& v) -> Result {
-                    if (r.schedule) return UsageError{"--schedule is given twice"};
                     r.schedule = v;
                     return std::nullopt;
                   }},

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -46,11 +48,52 @@ int WriteFile(const std::string& path, const std::string& bytes) {
 // league's texts for it.
 class PageLines : public PagedSink {
  public:
-  void line(SheetPart, std::string_view text, bool starts_page) override {
-    lines.push_back({std::string(text), starts_page});
+  void line(SheetPart part, std::string_view text, bool starts_page) override {
+    lines.push_back({std::string(text), starts_page, RoleOnPages(part)});
   }
   std::vector<pdf::TextLine> lines;
 };
+
+enum class TextForm {
+  Cap,   // code page 437, CR LF after every line, as the print menu writes a .CAP
+  Utf8,  // the same text in UTF-8 with LF line ends
+};
+
+// The lines of the runs handed to write as they are made. The first write
+// that fails ends the writing; the rest of the lines are dropped.
+class StreamedText : public SheetSink {
+ public:
+  StreamedText(TextForm form, std::function<bool(std::string_view)> write)
+      : form_(form), write_(std::move(write)) {}
+  void line(SheetPart, std::string_view text) override {
+    if (failed_) return;
+    if (form_ == TextForm::Cap) {
+      line_.assign(text);
+      line_ += "\r\n";
+    } else {
+      line_ = cp437_lines_to_utf8(text);
+      line_ += '\n';
+    }
+    failed_ = !write_(line_);
+  }
+  bool failed() const { return failed_; }
+
+ private:
+  TextForm form_;
+  std::function<bool(std::string_view)> write_;
+  std::string line_;  // kept, so that its room is made once
+  bool failed_ = false;
+};
+
+// A match of the schedule as the print menu would be asked for it.
+MatchRequest RunOf(const ScheduledMatch& m, const MatchOptions& options) {
+  MatchRequest match;
+  match.team1 = m.team1;
+  match.team2 = m.team2.empty() ? std::string(kNoTeam) : m.team2;
+  match.lane = m.lane;
+  match.options = options;
+  return match;
+}
 
 int WritePdfFile(const std::string& path, const std::vector<pdf::TextLine>& lines,
                  std::string& error) {
@@ -73,6 +116,7 @@ int Print(Printer& printer, const std::vector<pdf::TextLine>& lines, bool eject,
   if (!job) return code != 0 ? code : code::kDeviceUnavailable;
   for (const pdf::TextLine& line : lines) {
     if (line.starts_page) job->begin_page();
+    job->mark_line(line.role);
     if ((code = job->write(line.text)) != 0 || (code = job->write("\r\n")) != 0) break;
   }
   if (code == 0 && eject) code = job->write("\f");
@@ -84,10 +128,8 @@ int Print(Printer& printer, const std::vector<pdf::TextLine>& lines, bool eject,
   return code;
 }
 
-}  // namespace
-
-int RunBatch(const BatchRequest& request, std::FILE* out, std::FILE* err,
-             const std::function<std::unique_ptr<Printer>(const std::string&)>& make_printer) {
+int Run(const BatchRequest& request, std::FILE* out, std::FILE* err,
+        const std::function<std::unique_ptr<Printer>(const std::string&)>& make_printer) {
   const LeagueFiles files = FilesOf(request.league);
   LoadResult loaded = LoadLeague(files.source);
   if (!loaded.ok()) {
@@ -106,27 +148,19 @@ int RunBatch(const BatchRequest& request, std::FILE* out, std::FILE* err,
   }
   const League& league = *loaded.league;
 
-  // Every match read and checked before anything is written.
-  std::vector<ScheduledMatch> matches;
-  std::string where;  // "FILE:" before a line number, or "--match"
+  // Every match read and checked before anything is written. A schedule is
+  // read again as its sheets are written, so that no match is kept.
+  std::string bytes;                  // the schedule's
+  std::vector<ScheduledMatch> given;  // or the matches of --match
   if (request.schedule) {
-    std::string bytes;
-    if (const int code = ReadWhole(*request.schedule, false, bytes)) {
+    ScheduleBytes read = ReadSchedule(*request.schedule);
+    if (read.code != 0 || read.too_long) {
       std::fprintf(err, "ptsheet: %s: %s\n", request.schedule->c_str(),
-                   Message(code, Location::None).c_str());
+                   read.too_long ? "the schedule is longer than 64 MiB"
+                                 : Message(read.code, Location::None).c_str());
       return kBatchBadInput;
     }
-    ParsedSchedule parsed = ParseSchedule(bytes);
-    if (auto* error = std::get_if<ScheduleError>(&parsed)) {
-      std::fprintf(err, "%s:%d: %s\n", request.schedule->c_str(), error->line,
-                   error->message.c_str());
-      return kBatchBadInput;
-    }
-    matches = std::move(std::get<std::vector<ScheduledMatch>>(parsed));
-    if (matches.empty()) {
-      std::fprintf(err, "%s: no match in the schedule\n", request.schedule->c_str());
-      return kBatchBadInput;
-    }
+    bytes = std::move(read.bytes);
   } else {
     for (const std::string& text : request.matches) {
       ParsedSchedule parsed = ParseMatch(text);
@@ -134,42 +168,63 @@ int RunBatch(const BatchRequest& request, std::FILE* out, std::FILE* err,
         std::fprintf(err, "--match: %s\n", error->message.c_str());
         return kBatchBadInput;
       }
-      matches.push_back(std::move(std::get<std::vector<ScheduledMatch>>(parsed).front()));
+      given.push_back(std::move(std::get<std::vector<ScheduledMatch>>(parsed).front()));
     }
   }
-  for (const ScheduledMatch& m : matches) {
-    for (const std::string* team : {&m.team1, &m.team2}) {
-      if (team == &m.team2 && (team->empty() || *team == kNoTeam)) continue;
-      if (FindTeam(league, *team)) continue;
-      if (request.schedule)
-        std::fprintf(err, "%s:%d: no team \"%s\" in league %s\n", request.schedule->c_str(), m.line,
-                     team->c_str(), request.league.c_str());
-      else
-        std::fprintf(err, "--match %s: no team \"%s\" in league %s\n", m.text.c_str(),
-                     team->c_str(), request.league.c_str());
-      return kBatchBadInput;
-    }
+  // Each match in order to take, until take returns false.
+  const auto each_match =
+      [&](const std::function<bool(ScheduledMatch &&)>& take) -> std::optional<ScheduleError> {
+    if (request.schedule) return ForEachScheduledMatch(bytes, take);
+    for (ScheduledMatch m : given)
+      if (!take(std::move(m))) break;
+    return std::nullopt;
+  };
+  // A mistake anywhere in the schedule is told before a team the league lacks.
+  std::size_t count = 0;
+  std::optional<ScheduledMatch> stranger;  // the first match with such a team
+  std::string stranger_team;
+  if (const std::optional<ScheduleError> error = each_match([&](ScheduledMatch&& m) {
+        ++count;
+        for (const std::string* team : {&m.team1, &m.team2}) {
+          if (stranger || (team == &m.team2 && (team->empty() || *team == kNoTeam))) continue;
+          if (FindTeam(league, *team)) continue;
+          stranger_team = *team;
+          stranger = std::move(m);
+          break;
+        }
+        return true;
+      })) {
+    std::fprintf(err, "%s:%d: %s\n", request.schedule->c_str(), error->line,
+                 error->message.c_str());
+    return kBatchBadInput;
+  }
+  if (count == 0) {
+    std::fprintf(err, "%s: no match in the schedule\n", request.schedule->c_str());
+    return kBatchBadInput;
+  }
+  if (stranger) {
+    if (request.schedule)
+      std::fprintf(err, "%s:%d: no team \"%s\" in league %s\n", request.schedule->c_str(),
+                   stranger->line, Escaped(stranger_team).c_str(), request.league.c_str());
+    else
+      std::fprintf(err, "--match %s: no team \"%s\" in league %s\n",
+                   Escaped(stranger->text).c_str(), Escaped(stranger_team).c_str(),
+                   request.league.c_str());
+    return kBatchBadInput;
   }
 
   // The runs one after another, each as the print menu makes it.
   const TeamRowIndex index(league);
-  std::vector<MatchRequest> runs;
-  for (const ScheduledMatch& m : matches) {
-    MatchRequest match;
-    match.team1 = m.team1;
-    match.team2 = m.team2.empty() ? std::string(kNoTeam) : m.team2;
-    match.lane = m.lane;
-    match.options = request.options;
-    runs.push_back(std::move(match));
-  }
   const bool pdf_file = request.output == BatchOutput::File && request.file_form == FileForm::Pdf;
   if (pdf_file || request.output == BatchOutput::Printer) {
+    // A PDF and a print job are made of every page at once.
     PageLines pages;
     PageMarks marks(pages);
-    for (const MatchRequest& match : runs) {
+    each_match([&](ScheduledMatch&& m) {
       marks.next_run();
-      MakeMatchSheets(league, match, marks, &index);
-    }
+      MakeMatchSheets(league, RunOf(m, request.options), marks, &index);
+      return true;
+    });
     std::string note;
     if (pdf_file) {
       if (const int code = WritePdfFile(request.output_path, pages.lines, note)) {
@@ -189,30 +244,65 @@ int RunBatch(const BatchRequest& request, std::FILE* out, std::FILE* err,
     }
     return kBatchDone;
   }
-  std::string text;
-  for (const MatchRequest& match : runs) text += SheetRunText(league, match, &index);
 
+  // The text goes out line by line as it is made: the run's memory is that
+  // of one sheet, however long the schedule.
+  const auto write_runs = [&](StreamedText& text) {
+    each_match([&](ScheduledMatch&& m) {
+      MakeMatchSheets(league, RunOf(m, request.options), text, &index);
+      return !text.failed();
+    });
+  };
   switch (request.output) {
-    case BatchOutput::StandardOutput:
-      if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) {
+    case BatchOutput::StandardOutput: {
+      StreamedText text(TextForm::Cap, [out](std::string_view bytes) {
+        return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+      });
+      write_runs(text);
+      if (text.failed() || std::fflush(out) != 0) {
         std::fprintf(err, "ptsheet: standard output: %s\n", std::strerror(errno));
         return kBatchFailed;
       }
       return kBatchDone;
-    case BatchOutput::File:
-      // A .txt file is the same text for a UTF-8 system, read without iconv.
-      if (request.file_form == FileForm::Text) text = cp437_lines_to_utf8(text);
-      if (const int code = WriteFile(request.output_path, text)) {
+    }
+    case BatchOutput::File: {
+      // The file takes its name only once it is whole (see ReplacingFile); a
+      // signal that ends the run meanwhile removes what was written.
+      const unfinished_file::RemovedBySignals signals;
+      int code = 0;
+      std::optional<ReplacingFile> file = ReplacingFile::open_path(request.output_path, code);
+      if (file) {
+        // A .txt file is the same text for a UTF-8 system, read without iconv.
+        StreamedText text(request.file_form == FileForm::Text ? TextForm::Utf8 : TextForm::Cap,
+                          [&](std::string_view bytes) { return (code = file->write(bytes)) == 0; });
+        write_runs(text);
+        if (code == 0) code = file->commit();
+      }
+      if (code != 0) {
         std::fprintf(err, "ptsheet: %s: %s\n", request.output_path.c_str(),
                      Message(code, Location::None).c_str());
         return kBatchFailed;
       }
       return kBatchDone;
+    }
     case BatchOutput::Printer:
     case BatchOutput::None:
       break;
   }
   return kBatchBadInput;  // ParseBatchArgs gives every request an output
+}
+
+}  // namespace
+
+int RunBatch(const BatchRequest& request, std::FILE* out, std::FILE* err,
+             const std::function<std::unique_ptr<Printer>(const std::string&)>& make_printer) {
+  try {
+    return Run(request, out, err, make_printer);
+  } catch (const std::bad_alloc&) {
+    // Whatever was being written is gone again: a file keeps what it held.
+    std::fprintf(err, "ptsheet: out of memory\n");
+    return kBatchFailed;
+  }
 }
 
 int RunBatchCommand(

@@ -1,6 +1,8 @@
 // The command-line form's run: the league loaded and the whole schedule read
 // and checked before anything is written; then the sheets of every match,
-// one run after another, to the output.
+// one run after another, to the output: a .CAP or .txt file and standard
+// output get them line by line as they are made, a PDF or a printer as a
+// whole. Running out of memory ends the run with a message (status 1).
 #pragma once
 
 #include <cstdio>

@@ -1,5 +1,14 @@
 #include "sheet/cli/check_command.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <new>
+
 #include "sheet/check/league_check.h"
 #include "sheet/cli/league_files.h"
 #include "toolkit/text/host_files.h"
@@ -8,6 +17,7 @@ namespace pt::sheet {
 
 namespace {
 constexpr std::string_view kOption = "--check-league";
+constexpr int kReportLost = 2;  // as for a league with errors: no report to trust
 
 CommandTable<CheckRequest> MakeCheckCommand() {
   return {
@@ -21,7 +31,7 @@ CommandTable<CheckRequest> MakeCheckCommand() {
                             "the record (a short or long record, a number that is not one, a "
                             "record past the count the first line gives, a team name the print "
                             "menu cannot type, a bowler of no team of the league, an average "
-                            "above 300, UTF-8 text).",
+                            "above 300, a title longer than a sheet's line, UTF-8 text).",
                     .apply = [](CheckRequest& r,
                                 const std::string& league) -> std::optional<UsageError> {
                       if (!r.league.empty()) return UsageError{"one league only"};
@@ -29,21 +39,47 @@ CommandTable<CheckRequest> MakeCheckCommand() {
                       return std::nullopt;
                     }}}}},
       .help_end =
-          "Exit status: 0 the league is clean, 1 warnings only, 2 errors. The manual "
+          "Exit status: 0 the league is clean, 1 warnings only, 2 errors or a report that "
+          "cannot be written. The manual "
           "page and league-files.md (the package's documentation) describe both files.",
   };
 }
 
-// The file's bytes, or why there are none. A file looked up is named as it
-// is found ("demo" finds DEMO.LDA).
-CheckedFile Read(const std::string& name, bool looked_up, std::string& bytes) {
-  std::string shown = name;
-  if (looked_up)
-    if (auto found = find_entry(".", name)) shown = *found;
-  CheckedFile file{shown, nullptr, ReadWhole(name, looked_up, bytes)};
-  if (file.open_code == 0) file.bytes = &bytes;
-  return file;
-}
+// A league file open for the check's passes over it, closed with the check.
+class OpenFile {
+ public:
+  OpenFile(const std::string& name, bool looked_up) {
+    file_.name = name;
+    if (looked_up)
+      if (auto found = find_entry(".", name)) file_.name = *found;  // "demo" finds DEMO.LDA
+    fd_ = looked_up ? open_for_input(name, file_.open_code)
+                    : open_regular_for_input(name, file_.open_code);
+    if (fd_ < 0) return;
+    struct stat st {};
+    if (fstat(fd_, &st) == 0) file_.size = static_cast<std::size_t>(st.st_size);
+    // Each pass reads from the start with an offset of its own.
+    file_.bytes = [fd = fd_]() -> ItemReader::Refill {
+      auto offset = std::make_shared<off_t>(0);
+      return [fd, offset](char* buf, std::size_t cap) -> long {
+        ssize_t n;
+        do n = ::pread(fd, buf, cap, *offset);
+        while (n < 0 && errno == EINTR);
+        if (n > 0) *offset += n;
+        return static_cast<long>(n);
+      };
+    };
+  }
+  ~OpenFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  const CheckedFile& checked() const { return file_; }
+
+ private:
+  CheckedFile file_;
+  int fd_ = -1;
+};
 }  // namespace
 
 const CommandTable<CheckRequest>& CheckCommand() {
@@ -55,15 +91,28 @@ bool IsCheckCommand(const std::vector<std::string>& args) {
   return !args.empty() && (args[0] == kOption || args[0].rfind(std::string(kOption) + "=", 0) == 0);
 }
 
-int CheckLeagueNamed(const std::string& league, std::FILE* out) {
+int CheckLeagueNamed(const std::string& league, std::FILE* out, std::FILE* err) {
   const LeagueFiles files = FilesOf(league);
-  std::string league_bytes, bowler_bytes;
-  const CheckedFile lda = Read(files.league_file, files.looked_up, league_bytes);
-  const CheckedFile bda = Read(files.bowler_file, files.looked_up, bowler_bytes);
-  const LeagueCheck check = CheckLeague(lda, bda);
+  const OpenFile lda(files.league_file, files.looked_up);
+  const OpenFile bda(files.bowler_file, files.looked_up);
+  LeagueCheck check;
+  try {
+    check = CheckLeague(lda.checked(), bda.checked());
+  } catch (const std::bad_alloc&) {  // the league's load did not fit in memory
+    std::fprintf(err, "ptsheet: the league %s does not fit in memory: not checked\n",
+                 league.c_str());
+    return kReportLost;
+  }
   for (const Finding& finding : check.findings)
     std::fprintf(out, "%s\n", FindingLine(finding).c_str());
   std::fprintf(out, "%s\n", SummaryLine(check, league).c_str());
+  // A report that did not reach its reader is no clean bill.
+  if (std::fflush(out) != 0 || std::ferror(out)) {
+    const int error = errno;
+    std::fprintf(err, "ptsheet: the report of the check cannot be written: %s\n",
+                 std::strerror(error != 0 ? error : EIO));
+    return kReportLost;
+  }
   return check.exit_status();
 }
 
@@ -77,7 +126,7 @@ int RunCheckCommand(const std::vector<std::string>& args, std::FILE* out, std::F
                  UsageLine(UsageLinesOf("ptsheet", CheckCommand())).c_str());
     return 2;
   }
-  return CheckLeagueNamed(request.league, out);
+  return CheckLeagueNamed(request.league, out, err);
 }
 
 }  // namespace pt::sheet

@@ -21,10 +21,11 @@ const CommandTable<CheckRequest>& CheckCommand();
 bool IsCheckCommand(const std::vector<std::string>& args);
 
 // Exit status: 0 the league is clean, 1 warnings only, 2 errors (or wrong
-// arguments).
+// arguments, or a report that could not be written to out).
 int RunCheckCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 
-// The check of the league named as --league names one.
-int CheckLeagueNamed(const std::string& league, std::FILE* out);
+// The check of the league named as --league names one; err takes the note
+// on a report that could not be written.
+int CheckLeagueNamed(const std::string& league, std::FILE* out, std::FILE* err);
 
 }  // namespace pt::sheet

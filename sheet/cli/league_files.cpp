@@ -1,5 +1,7 @@
 #include "sheet/cli/league_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,22 +27,40 @@ LeagueFiles FilesOf(const std::string& league) {
   return {LeagueFilesAt(lda, bowlers), lda, bowlers, false};
 }
 
-int ReadWhole(const std::string& name, bool looked_up, std::string& bytes) {
-  int code = 0;
-  const int fd = looked_up ? open_for_input(name, code) : open_regular_for_input(name, code);
-  if (fd < 0) return code;
+namespace {
+// A pipe or a FIFO: opened waiting for its writer, as a shell's reader does.
+int OpenPipe(const std::string& path, int& code) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  code = fd < 0                                           ? code_for_errno(errno)
+         : fstat(fd, &st) != 0                            ? code_for_errno(errno)
+         : !S_ISFIFO(st.st_mode) && !S_ISSOCK(st.st_mode) ? code::kPathFileAccess
+                                                          : 0;
+  if (code != 0 && fd >= 0) ::close(fd);
+  return code == 0 ? fd : -1;
+}
+}  // namespace
+
+ScheduleBytes ReadSchedule(const std::string& path) {
+  ScheduleBytes read;
+  struct stat st {};
+  const bool pipe = stat(path.c_str(), &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
+  const int fd = pipe ? OpenPipe(path, read.code) : open_regular_for_input(path, read.code);
+  if (fd < 0) return read;
   char buffer[1 << 16];
   for (;;) {
     const long n = read_some(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      code = code_for_errno(errno);
+    if (n < 0) read.code = code_for_errno(errno);
+    if (n <= 0) break;
+    if (read.bytes.size() + static_cast<std::size_t>(n) > kLongestSchedule) {
+      read.too_long = true;
+      std::string().swap(read.bytes);
       break;
     }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
+    read.bytes.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  return code;
+  return read;
 }
 
 }  // namespace pt::sheet

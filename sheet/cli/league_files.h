@@ -3,6 +3,7 @@
 // names the .LDA file, with its .BDA beside it (the same case of letters).
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "sheet/core/league_load.h"
@@ -17,8 +18,15 @@ struct LeagueFiles {
 
 LeagueFiles FilesOf(const std::string& league);
 
-// The whole of a file found as files finds it (looked_up: case-insensitively
-// in the current folder, else the path as it is), or the failure code.
-int ReadWhole(const std::string& name, bool looked_up, std::string& bytes);
+// A schedule: a file, a pipe or a FIFO (/dev/stdin, <(...)), read to its end;
+// one longer than kLongestSchedule (far above any night's matches) is refused
+// without holding more of it.
+inline constexpr std::size_t kLongestSchedule = std::size_t{64} << 20;
+struct ScheduleBytes {
+  std::string bytes;
+  int code = 0;           // the failure code, 0 when read
+  bool too_long = false;  // with code 0: the rest is not read
+};
+ScheduleBytes ReadSchedule(const std::string& path);
 
 }  // namespace pt::sheet

@@ -6,9 +6,11 @@
 // abbreviations: "--name value" or "--name=value" for an option that needs
 // a value, "--name" or "--name=value" (never the next argument) for one whose
 // value may be left out, and a value given to an option that takes none is
-// refused.
+// refused. An option that takes a value and does not repeat may be given
+// once: a second one is refused, never taken in place of the first.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -127,6 +129,7 @@ std::string HelpParagraphOf(const CommandTable<Request>& table) {
 template <class Request>
 std::optional<UsageError> ParseOptions(const CommandTable<Request>& table,
                                        const std::vector<std::string>& args, Request& request) {
+  std::vector<const Option<Request>*> given;  // those that take one value
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
     std::optional<std::string> value;
@@ -137,6 +140,11 @@ std::optional<UsageError> ParseOptions(const CommandTable<Request>& table,
     }
     const Option<Request>* option = table.find(name);
     if (option == nullptr) return UsageError{"unknown argument " + args[i]};
+    if (option->value != OptionValue::None && !option->repeats) {
+      if (std::find(given.begin(), given.end(), option) != given.end())
+        return UsageError{name + " is given twice"};
+      given.push_back(option);
+    }
     switch (option->value) {
       case OptionValue::None:
         if (value) return UsageError{name + " takes no value"};

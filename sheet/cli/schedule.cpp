@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "toolkit/text/ascii_fold.h"
+#include "toolkit/text/utf8.h"
 
 namespace pt::sheet {
 
@@ -13,6 +14,13 @@ struct Record {
   std::vector<std::string> fields;
   std::string error;
 };
+
+// Whether the byte before pos ends a line: an LF, or a CR that no LF follows
+// (CR LF, LF and CR alone are the line ends spreadsheets write).
+bool EndsLine(std::string_view bytes, std::size_t pos) {
+  const char c = bytes[pos - 1];
+  return c == '\n' || (c == '\r' && (pos == bytes.size() || bytes[pos] != '\n'));
+}
 
 // Reads the record that starts at pos and moves pos past its line end. A
 // quoted field may hold commas, doubled quotes and line ends.
@@ -37,7 +45,7 @@ Record ReadRecord(std::string_view bytes, std::size_t& pos, int& line) {
           quoted = false;
         }
       } else {
-        if (c == '\n') ++line;
+        if (EndsLine(bytes, pos)) ++line;
         field += c;
       }
       continue;
@@ -49,7 +57,7 @@ Record ReadRecord(std::string_view bytes, std::size_t& pos, int& line) {
       continue;
     }
     if (c == '\r' && pos < bytes.size() && bytes[pos] == '\n') continue;  // CR LF
-    if (c == '\n') {
+    if (c == '\n' || c == '\r') {
       ++line;
       record.fields.push_back(field);
       return record;
@@ -87,26 +95,64 @@ std::variant<ScheduledMatch, std::string> MatchOf(const Record& record) {
   if (record.fields.size() > 1) match.team2 = record.fields[1];
   if (record.fields.size() > 2) match.lane = record.fields[2];
   if (match.team1.empty()) return std::string("no first team");
-  if (!LaneIsValid(match.lane)) return "the lane \"" + match.lane + "\" is not up to two digits";
+  if (!LaneIsValid(match.lane))
+    return "the lane \"" + Escaped(match.lane) + "\" is not up to two digits";
   return match;
 }
 
 }  // namespace
 
+std::string Escaped(std::string_view text) {
+  std::string shown;
+  for (std::size_t i = 0; i < text.size();) {
+    const Utf8Step step = next_code_point(text, i);
+    const char32_t cp = step.code_point;
+    const bool control = cp < 0x20 || (cp >= 0x7F && cp < 0xA0);
+    if (step.error == Utf8Error::None && !control) {
+      shown.append(text.substr(i, step.length));
+      i += step.length;
+      continue;
+    }
+    // A byte that is no character, or one that would steer the terminal.
+    const std::size_t n = step.error == Utf8Error::None ? step.length : 1;
+    for (std::size_t k = 0; k < n; ++k) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      const auto byte = static_cast<unsigned char>(text[i + k]);
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 15];
+    }
+    i += n;
+  }
+  return shown;
+}
+
 ParsedSchedule ParseSchedule(std::string_view bytes) {
   std::vector<ScheduledMatch> matches;
+  if (auto error = ForEachScheduledMatch(bytes, [&](ScheduledMatch&& m) {
+        matches.push_back(std::move(m));
+        return true;
+      }))
+    return *error;
+  return matches;
+}
+
+std::optional<ScheduleError> ForEachScheduledMatch(
+    std::string_view bytes, const std::function<bool(ScheduledMatch&&)>& take) {
   std::size_t pos = 0;
+  // A spreadsheet saving UTF-8 may begin the file with a byte-order mark.
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;
   int line = 1;
   bool first_record = true;
   while (pos < bytes.size()) {
     const int start_line = line;
     const std::size_t start = pos;
     // Comments and blank lines are whole lines, whatever they hold.
-    const std::size_t end = std::min(bytes.find('\n', pos), bytes.size());
-    std::string_view whole = bytes.substr(pos, end - pos);
-    if (!whole.empty() && whole.back() == '\r') whole.remove_suffix(1);
+    const std::size_t end = std::min(bytes.find_first_of("\r\n", pos), bytes.size());
+    const std::string_view whole = bytes.substr(pos, end - pos);
     if (whole.empty() || whole.front() == '#') {
       pos = end == bytes.size() ? end : end + 1;
+      if (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n') ++pos;
       ++line;
       continue;
     }
@@ -120,23 +166,23 @@ ParsedSchedule ParseSchedule(std::string_view bytes) {
     first_record = false;
     auto match = MatchOf(record);
     if (auto* error = std::get_if<std::string>(&match))
-      return ScheduleError{start_line, *error + ": " + text};
+      return ScheduleError{start_line, *error + ": " + Escaped(text)};
     ScheduledMatch& m = std::get<ScheduledMatch>(match);
     m.line = start_line;
     m.text = std::move(text);
-    matches.push_back(std::move(m));
+    if (!take(std::move(m))) break;
   }
-  return matches;
+  return std::nullopt;
 }
 
 ParsedSchedule ParseMatch(std::string_view text) {
   std::size_t pos = 0;
   int line = 1;
   const Record record = ReadRecord(text, pos, line);
-  if (pos < text.size()) return ScheduleError{1, "one match only: " + std::string(text)};
+  if (pos < text.size()) return ScheduleError{1, "one match only: " + Escaped(text)};
   auto match = MatchOf(record);
   if (auto* error = std::get_if<std::string>(&match))
-    return ScheduleError{1, *error + ": " + std::string(text)};
+    return ScheduleError{1, *error + ": " + Escaped(text)};
   ScheduledMatch& m = std::get<ScheduledMatch>(match);
   m.line = 1;
   m.text = std::string(text);

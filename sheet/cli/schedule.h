@@ -1,9 +1,11 @@
 // A night's matches as a CSV file: team 1, team 2, lane on each line, in
 // RFC 4180 quoting (a team name with a comma or a quote can be written); an
 // optional header line "team1,team2,lane"; lines starting with '#' and blank
-// lines skipped; LF or CR LF line ends.
+// lines skipped; CR LF, LF or CR line ends; a UTF-8 byte-order mark skipped.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -26,9 +28,20 @@ struct ScheduleError {
 
 using ParsedSchedule = std::variant<std::vector<ScheduledMatch>, ScheduleError>;
 
+// The messages quote the line as written, escaped (see Escaped).
 ParsedSchedule ParseSchedule(std::string_view bytes);
+
+// The same a match at a time, nothing kept: each match goes to take as soon
+// as it is read, until take returns false; the first mistake ends it.
+std::optional<ScheduleError> ForEachScheduledMatch(
+    std::string_view bytes, const std::function<bool(ScheduledMatch&&)>& take);
 
 // One match written as a schedule line ("TEAM1,TEAM2,LANE"), as --match takes it.
 ParsedSchedule ParseMatch(std::string_view text);
+
+// Text from a schedule as a message may quote it: a control byte (NUL, ESC,
+// CR, ...) and a byte that is not in a well-formed UTF-8 sequence are shown
+// as \xHH, so nothing quoted cuts a message short or steers the terminal.
+std::string Escaped(std::string_view text);
 
 }  // namespace pt::sheet

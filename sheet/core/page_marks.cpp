@@ -4,6 +4,19 @@
 
 namespace pt::sheet {
 
+pdf::LineRole RoleOnPages(SheetPart part) {
+  switch (part) {
+    case SheetPart::TopBorder:
+    case SheetPart::TeamRow:
+    case SheetPart::ColumnHeads:
+      return pdf::LineRole::RunningHead;
+    case SheetPart::BowlerRule:
+      return pdf::LineRole::Separator;
+    default:
+      return pdf::LineRole::Body;
+  }
+}
+
 void PageMarks::line(SheetPart part, std::string_view text) {
   bool starts_page = false;
   if (part == SheetPart::Heading && run_begins_) {

@@ -7,8 +7,15 @@
 #include <string_view>
 
 #include "sheet/core/sheet_text.h"
+#include "toolkit/pdf/text_line.h"
 
 namespace pt::sheet {
+
+// What a line of a sheet is to a document of pages: a sheet that goes on
+// over another page sets its top border, the team's name and the column
+// heads again at the top there, and leaves out the rule between two bowler
+// rows that would come right under them.
+pdf::LineRole RoleOnPages(SheetPart part);
 
 // What PageMarks passes the lines on to.
 class PagedSink {

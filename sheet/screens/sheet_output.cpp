@@ -38,6 +38,7 @@ class ChannelSink : public PagedSink {
     if (holds_ && unseen_ == kLinesPerScreen) hold();
     Console& con = p_.Dialogs.Console;
     if (starts_page) con.begin_page(kChannel);
+    con.mark_line(kChannel, RoleOnPages(part));
     const Chan ch{kChannel, LocationOf(part)};
     if (text.empty()) {
       con.end_line(ch);

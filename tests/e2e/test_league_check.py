@@ -55,6 +55,17 @@ class LeagueCheck(E2ETestCase):
                     self.assertTrue(any(l.startswith(line) for l in run.stdout.splitlines()),
                                     f"{line!r} not in:\n{run.stdout}")
 
+    def test_a_report_that_cannot_be_written_is_an_error(self):
+        """A check whose report is lost ends as an error, not as the league's status."""
+        folder = self.league_folder()
+        for what, redirect in [("a full disk", "> /dev/full"), ("standard output closed", ">&-")]:
+            with self.subTest(what):
+                run = subprocess.run(f'"{self.ptsheet}" --check-league DEMO {redirect}',
+                                     shell=True, cwd=folder, capture_output=False,
+                                     stderr=subprocess.PIPE, text=True, timeout=30)
+                self.assertEqual(run.returncode, 2, run.stderr)
+                self.assertIn("the report of the check cannot be written", run.stderr)
+
 
 if __name__ == "__main__":
     unittest.main()

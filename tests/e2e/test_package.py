@@ -1,7 +1,9 @@
 """The Debian package: built with cpack from the build tree, unpacked into a
 scratch root (dpkg-deb -x), holding the programs, their compressed manual
 pages, the demo league, the copyright, changelog and description of the
-league files, desktop entries that desktop-file-validate accepts,
+league files, desktop entries that desktop-file-validate accepts and that
+start the programs in the user's league folder (run with a fresh HOME in
+tmux),
 ptsheet's bash completion and its print module, with its library
 dependencies worked out by dpkg-shlibdeps; lintian finds no error or
 warning in it; the unpacked programs run and answer with the documented
@@ -16,12 +18,17 @@ import filecmp
 import glob
 import gzip
 import os
+import shlex
 import shutil
 import subprocess
 import tempfile
 import unittest
 
-from e2e_support import required_path
+from e2e_support import answer, required_path
+from tmux_driver import Terminal
+
+# The script the desktop entries start the programs through.
+IN_LEAGUE = "/usr/libexec/pintally/pintally-in-league"
 
 
 class DebianPackage(unittest.TestCase):
@@ -64,6 +71,7 @@ class DebianPackage(unittest.TestCase):
         for library in ("libc6", "libncursesw6", "libstdc++6", "libcairo2", "libpango-1.0-0",
                         "libcups2", "fonts-dejavu-core"):
             self.assertIn(library, depends, "dependencies should come from the binaries")
+        self.assertEqual(self.field("Recommends"), "bash-completion", "it loads the completion")
 
     def test_contents(self):
         usr = os.path.join(self.root, "usr")
@@ -104,8 +112,96 @@ class DebianPackage(unittest.TestCase):
                 self.assertEqual(proc.stdout.strip(), "", "no hint or warning either")
                 with open(path, encoding="utf-8") as entry:
                     lines = entry.read().splitlines()
-                for line in ("Terminal=true", "Categories=Office;", "Exec=" + name[:-8]):
+                # The program, started in the user's league folder.
+                for line in ("Terminal=true", "Categories=Office;",
+                             f"Exec={IN_LEAGUE} {name[:-8]}"):
                     self.assertIn(line, lines)
+        script = os.path.join(self.root, IN_LEAGUE.lstrip("/"))
+        self.assertEqual(os.stat(script).st_mode & 0o777, 0o755)
+
+    def entry_command(self, program):
+        """The Exec line of the program's desktop entry, its script in the unpacked root."""
+        with open(os.path.join(self.root, "usr/share/applications", program + ".desktop"),
+                  encoding="utf-8") as entry:
+            exec_line = next(line for line in entry.read().splitlines()
+                             if line.startswith("Exec="))
+        argv = shlex.split(exec_line[len("Exec="):])
+        return [os.path.join(self.root, argv[0].lstrip("/"))] + argv[1:]
+
+    def start_from_desktop(self, program, home, **env):
+        """The desktop entry's command in a terminal with HOME home, from /."""
+        t = Terminal(self.entry_command(program), cwd="/", env={"HOME": home, **env})
+        self.addCleanup(t.close)
+        return t
+
+    def reaches_print_menu(self, t):
+        """ptsheet finds the demo league in the folder it was started in."""
+        t.wait_for("PRESS RETURN TO START")
+        t.send_keys("Enter")
+        answer(t, "FILENAME:", "DEMO")
+        t.wait_for("SELECT OUTPUT DEVICE")
+
+    def assertHoldsTheDemo(self, folder):
+        demo = os.path.join(self.root, "usr/share/pintally/demo")
+        names = sorted(os.listdir(demo))
+        self.assertEqual(sorted(os.listdir(folder)), names, "the demo's files, not nested")
+        _, mismatch, errors = filecmp.cmpfiles(demo, folder, names, shallow=False)
+        self.assertEqual(mismatch + errors, [])
+
+    def test_desktop_entries_open_the_league_folder(self):
+        """A fresh HOME: the folder is made with the demo league and the program
+        runs in it; a setting names another folder; a folder there already is
+        used as it is."""
+        home = tempfile.mkdtemp(prefix="home-", dir=self.work)
+        t = self.start_from_desktop("ptsheet", home)
+        self.reaches_print_menu(t)
+        self.assertHoldsTheDemo(os.path.join(home, "league"))
+        t.close()
+
+        # The settings: the config file, and the variable over it.
+        config = os.path.join(home, ".config/pintally")
+        os.makedirs(config)
+        with open(os.path.join(config, "league-folder"), "w") as setting:
+            setting.write("~/leagues/spring 2027\n")
+        for env, folder in (({}, "leagues/spring 2027"),
+                            ({"PT_LEAGUE_FOLDER": os.path.join(home, "tuesday")}, "tuesday")):
+            with self.subTest(folder=folder):
+                t = self.start_from_desktop("ptsheet", home, **env)
+                self.reaches_print_menu(t)
+                self.assertHoldsTheDemo(os.path.join(home, folder))
+                t.close()
+
+        # The user's own folder: nothing in it replaced, nothing added.
+        league = os.path.join(home, "league")
+        with open(os.path.join(league, "WEEK1.csv"), "w") as own:
+            own.write("her own schedule\n")
+        os.remove(os.path.join(league, "DEMO.BDA"))
+        before = sorted(os.listdir(league))
+        t = self.start_from_desktop("ptlaunch", home, PT_LEAGUE_FOLDER="league")
+        t.wait_for("PRESS RETURN TO START")
+        t.send_keys("Enter")
+        t.wait_for("PRESS 'ENTER' TO SELECT, 'ESC' TO EXIT")
+        t.send_keys("Escape")
+        self.assertEqual(t.wait_exit(), 0)
+        self.assertEqual(sorted(os.listdir(league)), before)
+        with open(os.path.join(league, "WEEK1.csv")) as own:
+            self.assertEqual(own.read(), "her own schedule\n")
+
+    def test_a_league_folder_that_is_no_folder_is_reported_until_return(self):
+        home = tempfile.mkdtemp(prefix="home-", dir=self.work)
+        with open(os.path.join(home, "league"), "w") as stray:
+            stray.write("not a folder\n")
+        t = self.start_from_desktop("ptlaunch", home)
+        t.wait_for("is not a folder")
+        # The message names the folder; a long path wraps at the 80th column.
+        self.assertIn(f"the league folder {home}/league is not a folder",
+                      "".join(line.ljust(t.width) for line in t.lines()))
+        t.wait_for("Press RETURN to close this window.")
+        self.assertIsNone(t.exit_status())
+        t.send_keys("Enter")
+        self.assertEqual(t.wait_exit(), 1)
+        with open(os.path.join(home, "league")) as stray:
+            self.assertEqual(stray.read(), "not a folder\n")
 
     def test_installed_programs_run(self):
         # program, arguments, expected status, expected text (on stdout or stderr)

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const int code = codes.f0 + data[++i] % 16;
       check(filter.feed({true, static_cast<std::uint32_t>(code)}));
     } else if (data[i] == 0xFE) {  // the input pauses
-      if (filter.escape_pending()) check(filter.nothing_follows());
+      if (filter.sequence_pending()) check(filter.nothing_follows());
     } else {
       check(filter.feed({false, data[i]}));
     }
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A string terminator, a final byte and a pause end whatever was open.
   for (const std::uint32_t c : {27u, static_cast<std::uint32_t>('\\'), 27u, 0x40u})
     check(filter.feed({false, c}));
-  if (filter.escape_pending()) check(filter.nothing_follows());
+  if (filter.sequence_pending()) check(filter.nothing_follows());
   for (const std::uint32_t c : {7u, 0x40u, 0x40u, 0x40u}) check(filter.feed({false, c}));
   const std::optional<std::string> plain = filter.feed({false, 'A'});
   if (!plain || *plain != "A") std::abort();

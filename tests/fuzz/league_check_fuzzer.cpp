@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string lda(input.substr(0, split));
   const std::string bda(marker != std::string_view::npos ? input.substr(split + kMarker.size())
                                                          : input.substr(split));
-  const pt::sheet::LeagueCheck check =
-      pt::sheet::CheckLeague({"F.LDA", &lda, 0}, {"F.BDA", &bda, 0});
+  const pt::sheet::LeagueCheck check = pt::sheet::CheckLeague(
+      {"F.LDA", pt::sheet::StreamOfBytes(lda), 0}, {"F.BDA", pt::sheet::StreamOfBytes(bda), 0});
   int worst = 0;
   for (const pt::sheet::Finding& finding : check.findings) {
     worst = std::max(worst, finding.severity == pt::sheet::Severity::Error ? 2 : 1);

@@ -2,6 +2,7 @@
 // check's two outcomes, the program run, a failed run and the end on ESC.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "launcher/locations.h"
@@ -90,6 +91,43 @@ TEST(ProgramStart, MissingFileIsReportedUntilReturnThenAPresentOneRuns) {
     EXPECT_EQ(runner.lines, std::vector<std::string>{"PTSHEET"});
     EXPECT_TRUE(MenuRedrawn(l));
   }
+}
+
+// Under the message, just above the box: the folders it looked in, and for
+// the suite's programs this package lacks, that each is a program of its own.
+TEST(ProgramStart, MissingFileNamesTheFoldersAndWhatToDo) {
+  ScratchDir dir;
+  const std::string here = std::filesystem::current_path().string();
+  const auto padded = [](const std::string& text) {
+    return " " + text + std::string(79 - text.size(), ' ');
+  };
+  RecordingRunner runner;
+  {
+    LauncherRun l(runner, {".", "/opt/suite"});
+    ASSERT_EQ(l.run("ENTER + + ENTER Y ENTER"), Stop::WaitingForKey);
+    EXPECT_NE(l.row(23).find("UNABLE TO FIND PTYEARS.EXE - PRESS RETURN"), std::string::npos);
+    EXPECT_EQ(l.row(18), padded("LOOKED IN " + here + ", /opt/suite")) << l.dump();
+    EXPECT_EQ(l.row(19),
+              padded("PTYEARS IS A SEPARATE PROGRAM OF THE SUITE, NOT PART OF THIS PACKAGE."));
+    EXPECT_EQ(l.row(20), padded("PUT IT IN ONE OF THESE FOLDERS, AS ptyears OR PTYEARS.EXE."));
+    EXPECT_EQ(l.row(21), std::string(80, ' '));
+    for (int row = 18; row <= 20; ++row)
+      EXPECT_TRUE(CellsHaveAttr(l.grid(), row, 2, 11, 0x0F)) << row;
+  }
+  {  // PTSHEET is this package's own: only where it looked. RETURN clears it all.
+    LauncherRun l(runner, {".", "/opt/suite"});
+    ASSERT_EQ(l.run("ENTER + ENTER Y ENTER"), Stop::WaitingForKey);
+    EXPECT_EQ(l.row(20), padded("LOOKED IN " + here + ", /opt/suite")) << l.dump();
+    EXPECT_EQ(l.row(19), std::string(80, ' '));
+    ASSERT_EQ(l.run("ENTER"), Stop::WaitingForKey);
+  }
+  {
+    LauncherRun l(runner, {"."});
+    ASSERT_EQ(l.run("ENTER + ENTER Y ENTER ENTER"), Stop::WaitingForKey);
+    EXPECT_TRUE(MenuRedrawn(l));
+    EXPECT_EQ(l.row(20), std::string(80, ' ')) << l.dump();
+  }
+  EXPECT_TRUE(runner.lines.empty());
 }
 
 TEST(ProgramStart, InterpreterThatCannotStartIsReportedThenTheLauncherEnds) {

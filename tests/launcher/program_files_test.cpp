@@ -99,6 +99,29 @@ TEST(Locate, InAFolderThatCannotBeListedByExactNames) {
   EXPECT_EQ(status, 0) << "10 + the number of the case that was listed or found otherwise";
 }
 
+// The folders of PATH come after the launcher's own: a program of the suite
+// put on PATH is found there, one beside the launcher first.
+TEST(Locate, SearchesThePathFoldersLast) {
+  ScratchDir dir;
+  dir.program("path1/pintally");
+  dir.program("path2/ptyears");
+  dir.program("path2/ptsheet");
+  dir.program("own/ptsheet");
+  const ProgramFiles files({".", "own"}, {"path1", "path2"});
+  EXPECT_EQ(files.locate("PINTALLY"), std::optional<std::string>("path1/pintally"));
+  EXPECT_EQ(files.locate("PTYEARS"), std::optional<std::string>("path2/ptyears"));
+  EXPECT_EQ(files.locate("PTSHEET"), std::optional<std::string>("own/ptsheet"));
+  EXPECT_EQ(files.locate("PTCONFIG"), std::nullopt);
+}
+
+TEST(SearchPathFolders, InOrderEachOnceWithoutEmptyEntries) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(SearchPathFolders(""), V{});
+  EXPECT_EQ(SearchPathFolders("/usr/bin"), (V{"/usr/bin"}));
+  EXPECT_EQ(SearchPathFolders("/a::/b:/a:"), (V{"/a", "/b"}));
+  EXPECT_EQ(SearchPathFolders(":bin:/my dir"), (V{"bin", "/my dir"}));
+}
+
 TEST(RunningProgramDirectory, IsTheDirectoryHoldingThisTestProgram) {
   const std::optional<std::string> dir = RunningProgramDirectory();
   ASSERT_TRUE(dir.has_value());

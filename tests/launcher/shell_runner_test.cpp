@@ -99,8 +99,10 @@ class NotStartedProgram : public ::testing::TestWithParam<NotStartedCase> {};
 TEST_P(NotStartedProgram, IsReported) {
   const NotStartedCase& c = GetParam();
   ScratchDir dir;
-  const PathScope path(dir.path() + "/no-programs:/usr/bin:/bin");
-  if (!c.file.empty()) dir.write("ptsheet", c.file + "\ntouch started\n", true);
+  // The search path is the test's own empty folder, whatever the machine
+  // has installed; a program that starts marks it with a builtin.
+  const PathScope path(dir.make_dir("no-programs"));
+  if (!c.file.empty()) dir.write("ptsheet", c.file + "\necho > started\n", true);
   const ProgramFiles files({"."});
   ShellRunner runner(files,
                      c.interpreter == "/bin/sh" ? c.interpreter : dir.path() + c.interpreter);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sheet/core/core_fixture.h"
+#include "sheet/core/page_marks.h"
 #include "sheet/core/sheet_text.h"
 #include "tests/support/poppler_tools.h"
 #include "toolkit/text/cp437.h"
@@ -25,16 +26,20 @@ using sheet::testing::TempDir;
 constexpr PageSize kLetter{612, 792};
 
 // The lines of a run as the printer gets them: each sheet after the first
-// begins a page.
+// begins a page. with_roles: each line says what it is to the pages, as the
+// programs' PDFs have them.
 class PageLines : public sheet::SheetSink {
  public:
+  explicit PageLines(bool with_roles) : with_roles_(with_roles) {}
   void line(SheetPart part, std::string_view text) override {
     const bool starts = part == SheetPart::LaneLine && sheets_++ > 0;
-    lines.push_back({std::string(text), starts});
+    lines.push_back(
+        {std::string(text), starts, with_roles_ ? sheet::RoleOnPages(part) : LineRole::Body});
   }
   std::vector<TextLine> lines;
 
  private:
+  bool with_roles_;
   int sheets_ = 0;
 };
 
@@ -49,12 +54,12 @@ sheet::League TwoTeams(int bowlers_of_second) {
   return MakeLeague("MOONPEBBLE LANES, TUESDAY NIGHT MIXED", {"PIN PALS", "ALLEYCATS"}, bowlers);
 }
 
-std::vector<TextLine> RunOf(const sheet::League& league) {
+std::vector<TextLine> RunOf(const sheet::League& league, bool with_roles = false) {
   sheet::MatchRequest match;
   match.team1 = "PIN PALS";
   match.team2 = "ALLEYCATS";
   match.lane = "7";
-  PageLines sink;
+  PageLines sink(with_roles);
   sheet::MakeMatchSheets(league, match, sink);
   return sink.lines;
 }
@@ -146,6 +151,96 @@ TEST_F(PdfWriterTest, ASheetLongerThanAPageGoesOnOverTheNext) {
     const std::size_t from = second + p * per_page;
     EXPECT_EQ(pt::testing::PageText(path_, static_cast<int>(p + 2)),
               ExtractedLines(lines, from, std::min(lines.size(), from + per_page)));
+  }
+}
+
+TEST_F(PdfWriterTest, ASheetGoingOnOverPagesRepeatsItsTeamAndColumnHeadsOnEach) {
+  const std::vector<TextLine> lines = RunOf(TwoTeams(60), true);
+  std::size_t second = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].starts_page) second = i;
+  // The second sheet's lane line, top border, team row, rule, heads, double rule.
+  const std::vector<std::string> heads = ExtractedLines(lines, second + 1, second + 6);
+  ASSERT_EQ(heads.size(), 5u);
+  ASSERT_EQ(heads[1], "║ ALLEYCATS ║");
+
+  const PdfResult pdf = Write(lines);
+  ASSERT_GT(pdf.pages, 3) << "the test needs the sheet on three pages at least";
+  ASSERT_EQ(pt::testing::PdfInfo(path_)->pages, pdf.pages);
+  std::vector<std::string> rows;  // the bowler rows of the sheet's pages, in order
+  std::vector<std::string> all;   // every line of those pages but the repeated heads
+  for (int page = 2; page <= pdf.pages; ++page) {
+    SCOPED_TRACE("page " + std::to_string(page));
+    const std::vector<std::string> text = pt::testing::PageText(path_, page);
+    std::size_t from = 0;
+    if (page > 2) {
+      ASSERT_GT(text.size(), heads.size());
+      EXPECT_EQ(std::vector(text.begin(), text.begin() + 5), heads);
+      EXPECT_NE(text[5].find("BOWLER"), std::string::npos) << "a rule under the heads: " << text[5];
+      from = heads.size();
+    }
+    for (std::size_t i = from; i < text.size(); ++i) {
+      all.push_back(text[i]);
+      if (text[i].find("BOWLER") != std::string::npos) rows.push_back(text[i]);
+    }
+  }
+  // Each bowler once, in the sheet's order.
+  std::vector<std::string> expected_rows;
+  for (std::size_t i = second; i < lines.size(); ++i)
+    if (lines[i].text.find("BOWLER") != std::string::npos)
+      expected_rows.push_back(Extracted(lines[i].text));
+  EXPECT_EQ(rows, expected_rows);
+  // No other line lost: only a rule between two rows is left out, at most
+  // the one under the heads of each page the sheet goes on to.
+  std::size_t left_out = 0, at = 0;
+  for (std::size_t i = second; i < lines.size() && at < all.size(); ++i) {
+    if (all[at] == Extracted(lines[i].text)) {
+      ++at;
+    } else {
+      EXPECT_EQ(lines[i].role, LineRole::Separator) << "line " << i << " lost: " << lines[i].text;
+      ++left_out;
+    }
+  }
+  EXPECT_EQ(at, all.size());
+  EXPECT_LE(left_out, static_cast<std::size_t>(pdf.pages - 2));
+}
+
+TEST_F(PdfWriterTest, ALineLongerThanTheColumnsIsSetSmallerToFitTheWidth) {
+  struct Case {
+    const char* what;
+    std::size_t length;
+  };
+  const Case cases[] = {{"exactly the columns", 80}, {"87 columns", 87}, {"twice as long", 160}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text(c.length - 3, 'M');
+    text += "END";
+    const PdfResult pdf = Write({{text, false}, {std::string(40, 'M'), false}});
+    // Whole: pdftotext may see a gap under the smaller line.
+    std::vector<std::string> given = pt::testing::PageText(path_, 1);
+    std::erase(given, "");
+    EXPECT_EQ(given, (std::vector<std::string>{text, std::string(40, 'M')}));
+    constexpr int kDpi = 144;
+    const auto page = pt::testing::RenderPage(path_, 1, kDpi);
+    ASSERT_TRUE(page);
+    const double px = kDpi / 72.0;
+    const double column = (kA4.width - 72) / 80;
+    // The dark pixels of the first line run from the left margin to the
+    // right one; the second line is in the full size still.
+    const auto extent = [&](int row) {
+      std::pair<int, int> xs{page->width, -1};
+      const int top = static_cast<int>((36 + row * pdf.pitch) * px);
+      const int bottom = static_cast<int>((36 + (row + 1) * pdf.pitch) * px);
+      for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < page->width; ++x)
+          if (page->at(x, y) < 128) xs = {std::min(xs.first, x), std::max(xs.second, x)};
+      return xs;
+    };
+    const auto [left, right] = extent(0);
+    EXPECT_NEAR(left, 36 * px, column * px);
+    EXPECT_LE(right, (kA4.width - 36) * px) << "cut at the right margin";
+    EXPECT_GE(right, (kA4.width - 36 - column) * px);
+    EXPECT_NEAR(extent(1).second, (36 + 40 * column) * px, column * px);
   }
 }
 

@@ -97,7 +97,9 @@ TEST(PrintFormTest, ATimeLimitOutsideOneToThreeThousandSixHundredSecondsIsTheSet
 TEST(RunLinesTest, TheBytesOfARunBecomeItsLinesAndPages) {
   struct Case {
     const char* what;
-    std::vector<std::string> pieces;  // "<page>" stands for begin_page()
+    // "<page>" stands for begin_page(), "<head>" and "<rule>" for mark_line()
+    // of a running head and of a separator.
+    std::vector<std::string> pieces;
     std::vector<pdf::TextLine> expected;
   };
   const std::vector<Case> cases = {
@@ -111,6 +113,11 @@ TEST(RunLinesTest, TheBytesOfARunBecomeItsLinesAndPages) {
       {"a form feed between lines begins a page", {"A\r\n\fB\r\n"}, {{"A", false}, {"B", true}}},
       {"a last line without its end is kept", {"A\r\nB"}, {{"A", false}, {"B", false}}},
       {"box bytes pass unchanged", {"\xC9\xCD\xBB\r\n"}, {{"\xC9\xCD\xBB", false}}},
+      {"a line's role is the next line's only",
+       {"<page>", "<head>", "T\r\n", "R", "<rule>", "OW\r\n", "X\r\n"},
+       {{"T", true, pdf::LineRole::RunningHead},
+        {"ROW", false, pdf::LineRole::Separator},
+        {"X", false}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -119,6 +126,8 @@ TEST(RunLinesTest, TheBytesOfARunBecomeItsLinesAndPages) {
     for (const std::string& piece : c.pieces) {
       if (piece == "<page>") {
         lines.begin_page();
+      } else if (piece == "<head>" || piece == "<rule>") {
+        lines.mark_line(piece == "<head>" ? pdf::LineRole::RunningHead : pdf::LineRole::Separator);
       } else {
         lines.write(piece);
       }
@@ -129,6 +138,7 @@ TEST(RunLinesTest, TheBytesOfARunBecomeItsLinesAndPages) {
     for (std::size_t i = 0; i < got.size(); ++i) {
       EXPECT_EQ(got[i].text, c.expected[i].text) << "line " << i;
       EXPECT_EQ(got[i].starts_page, c.expected[i].starts_page) << "line " << i;
+      EXPECT_EQ(got[i].role, c.expected[i].role) << "line " << i;
     }
     EXPECT_TRUE(lines.empty());
   }

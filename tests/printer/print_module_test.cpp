@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "tests/support/temp_dir.h"
 #include "toolkit/printer/module_loader.h"

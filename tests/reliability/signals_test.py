@@ -17,6 +17,10 @@ not: there the launcher hands the signal on to the program and waits for it
 (as a shell does with its jobs on a hang-up) before it restores the terminal
 and ends.
 
+Signals that were ignored when a program started (nohup, a script's
+background job) stay ignored: at the sheet maker's prompt, and while the
+command-line form writes its file.
+
 Run: PT_PTSHEET=... PT_PTLAUNCH=... PT_DEMO_DIR=... python3 signals_test.py
 """
 
@@ -195,7 +199,7 @@ class Screen:
 class Terminal:
     """A program on a pseudo-terminal of its own, as its session leader."""
 
-    def __init__(self, argv, cwd, rows=25, cols=80):
+    def __init__(self, argv, cwd, rows=25, cols=80, ignored=()):
         self.master, self.slave = os.openpty()
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
         self.settings_before = termios.tcgetattr(self.slave)
@@ -209,6 +213,8 @@ class Terminal:
             os.setsid()
             fcntl.ioctl(0, termios.TIOCSCTTY, 0)
             resource.setrlimit(resource.RLIMIT_CORE, (0, 0))  # no core files from the crashes
+            for sig in ignored:  # as nohup or a script's background job starts it
+                signal.signal(sig, signal.SIG_IGN)
 
         self.proc = subprocess.Popen(argv, cwd=cwd, env=env, stdin=self.slave, stdout=self.slave,
                                      stderr=self.slave, preexec_fn=child_setup, close_fds=True)
@@ -551,6 +557,90 @@ class SignalsRestoreTheTerminal(unittest.TestCase):
         os.kill(launcher, signal.SIGTERM)
         t.wait_for("LAUNCHER-ENDED-143")
         self.assertGone(child, "the started program outlived the launcher")
+
+
+class IgnoredSignalsStayIgnored(unittest.TestCase):
+    """A program started with nohup (SIGHUP ignored) or as a script's
+    background job (SIGINT and SIGQUIT ignored) must not be ended by them."""
+
+    IGNORED = (signal.SIGHUP, signal.SIGINT, signal.SIGQUIT)
+
+    def setUp(self):
+        self.folder = league_folder()
+        self.addCleanup(shutil.rmtree, self.folder, ignore_errors=True)
+
+    def test_sheet_maker_at_the_league_prompt(self):
+        t = Terminal([PTSHEET], self.folder, ignored=self.IGNORED)
+        self.addCleanup(t.close)
+        t.wait_for("PRESS RETURN TO START")
+        t.send(b"\r")
+        t.wait_for("FILENAME:")
+        for sig in self.IGNORED:
+            os.kill(t.proc.pid, sig)
+        t.settle(0.5)
+        self.assertIsNone(t.proc.poll(), "an ignored signal ended the program")
+        os.kill(t.proc.pid, signal.SIGTERM)  # one that is not ignored still ends it
+        self.assertEqual(t.wait_exit(), -signal.SIGTERM)
+        self.assertEqual(termios.tcgetattr(t.slave), t.settings_before)
+
+    def blocked_command(self, ignored):
+        """The command-line form writing a night's sheets into a FIFO that is
+        not read: it waits in its write, its handlers installed. The FIFO's
+        reading end is returned with the process."""
+        with open(os.path.join(self.folder, "NIGHT.csv"), "w") as f:
+            f.write("PIN PALS,SPLIT DECISION,1\n" * 200)  # far more than a pipe holds
+        fifo = os.path.join(self.folder, "NIGHT.CAP")
+        if os.path.lexists(fifo):
+            os.unlink(fifo)
+        os.mkfifo(fifo)
+        reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+        self.addCleanup(os.close, reader)
+
+        def child_setup():
+            resource.setrlimit(resource.RLIMIT_CORE, (0, 0))  # SIGQUIT makes none
+            for sig in ignored:
+                signal.signal(sig, signal.SIG_IGN)
+
+        proc = subprocess.Popen(
+            [PTSHEET, "--league", "DEMO", "--schedule", "NIGHT.csv", "--output", "NIGHT.CAP"],
+            cwd=self.folder, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=subprocess.PIPE, preexec_fn=child_setup)
+        self.addCleanup(lambda: proc.poll() is None and (proc.kill(), proc.wait()))
+        deadline = time.monotonic() + TIMEOUT
+        while time.monotonic() < deadline:  # until the pipe is full and the write waits
+            with open(f"/proc/{proc.pid}/wchan") as f:
+                if "pipe_write" in f.read():
+                    break
+            time.sleep(0.02)
+        else:
+            self.fail("the command never waited in its write")
+        return proc, reader
+
+    def drain(self, proc, reader):
+        data = bytearray()
+        os.set_blocking(reader, True)
+        while True:
+            chunk = os.read(reader, 65536)
+            if not chunk:
+                return bytes(data)
+            data += chunk
+
+    def test_the_command_line_form_while_it_writes(self):
+        for sig in self.IGNORED:
+            with self.subTest(signal.Signals(sig).name, ignored=True):
+                proc, reader = self.blocked_command(self.IGNORED)
+                os.kill(proc.pid, sig)
+                time.sleep(0.3)
+                self.assertIsNone(proc.poll(), "an ignored signal ended the run")
+                sheets = self.drain(proc, reader)
+                self.assertEqual(proc.wait(TIMEOUT), 0, proc.stderr.read())
+                self.assertEqual(sheets.count(b"PIN PALS"), 200, "every sheet was written")
+                proc.stderr.close()
+            with self.subTest(signal.Signals(sig).name, ignored=False):
+                proc, reader = self.blocked_command(())
+                os.kill(proc.pid, sig)
+                self.assertEqual(proc.wait(TIMEOUT), -sig, "a signal not ignored ends the run")
+                proc.stderr.close()
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -30,13 +31,16 @@ class NoCommands : public CommandRunner {
   int run(const std::string&) override { return 0; }
 };
 
-// A printer whose jobs keep what they were sent. fail_write_at: the n-th
+// A printer whose jobs keep what they were sent, and what each line is to
+// the pages (the role of line n at roles[n]; Body where it was not told).
+// fail_write_at: the n-th
 // write of a job (counted from 1) fails with fail_code and delivers nothing.
 class RecordingPrinter : public Printer {
  public:
   struct Job {
     std::string bytes;
     bool closed = false;
+    std::vector<pdf::LineRole> roles;
   };
 
   int open_code = 0;  // nonzero: every open fails with it
@@ -59,6 +63,13 @@ class RecordingPrinter : public Printer {
       if (++writes_ == printer_.fail_write_at) return printer_.fail_code;
       printer_.jobs[job_].bytes.append(bytes);
       return 0;
+    }
+    void mark_line(pdf::LineRole role) override {
+      Job& job = printer_.jobs[job_];
+      const auto line =
+          static_cast<std::size_t>(std::count(job.bytes.begin(), job.bytes.end(), '\n'));
+      job.roles.resize(line + 1, pdf::LineRole::Body);
+      job.roles[line] = role;
     }
     int close() override {
       printer_.jobs[job_].closed = true;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sheet/core/page_marks.h"
 #include "sheet/core/sheet_text.h"
 #include "sheet_fixture.h"
 #include "toolkit/console/state_loop.h"
@@ -83,6 +84,33 @@ TEST(WriteMatchSheets, ThePrinterGetsOneFormFeedAtTheEnd) {
     EXPECT_EQ(printer.jobs[0].bytes, file_bytes + (eject ? "\f" : ""));
     EXPECT_FALSE(h.con.trap_is_on(1)) << "the pause key is off after the run";
   }
+}
+
+// A printer that is sent pages learns which lines a sheet repeats at the top
+// of each page it goes on to; its bytes are the file's all the same.
+TEST(WriteMatchSheets, ThePrinterIsToldTheLinesASheetRepeatsOnItsPages) {
+  RecordingPrinter printer;
+  SheetHarness h("", &printer);
+  h.p.LoadedLeague =
+      MakeLeague("PRINTED", {"HOME", "AWAY"},
+                 {{"AA", "", "HOME", "150"}, {"AB", "", "HOME", "151"}, {"BB", "", "AWAY", "140"}});
+  Match(h.p, "HOME", "3", "AWAY");
+  OpenOutput(h, OutputKind::Printer, "LPT1:");
+  h.p.Match.options.eject_page = false;
+  EXPECT_EQ(WriteMatchSheets(h.p), SheetState::ExitMenu);
+  ASSERT_EQ(printer.jobs.size(), 1u);
+  EXPECT_EQ(printer.jobs[0].bytes, SheetRunText(h.p.LoadedLeague, h.p.Match));
+
+  struct Roles : SheetSink {
+    void line(SheetPart part, std::string_view) override { of.push_back(RoleOnPages(part)); }
+    std::vector<pdf::LineRole> of;
+  } expected;
+  MakeMatchSheets(h.p.LoadedLeague, h.p.Match, expected);
+  ASSERT_NE(std::count(expected.of.begin(), expected.of.end(), pdf::LineRole::RunningHead), 0);
+  ASSERT_NE(std::count(expected.of.begin(), expected.of.end(), pdf::LineRole::Separator), 0);
+  std::vector<pdf::LineRole> got = printer.jobs[0].roles;
+  got.resize(expected.of.size(), pdf::LineRole::Body);
+  EXPECT_EQ(got, expected.of);
 }
 
 // The file and the printer get the league's control bytes as blanks; the

@@ -12,14 +12,15 @@
 namespace pt::terminal {
 namespace {
 
-// Feeds the bytes one by one and, where the input pauses ('|'), tells the
-// filter that nothing follows; the keys that came out, in order.
+// Feeds the bytes one by one and, where the input pauses ('|') inside a
+// sequence, tells the filter that nothing follows, as the backend does; the
+// keys that came out, in order.
 std::vector<std::string> Keys(EscapeFilter& filter, const std::string& bytes) {
   std::vector<std::string> keys;
   for (const char c : bytes) {
     std::optional<std::string> key;
     if (c == '|') {
-      if (filter.escape_pending()) key = filter.nothing_follows();
+      if (filter.sequence_pending()) key = filter.nothing_follows();
     } else {
       key = filter.feed({false, static_cast<unsigned char>(c)});
     }
@@ -28,13 +29,25 @@ std::vector<std::string> Keys(EscapeFilter& filter, const std::string& bytes) {
   return keys;
 }
 
+using V = std::vector<std::string>;
+struct FilterCase {
+  const char* what;
+  std::string bytes;
+  V keys;
+};
+
+// Each case through a filter of its own: the keys, and no paste left open.
+void ExpectKeys(const std::vector<FilterCase>& cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EscapeFilter filter;
+    EXPECT_EQ(Keys(filter, c.bytes), c.keys);
+    EXPECT_FALSE(filter.pasting());
+  }
+}
+
 TEST(EscapeFilter, UnknownSequencesAreDroppedWhole) {
-  using V = std::vector<std::string>;
-  const struct {
-    const char* what;
-    std::string bytes;
-    V keys;
-  } cases[] = {
+  ExpectKeys({
       {"a bare ESC", "\x1B|", V{keys::kEsc}},
       {"ESC between letters", "A\x1B|B", V{"A", keys::kEsc, "B"}},
       {"a pasted erase-screen", "\x1B[2JA|", V{"A"}},
@@ -45,6 +58,17 @@ TEST(EscapeFilter, UnknownSequencesAreDroppedWhole) {
       {"an OSC ended by BEL", "\x1B]0;TITLE\aQ", V{"Q"}},
       {"an OSC ended by ST", "\x1B]8;;X\x1B\\Q", V{"Q"}},
       {"a DCS", "\x1BPq#0;2;0\x1B\\R", V{"R"}},
+      // APC, PM and SOS strings: to ST (or BEL), whatever they hold.
+      {"an APC", "\x1B_Gi=1;AAAA\x1B\\S", V{"S"}},
+      {"an APC ended by BEL", "\x1B_ABC\aS", V{"S"}},
+      {"a PM", "\x1B^private 1 2 3\x1B\\T", V{"T"}},
+      {"an SOS", "\x1BXstart\rline\x1B\\U", V{"U"}},
+      {"an SOS holding ESC and other bytes", "\x1BXa\x1B[Ab\x1BOq\x1B\\U", V{"U"}},
+      // A pause ends any sequence: Alt+Shift+X (ESC X) opens a string that
+      // typing never ends, and the keys after it must count.
+      {"an SOS cut by a pause", "\x1BXAB|CD", V{"C", "D"}},
+      {"a CSI cut by a pause", "\x1B[1;|A", V{"A"}},
+      {"an SS3 cut by a pause", "\x1BO|q", V{"q"}},
       {"Alt+key", "\x1BxA", V{"A"}},
       {"Alt+ESC, then nothing", "\x1B\x1B|", V{keys::kEsc}},
       {"bracketed paste is typed", "\x1B[200~DEMO\r\x1B[201~|",
@@ -53,13 +77,21 @@ TEST(EscapeFilter, UnknownSequencesAreDroppedWhole) {
        "\x1B[\x01"
        "A",
        V{"A"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    EscapeFilter filter;
-    EXPECT_EQ(Keys(filter, c.bytes), c.keys);
-    EXPECT_FALSE(filter.pasting());
-  }
+  });
+}
+
+// The keypad in application mode: ESC O and a final byte is the key it types,
+// so a lane typed on the keypad is the lane typed on the main keys.
+TEST(EscapeFilter, TheKeypadTypesItsKeys) {
+  ExpectKeys({
+      {"the digits", "\x1BOp\x1BOq\x1BOr\x1BOs\x1BOt\x1BOu\x1BOv\x1BOw\x1BOx\x1BOy",
+       V{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
+      {"plus, minus, point", "\x1BOk\x1BOm\x1BOn", V{"+", "-", "."}},
+      {"ENTER", "1\x1BOM", V{"1", keys::kEnter}},
+      {"between typed keys", "A\x1BOqB", V{"A", "1", "B"}},
+      {"a modified key is dropped whole", "\x1BO5qZ\x1BO2PZ", V{"Z", "Z"}},
+      {"an SS3 that is no keypad key", "\x1BOz1", V{"1"}},
+  });
 }
 
 TEST(EscapeFilter, AKeyCodeEndsASequence) {

@@ -18,6 +18,7 @@
 
 #include "console_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/unprivileged.h"
 #include "toolkit/console/console.h"
 
 namespace pt {
@@ -126,6 +127,59 @@ TEST(SheetFile, ALinkIsFollowedAndADeviceWrittenInPlace) {
   EXPECT_EQ(WriteRun("PIPE.CAP", true).codes, std::vector<int>{68}) << "no reader: no wait";
   EXPECT_EQ(Folder(),
             (std::set<std::string>{"FULL.CAP", "NULL.CAP", "OUT.CAP", "PIPE.CAP", "sheets"}));
+}
+
+// A link is followed, link after link, to the file it names, also when that
+// file is not made yet; a relative link names a file of its own folder.
+TEST(SheetFile, ALinkIsFollowedToAFileNotYetMade) {
+  testing::TempDir dir;
+  fs::create_directory("shared");
+  fs::create_symlink("shared/WEEK.CAP", "WEEK.CAP");
+  fs::create_symlink("B.CAP", "A.CAP");
+  fs::create_symlink("shared/C.CAP", "B.CAP");
+  fs::create_symlink("T.CAP", "shared/REL.CAP");
+  fs::create_symlink("shared/REL.CAP", "R.CAP");
+  fs::create_symlink("Y.CAP", "X.CAP");
+  fs::create_symlink("X.CAP", "Y.CAP");
+  const struct {
+    const char* name;
+    std::vector<int> codes;
+    const char* written;  // where the sheet lands
+  } cases[] = {
+      {"WEEK.CAP", {}, "shared/WEEK.CAP"},
+      {"A.CAP", {}, "shared/C.CAP"},
+      {"R.CAP", {}, "shared/T.CAP"},
+      {"X.CAP", {76}, nullptr},  // links in a ring
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(WriteRun(c.name, true).codes, c.codes);
+    EXPECT_TRUE(fs::is_symlink(c.name)) << "the link stays a link";
+    if (c.written) {
+      EXPECT_EQ(Contents(c.written), "NEW SHEET\r\n");
+    }
+  }
+  EXPECT_EQ(Folder("shared"), (std::set<std::string>{"C.CAP", "REL.CAP", "T.CAP", "WEEK.CAP"}));
+}
+
+// A file the user may not write is refused with 75, by its name or through
+// a link, and keeps what it held.
+TEST(SheetFile, AReadOnlyFileIsRefused) {
+  testing::TempDir dir;
+  std::ofstream("OUT.CAP", std::ios::binary) << "LAST WEEK\r\n";
+  fs::permissions("OUT.CAP", fs::perms(0444));
+  fs::create_symlink("OUT.CAP", "LINK.CAP");
+  fs::permissions(".", fs::perms(0777));
+  for (const char* name : {"OUT.CAP", "LINK.CAP"}) {
+    SCOPED_TRACE(name);
+    const int status = pt::testing::RunUnprivileged([&] {
+      const std::vector<int> codes = WriteRun(name, true).codes;
+      return codes == std::vector<int>{75} ? 0 : codes.empty() ? 1 : 2;
+    });
+    EXPECT_EQ(status, 0) << "1: replaced, 2: another failure";
+    EXPECT_EQ(Contents("OUT.CAP"), "LAST WEEK\r\n");
+    EXPECT_EQ(Folder(), (std::set<std::string>{"LINK.CAP", "OUT.CAP"}));
+  }
 }
 
 }  // namespace

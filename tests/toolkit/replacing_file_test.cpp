@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/unprivileged.h"
 #include "toolkit/text/unfinished_file.h"
 
 namespace pt {
@@ -149,6 +151,106 @@ TEST(ReplacingFile, ASignalEndsTheProgramAndRemovesTheTemporaryFile) {
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
   EXPECT_EQ(Contents("OUT.TXT"), "OLD");
   EXPECT_EQ(Folder(), std::set<std::string>{"OUT.TXT"});
+}
+
+// Under nohup (SIGHUP ignored) or as a script's background job (SIGINT
+// ignored) the signal does not end the run; one that is not ignored does.
+TEST(ReplacingFile, AnIgnoredSignalStaysIgnoredWhileTheFileIsWritten) {
+  const struct {
+    int sig;
+    bool ignored;
+    const char* after;
+  } cases[] = {
+      {SIGHUP, true, "NEW"}, {SIGINT, true, "NEW"}, {SIGHUP, false, "OLD"}, {SIGINT, false, "OLD"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.sig << (c.ignored ? " ignored" : ""));
+    testing::TempDir dir;
+    std::ofstream("OUT.TXT", std::ios::binary) << "OLD";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      signal(c.sig, c.ignored ? SIG_IGN : SIG_DFL);
+      const unfinished_file::RemovedBySignals signals;
+      int code = 0;
+      std::optional<ReplacingFile> file = ReplacingFile::open_name("OUT.TXT", code);
+      if (!file || file->write("NEW") != 0) _exit(1);
+      kill(getpid(), c.sig);
+      _exit(file->commit() == 0 ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (c.ignored)
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    else
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << status;
+    EXPECT_EQ(Contents("OUT.TXT"), c.after);
+    EXPECT_EQ(Folder(), std::set<std::string>{"OUT.TXT"});
+  }
+}
+
+// The name stands for a new file after a commit, so another hard link of the
+// old one keeps last week's bytes; where the folder takes no new file the
+// file itself is rewritten, and every link of it shows the new bytes.
+TEST(ReplacingFile, HardLinksOfTheTarget) {
+  namespace fs = std::filesystem;
+  const struct {
+    fs::perms folder;
+    const char* link_after;
+  } cases[] = {{fs::perms(0777), "LAST WEEK, LONGER"}, {fs::perms(0555), "NEW"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.folder));
+    testing::TempDir dir;
+    std::ofstream("OUT.TXT", std::ios::binary) << "LAST WEEK, LONGER";
+    fs::permissions("OUT.TXT", fs::perms(0666));
+    fs::create_hard_link("OUT.TXT", "LINK.TXT");
+    fs::permissions(".", c.folder);
+    const int status = pt::testing::RunUnprivileged([] {
+      int code = 0;
+      std::optional<ReplacingFile> file = ReplacingFile::open_name("OUT.TXT", code);
+      if (!file) return 10 + code % 100;
+      if (file->write("NEW") != 0) return 2;
+      return file->commit() == 0 ? 0 : 3;
+    });
+    fs::permissions(".", fs::perms::owner_all);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Contents("OUT.TXT"), "NEW");
+    EXPECT_EQ(Contents("LINK.TXT"), c.link_after);
+    EXPECT_EQ(Folder(), (std::set<std::string>{"LINK.TXT", "OUT.TXT"}));
+  }
+}
+
+// In a folder that takes no new file the bytes wait in a spool: a run that
+// fails or is abandoned leaves every byte of the target as it was.
+TEST(ReplacingFile, ASpooledRunThatFailsLeavesTheTargetWhole) {
+  namespace fs = std::filesystem;
+  for (const bool abandoned : {false, true}) {
+    SCOPED_TRACE(abandoned ? "abandoned" : "size limit");
+    testing::TempDir dir;
+    std::ofstream("OUT.TXT", std::ios::binary) << "LAST WEEK";
+    fs::permissions("OUT.TXT", fs::perms(0666));
+    fs::permissions(".", fs::perms(0555));
+    const int status = pt::testing::RunUnprivileged([&] {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{8192, 8192};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 9;
+      int code = 0;
+      std::optional<ReplacingFile> file = ReplacingFile::open_name("OUT.TXT", code);
+      if (!file) return 10;
+      if (!file->spooled()) return 11;
+      if (abandoned) {
+        if (file->write("NEW") != 0) return 12;
+        file->abandon();
+        return 0;
+      }
+      // Past the limit: the spool's write fails as on a full disk.
+      const int failed = file->write(std::string(100000, 'N'));
+      return failed == 61 ? 0 : 13;
+    });
+    fs::permissions(".", fs::perms::owner_all);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Contents("OUT.TXT"), "LAST WEEK");
+    EXPECT_EQ(Folder(), std::set<std::string>{"OUT.TXT"});
+  }
 }
 
 TEST(ReplacingFile, TheSignalGuardPutsTheHandlersBack) {

@@ -63,6 +63,12 @@ TEST(KeyDecoder, MapsKeysToTheirKeyTexts) {
       {code(k.page_down), keys::extended(81)},
       {code(k.insert), keys::extended(82)},
       {code(k.del), keys::extended(83)},
+      // The keypad's corners where a terminal sends them for the keys they
+      // are beside, never the arrows next to them.
+      {code(k.a1), keys::extended(71)},
+      {code(k.a3), keys::extended(73)},
+      {code(k.c1), keys::extended(79)},
+      {code(k.c3), keys::extended(81)},
       // Typed letters outside ASCII become their code page byte.
       {typed(U'é'), "\x82"},
       {typed(U'ß'), "\xE1"},
@@ -84,10 +90,27 @@ TEST(KeyDecoder, FunctionKeysCarryScanCodes59To68) {
   }
 }
 
+// Application mode's keypad: each final byte after ESC O types what the same
+// key types in numeric mode; other SS3 finals (the arrows, F1) are no keypad.
+TEST(KeyDecoder, KeypadFinalBytesTypeTheirKeys) {
+  const std::vector<std::pair<char, std::string>> cases = {
+      {'p', "0"}, {'q', "1"}, {'r', "2"}, {'s', "3"}, {'t', "4"}, {'u', "5"},
+      {'v', "6"}, {'w', "7"}, {'x', "8"}, {'y', "9"}, {'k', "+"}, {'m', "-"},
+      {'n', "."}, {'l', ","}, {'j', "*"}, {'o', "/"}, {'X', "="}, {'M', keys::kEnter},
+  };
+  for (const auto& [final_byte, text] : cases)
+    EXPECT_EQ(show(keypad_key(static_cast<unsigned char>(final_byte))), show(text))
+        << "ESC O " << final_byte;
+  EXPECT_EQ(keypad_finals().size(), cases.size());
+  for (char other : {'A', 'B', 'P', 'H', 'z', 'a'})
+    EXPECT_EQ(show(keypad_key(static_cast<unsigned char>(other))), "(none)") << other;
+}
+
 TEST(KeyDecoder, IgnoresKeysTheProgramsDoNotKnow) {
   const auto& k = curses_key_codes();
   const std::vector<RawKey> ignored = {
       code(k.resize),  // a window change is handled by the backend, never a key
+      code(k.b2),      // the keypad's centre without Num Lock moves nothing
       code(k.f11),    code(k.tab_back), typed(1), typed(0),  // Ctrl-A, NUL
       typed(U'♪'),                  // CP437 13: would read as ENTER if taken
       typed(U'☺'),    typed(U'⌂'),  // the glyphs of codes 1 and 127

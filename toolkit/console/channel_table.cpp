@@ -132,6 +132,10 @@ void ChannelTable::begin_page(int channel) {
   if (is_open(channel) && slots_[channel]->output) slots_[channel]->output->begin_page();
 }
 
+void ChannelTable::mark_line(int channel, pdf::LineRole role) {
+  if (is_open(channel) && slots_[channel]->output) slots_[channel]->output->mark_line(role);
+}
+
 void ChannelTable::finish_all() {
   for (auto& ch : slots_) {
     if (ch && ch->output) ch->output->finish();

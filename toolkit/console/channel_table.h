@@ -62,6 +62,7 @@ class ChannelTable {
   std::optional<Failure> write_spaces(Chan ch, int count);
   // A hint to an output device with pages; nothing is written, nothing fails.
   void begin_page(int channel);
+  void mark_line(int channel, pdf::LineRole role);
 
   // The program's end: each output channel hands over what it can, unreported.
   void finish_all();

@@ -99,6 +99,10 @@ class Console {
   // The next line written to the channel begins a page on a device that has
   // pages (the printer's PDF form); other devices ignore it. Takes no step.
   void begin_page(int channel) { channels_.begin_page(channel); }
+  // What the next line written to the channel is to those pages (a running
+  // head repeated on each page its section goes on to, a separator). Takes
+  // no step.
+  void mark_line(int channel, pdf::LineRole role) { channels_.mark_line(channel, role); }
   // What the device of the last failed close said about it (UTF-8), once; "".
   std::string take_device_note() { return std::exchange(device_note_, std::string()); }
   // On failure the target keeps its value.

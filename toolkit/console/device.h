@@ -37,6 +37,8 @@ class OutputDevice {
   virtual int column() const = 0;
   // The next line begins a page, where the device has pages; others ignore it.
   virtual void begin_page() {}
+  // What the next line is to those pages (see pdf::LineRole); others ignore it.
+  virtual void mark_line(pdf::LineRole) {}
   // Hands over what was written (the channel's close).
   virtual int close() = 0;
   // The close of an output left unfinished by a failure: a device that can

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/pdf/text_line.h"
 #include "toolkit/text/error_codes.h"
 
 namespace pt {
@@ -21,6 +22,9 @@ class PrinterJob {
   // The next line begins a new page, on a printer that is sent pages rather
   // than a stream of bytes; the bytes themselves do not change.
   virtual void begin_page() {}
+  // What the next line is to the pages there (a running head, a separator);
+  // the bytes do not change.
+  virtual void mark_line(pdf::LineRole) {}
   virtual int close() = 0;
   // Asked again and again while a close waits for its job to print; true
   // ends the wait (a key, a signal) and the job is withdrawn.

@@ -26,6 +26,10 @@ class PrinterOutput : public StreamOutput {
     if (job_) job_->begin_page();
   }
 
+  void mark_line(pdf::LineRole role) override {
+    if (job_) job_->mark_line(role);
+  }
+
   int hand_over() override {
     const int code = job_->close_or_stop(stop_wanted_);
     note_ = job_->note();

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "toolkit/text/cp437.h"
 
@@ -103,6 +105,38 @@ Grid GridOf(PangoContext* context, const PageLayout& layout) {
   return grid;
 }
 
+// Sets lines on the page at their rows, each in the grid's size or, longer
+// than the columns, in the size that makes it as wide as they are.
+class LineSetter {
+ public:
+  LineSetter(cairo_t* cr, PangoContext* context, const PageLayout& layout, const Grid& grid)
+      : cr_(cr), layout_(layout), grid_(grid), text_(pango_layout_new(context)) {}
+
+  void set(const std::string& cp437, int row) {
+    if (cp437.empty()) return;
+    const std::size_t glyphs = cp437.size();
+    const std::size_t columns = static_cast<std::size_t>(std::max(1, layout_.columns));
+    const double size =
+        glyphs > columns ? grid_.font_size * double(columns) / double(glyphs) : grid_.font_size;
+    if (size != size_) {
+      const FontDescription font = FontOfSize(layout_.font, size);
+      pango_layout_set_font_description(text_.get(), font.get());
+      size_ = size;
+    }
+    const std::string utf8 = cp437_to_utf8(cp437);
+    pango_layout_set_text(text_.get(), utf8.data(), static_cast<int>(utf8.size()));
+    cairo_move_to(cr_, layout_.margin, layout_.margin + grid_.ascent + row * grid_.pitch);
+    pango_cairo_show_layout_line(cr_, pango_layout_get_line_readonly(text_.get(), 0));
+  }
+
+ private:
+  cairo_t* cr_;
+  const PageLayout& layout_;
+  const Grid& grid_;
+  const OwnedObject<PangoLayout> text_;
+  double size_ = 0;  // of the layout's font; none yet
+};
+
 }  // namespace
 
 PdfResult WritePdf(std::span<const TextLine> lines, const PageLayout& layout) {
@@ -123,25 +157,32 @@ PdfResult WritePdf(std::span<const TextLine> lines, const PageLayout& layout) {
     return result;
   }
   const Grid grid = GridOf(context.get(), layout);
-  const FontDescription font = FontOfSize(layout.font, grid.font_size);
-  const OwnedObject<PangoLayout> text(pango_layout_new(context.get()));
-  pango_layout_set_font_description(text.get(), font.get());
+  LineSetter setter(cr.get(), context.get(), layout, grid);
   cairo_set_source_rgb(cr.get(), 0, 0, 0);
 
-  int row = 0;  // lines on the current page
+  // The running heads of the section so far, and whether the last line was one.
+  std::vector<const TextLine*> heads;
+  bool in_heads = false;
+  int row = 0;               // lines on the current page
+  bool under_heads = false;  // the page goes on with a section: nothing set below its heads yet
   for (const TextLine& line : lines) {
+    if (line.starts_page) heads.clear();
     if (row == grid.lines_per_page || (line.starts_page && row > 0)) {
       cairo_show_page(cr.get());
       ++result.pages;
       row = 0;
+      under_heads = !line.starts_page;
+      // The heads leave the page room for a line of the section at least.
+      if (under_heads && heads.size() < static_cast<std::size_t>(grid.lines_per_page))
+        for (const TextLine* head : heads) setter.set(head->text, row++);
     }
-    if (!line.text.empty()) {
-      const std::string utf8 = cp437_to_utf8(line.text);
-      pango_layout_set_text(text.get(), utf8.data(), static_cast<int>(utf8.size()));
-      cairo_move_to(cr.get(), layout.margin, layout.margin + grid.ascent + row * grid.pitch);
-      pango_cairo_show_layout_line(cr.get(), pango_layout_get_line_readonly(text.get(), 0));
+    if (std::exchange(under_heads, false) && line.role == LineRole::Separator) continue;
+    if (line.role == LineRole::RunningHead) {
+      if (!in_heads) heads.clear();
+      heads.push_back(&line);
     }
-    ++row;
+    in_heads = line.role == LineRole::RunningHead;
+    setter.set(line.text, row++);
   }
   cairo_show_page(cr.get());
   ++result.pages;

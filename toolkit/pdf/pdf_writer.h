@@ -2,20 +2,17 @@
 // the columns across the printable width, each line directly under the one
 // before so that box lines of neighbouring rows meet. The text stays text:
 // each glyph is the Unicode character of its byte, selectable and
-// extractable, with the font embedded.
+// extractable, with the font embedded. A line longer than the columns is set
+// in a smaller size so that it fits the width, never cut.
 #pragma once
 
 #include <span>
 #include <string>
 
 #include "toolkit/pdf/page_layout.h"
+#include "toolkit/pdf/text_line.h"
 
 namespace pt::pdf {
-
-struct TextLine {
-  std::string text;          // CP437 bytes, without a line end
-  bool starts_page = false;  // begins a new page, unless the page holds nothing yet
-};
 
 struct PdfResult {
   std::string bytes;  // the document; empty on failure
@@ -28,7 +25,8 @@ struct PdfResult {
 };
 
 // A page holds as many lines as fit between the margins; a longer text goes
-// on over the next pages. No lines make one empty page. Fails when the font
+// on over the next pages, each of them first repeating its section's running
+// heads (see LineRole). No lines make one empty page. Fails when the font
 // is not installed (fontconfig would draw another, with other widths) or
 // cairo cannot make the document.
 PdfResult WritePdf(std::span<const TextLine> lines, const PageLayout& layout);

@@ -43,6 +43,7 @@ class CupsJob : public PrinterJob {
   }
 
   void begin_page() override { lines_.begin_page(); }
+  void mark_line(pdf::LineRole role) override { lines_.mark_line(role); }
 
   int close() override { return hand_over(true, {}); }
   int close_or_stop(const StopWanted& stop_wanted) override { return hand_over(true, stop_wanted); }

@@ -24,13 +24,15 @@ void RunLines::write(std::string_view bytes) {
 }
 
 void RunLines::end_line() {
-  lines_.push_back({std::move(current_), std::exchange(page_pending_, false)});
+  lines_.push_back({std::move(current_), std::exchange(page_pending_, false),
+                    std::exchange(role_pending_, pdf::LineRole::Body)});
   current_.clear();
 }
 
 std::vector<pdf::TextLine> RunLines::take() {
   if (!current_.empty()) end_line();
   page_pending_ = false;
+  role_pending_ = pdf::LineRole::Body;
   written_ = false;
   return std::exchange(lines_, {});
 }

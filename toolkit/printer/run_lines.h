@@ -17,6 +17,8 @@ class RunLines {
   void write(std::string_view bytes);
   // The next line begins a page.
   void begin_page() { page_pending_ = true; }
+  // What the next line is to the pages.
+  void mark_line(pdf::LineRole role) { role_pending_ = role; }
   // No byte was written.
   bool empty() const { return !written_; }
   // Every line; a last one without its line end counts too.
@@ -28,6 +30,7 @@ class RunLines {
   std::vector<pdf::TextLine> lines_;
   std::string current_;
   bool page_pending_ = false;
+  pdf::LineRole role_pending_ = pdf::LineRole::Body;
   bool written_ = false;
 };
 

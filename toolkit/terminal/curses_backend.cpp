@@ -33,6 +33,9 @@ constexpr auto kPollInterval = std::chrono::milliseconds(3);
 // A terminal that has hung up reports input that is never there; a wait on it
 // must not turn into a spin.
 constexpr int kHungUpPauseMs = 10;
+// How long curses waits for the rest of a key's sequence after ESC, and the
+// longest gap inside a sequence.
+constexpr int kEscDelayMs = 25;
 constexpr const char* kTooSmall = "Please enlarge the terminal to at least 80 x 24";
 
 // How one attribute byte is drawn, worked out once.
@@ -133,6 +136,16 @@ void bind_extra_keys() {
     if (key_defined(key.sequence) == 0) define_key(key.sequence, key.code);
 }
 
+// The keypad's application-mode keys reach the escape filter as bytes, which
+// reads them as the digits and signs they are. Left bound, some would come as
+// corner codes (xterm's ESC O w is KEY_A1) and others as nameless codes.
+void unbind_keypad_keys() {
+  for (const char final_byte : keypad_finals()) {
+    const std::string sequence{'\033', 'O', final_byte};
+    if (key_defined(sequence.c_str()) > 0) define_key(sequence.c_str(), 0);
+  }
+}
+
 bool has_capability(const char* name) {
   const char* cap = tigetstr(name);
   return cap != nullptr && cap != reinterpret_cast<char*>(-1) && *cap != '\0';
@@ -212,7 +225,8 @@ CursesBackend::CursesBackend() : s_(std::make_unique<State>()) {
     s_->escapes = EscapeFilter(sgr ? MouseReport::Sgr : MouseReport::X10);
   }
   bind_extra_keys();
-  set_escdelay(25);
+  unbind_keypad_keys();
+  set_escdelay(kEscDelayMs);
   typeahead(-1);  // a pending key must not cut a screen update short
   // No use_default_colors: the DOS screen is white on black whatever the
   // terminal's own colours are.
@@ -244,13 +258,15 @@ std::optional<std::string> CursesBackend::next_key(int wait_ms) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(wait_ms);
   for (;;) {
     // The bytes of a sequence arrive together (curses has waited its ESC
-    // delay for them): after an ESC, only what is there already counts.
+    // delay for them): after an ESC, only what is there already counts;
+    // inside a sequence, what comes within the ESC delay. A pause ends it.
     const bool after_escape = s_->escapes.escape_pending();
-    wtimeout(stdscr, after_escape ? 0 : wait_ms);
+    const bool in_sequence = s_->escapes.sequence_pending();
+    wtimeout(stdscr, after_escape ? 0 : in_sequence ? kEscDelayMs : wait_ms);
     wint_t ch = 0;
     const int rc = wget_wch(stdscr, &ch);
     if (rc == ERR) {
-      if (!after_escape) return std::nullopt;
+      if (!in_sequence) return std::nullopt;
       if (auto key = s_->escapes.nothing_follows()) return key;
       continue;
     }

@@ -73,7 +73,14 @@ std::optional<std::string> EscapeFilter::feed(RawKey raw) {
       }
       return std::nullopt;
     case State::Ss3:
+      // Parameters (a modifier, as in ESC O 5 P) go with the sequence; a
+      // modified key is dropped, a plain one may be the keypad's.
+      if (c >= 0x20 && c <= 0x3F && sequence_.size() < kLongest) {
+        sequence_.push_back(static_cast<char>(c));
+        return std::nullopt;
+      }
       state_ = State::Ground;
+      if (sequence_.empty()) return keypad_key(c);
       return std::nullopt;
     case State::String:
       if (c == kBell) {

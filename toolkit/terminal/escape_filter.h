@@ -4,7 +4,8 @@
 // as keys, the ESC would back out of the screen and the bytes would land in
 // the next field, so a whole sequence is read and dropped. A bare ESC is a
 // key when nothing follows it at once. Text pasted between the bracketed-paste
-// markers is taken as typed.
+// markers is taken as typed. The numeric keypad's application-mode keys
+// (ESC O q for 1) are the keys they type.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +31,11 @@ class EscapeFilter {
   // True after an ESC that may begin a sequence: the caller looks whether
   // more input is there at once, and calls nothing_follows() when not.
   bool escape_pending() const { return state_ == State::Escape; }
+  // True inside any sequence. Its bytes come in one burst; when the input
+  // pauses inside one (Alt+Shift+X sends ESC X, which opens a string that
+  // no typing ends), the caller calls nothing_follows() and the keys after
+  // the pause are keys.
+  bool sequence_pending() const { return state_ != State::Ground; }
   // The ESC was a key after all; a sequence cut short is dropped.
   std::optional<std::string> nothing_follows();
   bool pasting() const { return pasting_; }
@@ -43,7 +49,7 @@ class EscapeFilter {
 
   MouseReport mouse_;
   State state_ = State::Ground;
-  std::string sequence_;          // the bytes of a control sequence after ESC [
+  std::string sequence_;          // the bytes of a sequence after ESC [ or ESC O
   int mouse_bytes_ = 0;           // left of an X10 mouse report
   std::size_t string_bytes_ = 0;  // of an OSC or DCS string so far
   bool pasting_ = false;

@@ -17,6 +17,9 @@ struct KeyEntry {
 
 // Curses key code -> key text. The keypad's corner keys (A1, A3, C1, C3) and
 // the vt220 Find/Select keys are where some terminals send Home/End/PgUp/PgDn.
+// Where a terminal's corner keys are its application-mode digits (ESC O w is
+// A1 for xterm), the backend leaves those sequences unbound, so that they
+// reach keypad_key as the digits they are and these codes mean the corners.
 const std::array<KeyEntry, 26>& key_table() {
   using namespace keys;
   static const std::array<KeyEntry, 26> table = {{
@@ -65,17 +68,59 @@ std::optional<std::string> decode_char(std::uint32_t ch) {
   return std::nullopt;
 }
 
+// Application-mode keypad: the final byte after ESC O, and the key it types.
+struct KeypadEntry {
+  char final_byte;
+  char typed;
+};
+constexpr std::array<KeypadEntry, 18> kKeypad = {{
+    {'p', '0'},
+    {'q', '1'},
+    {'r', '2'},
+    {'s', '3'},
+    {'t', '4'},
+    {'u', '5'},
+    {'v', '6'},
+    {'w', '7'},
+    {'x', '8'},
+    {'y', '9'},
+    {'k', '+'},
+    {'m', '-'},
+    {'n', '.'},
+    {'l', ','},
+    {'j', '*'},
+    {'o', '/'},
+    {'X', '='},
+    {'M', '\r'},
+}};
+
 }  // namespace
+
+std::optional<std::string> keypad_key(std::uint32_t final_byte) {
+  for (const KeypadEntry& entry : kKeypad)
+    if (static_cast<unsigned char>(entry.final_byte) == final_byte)
+      return decode_char(static_cast<unsigned char>(entry.typed));
+  return std::nullopt;
+}
+
+const std::string& keypad_finals() {
+  static const std::string finals = [] {
+    std::string out;
+    for (const KeypadEntry& entry : kKeypad) out += entry.final_byte;
+    return out;
+  }();
+  return finals;
+}
 
 std::optional<std::string> decode_key(RawKey raw) {
   return raw.is_key_code ? decode_code(static_cast<int>(raw.value)) : decode_char(raw.value);
 }
 
 const CursesKeyCodes& curses_key_codes() {
-  static const CursesKeyCodes codes{KEY_F0,   KEY_UP,    KEY_DOWN,      KEY_LEFT,   KEY_RIGHT,
-                                    KEY_HOME, KEY_END,   KEY_PPAGE,     KEY_NPAGE,  KEY_IC,
-                                    KEY_DC,   KEY_ENTER, KEY_BACKSPACE, KEY_RESIZE, KEY_F(11),
-                                    KEY_BTAB, KEY_MOUSE};
+  static const CursesKeyCodes codes{
+      KEY_F0,    KEY_UP, KEY_DOWN, KEY_LEFT,  KEY_RIGHT,     KEY_HOME,   KEY_END,   KEY_PPAGE,
+      KEY_NPAGE, KEY_IC, KEY_DC,   KEY_ENTER, KEY_BACKSPACE, KEY_RESIZE, KEY_F(11), KEY_BTAB,
+      KEY_MOUSE, KEY_A1, KEY_A3,   KEY_B2,    KEY_C1,        KEY_C3};
   return codes;
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "toolkit/text/fd_io.h"
+#include "toolkit/text/ignored_signal.h"
 #include "toolkit/text/unfinished_file.h"
 
 namespace pt::terminal {
@@ -29,6 +30,8 @@ struct Saved {
   volatile sig_atomic_t restored = 0;
   bool armed = false;
   std::array<struct sigaction, kSignals.size()> previous{};
+  // Ignored when the program started (nohup, a background job): left so.
+  std::array<bool, kSignals.size()> ignored{};
   std::terminate_handler previous_terminate = nullptr;
   std::atomic<ChildHook> child_hook{nullptr};
 };
@@ -87,6 +90,8 @@ TerminalGuard::TerminalGuard() {
   saved.have_termios = tcgetattr(saved.fd, &saved.settings) == 0;
   saved.restored = 0;
   saved.reset_length = 0;
+  // Before curses, whose handlers would hide what the program was given.
+  for (std::size_t i = 0; i < kSignals.size(); ++i) saved.ignored[i] = ignored_signal(kSignals[i]);
 }
 
 void TerminalGuard::arm() {
@@ -103,7 +108,8 @@ void TerminalGuard::arm() {
   struct sigaction sa {};
   sa.sa_handler = on_fatal_signal;
   sigfillset(&sa.sa_mask);
-  for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &sa, &saved.previous[i]);
+  for (std::size_t i = 0; i < kSignals.size(); ++i)
+    if (!saved.ignored[i]) sigaction(kSignals[i], &sa, &saved.previous[i]);
   saved.previous_terminate = std::set_terminate(on_terminate);
   saved.armed = true;
 }
@@ -111,7 +117,7 @@ void TerminalGuard::arm() {
 TerminalGuard::~TerminalGuard() {
   if (!saved.armed) return;
   for (std::size_t i = 0; i < kSignals.size(); ++i)
-    sigaction(kSignals[i], &saved.previous[i], nullptr);
+    if (!saved.ignored[i]) sigaction(kSignals[i], &saved.previous[i], nullptr);
   std::set_terminate(saved.previous_terminate);
   saved.armed = false;
 }

@@ -2,6 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +14,7 @@
 
 #include "toolkit/text/ascii_fold.h"
 #include "toolkit/text/error_codes.h"
+#include "toolkit/text/fd_io.h"
 
 namespace pt {
 
@@ -107,17 +111,6 @@ int open_for_output(std::string_view name, int& code) {
 
 namespace {
 
-// The file a link names (the link's own path otherwise).
-std::string followed(const std::string& path) {
-  struct stat link {};
-  if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
-  char* real = realpath(path.c_str(), nullptr);
-  if (real == nullptr) return path;
-  std::string resolved(real);
-  free(real);
-  return resolved;
-}
-
 std::string folder_of(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -127,6 +120,27 @@ std::string folder_of(const std::string& path) {
 std::string base_of(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a link names, link after link, whether it exists or not (the
+// path itself when it is no link): 0, or the failure code.
+constexpr int kMostLinks = 40;  // as the host follows them
+int followed(const std::string& path, std::string& target) {
+  target = path;
+  for (int links = 0; links <= kMostLinks; ++links) {
+    struct stat st {};
+    if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
+    std::string named(PATH_MAX, '\0');
+    const ssize_t n = readlink(target.c_str(), named.data(), named.size());
+    if (n <= 0) return n == 0 ? code::kPathNotFound : code_for_errno(errno);
+    named.resize(static_cast<std::size_t>(n));
+    // A relative link names a file of the link's own folder.
+    const std::string folder = folder_of(target);
+    if (named.front() != '/' && target.find('/') != std::string::npos)
+      named = (folder == "/" ? "" : folder) + "/" + named;
+    target = std::move(named);
+  }
+  return code_for_errno(ELOOP);
 }
 
 // A device or FIFO, written where it is; a FIFO without a reader fails now.
@@ -142,6 +156,38 @@ int open_in_place(const std::string& target, int& code) {
   return fd;
 }
 
+// A file of the host's temporary folder without a name: it goes with the
+// program however the program ends.
+int open_spool(int& code) {
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::string folder = tmpdir != nullptr && tmpdir[0] == '/' ? tmpdir : "/tmp";
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) {  // a file system without unnamed files: named, then unlinked
+    std::string path = folder + "/.pintally-spool.XXXXXX";
+    fd = mkostemp(path.data(), O_CLOEXEC);
+    if (fd >= 0) ::unlink(path.c_str());
+  }
+  code = fd < 0 ? code_for_errno(errno) : 0;
+  return fd;
+}
+
+// SIGINT, SIGTERM and SIGHUP held back for its lifetime, then delivered.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, sig);
+    pthread_sigmask(SIG_BLOCK, &held, &before_);
+  }
+  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t before_{};
+};
+
 }  // namespace
 
 ReplacingOutput open_replacing_output(std::string_view name, int& code) {
@@ -155,7 +201,7 @@ ReplacingOutput open_replacing_path(const std::string& path, int& code) {
     code = code::kBadFileName;
     return out;
   }
-  out.target = followed(path);
+  if ((code = followed(path, out.target)) != 0) return out;
   struct stat st {};
   const bool exists = ::stat(out.target.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) {
@@ -166,19 +212,32 @@ ReplacingOutput open_replacing_path(const std::string& path, int& code) {
     out.fd = open_in_place(out.target, code);
     return out;
   }
-  std::string temporary = folder_of(out.target) + "/." + base_of(out.target) + ".XXXXXX";
-  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) {
-    // A folder that takes no new file may still hold a target that can be
-    // written: write it in place, as a program without this rule would.
-    if (exists && errno == EACCES) {
-      out.fd = ::open(out.target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-      code = out.fd < 0 ? code_for_errno(errno) : 0;
-      return out;
-    }
+  // A file this user may not write is not replaced either (75); opened
+  // without O_TRUNC, it keeps every byte.
+  const int target_fd = exists ? ::open(out.target.c_str(), O_WRONLY | O_CLOEXEC) : -1;
+  if (exists && target_fd < 0) {
     code = code_for_errno(errno);
     return out;
   }
+  std::string temporary = folder_of(out.target) + "/." + base_of(out.target) + ".XXXXXX";
+  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    // A folder that takes no new file may still hold a target that can be
+    // written: the bytes wait in a spool until they can all go over it.
+    if (exists && (err == EACCES || err == EPERM)) {
+      out.fd = open_spool(code);
+      if (out.fd >= 0)
+        out.spooled_target = target_fd;
+      else
+        ::close(target_fd);
+      return out;
+    }
+    if (target_fd >= 0) ::close(target_fd);
+    code = code_for_errno(err);
+    return out;
+  }
+  if (target_fd >= 0) ::close(target_fd);
   // The new file gets the old one's permissions, or those a new file gets.
   mode_t mode = 0;
   if (exists) {
@@ -193,6 +252,30 @@ ReplacingOutput open_replacing_path(const std::string& path, int& code) {
   out.temporary = std::move(temporary);
   code = 0;
   return out;
+}
+
+int write_spool_over_target(const ReplacingOutput& output) {
+  if (output.spooled_target < 0) return 0;
+  const off_t size = lseek(output.fd, 0, SEEK_END);
+  if (size < 0 || lseek(output.fd, 0, SEEK_SET) != 0) return code_for_errno(errno);
+  // Room first: a full disk or a file size limit fails here, before the
+  // first old byte is touched.
+  if (size > 0) {
+    const int err = posix_fallocate(output.spooled_target, 0, size);
+    if (err != 0) return code_for_errno(err);
+  }
+  const SignalsHeld held;  // a signal now would leave a file of two runs
+  char buffer[64 * 1024];
+  for (off_t at = 0; at < size;) {
+    const long n = read_some(output.fd, buffer, sizeof buffer);
+    if (n <= 0) return n == 0 ? code::kIoError : code_for_errno(errno);
+    const std::string_view bytes(buffer, static_cast<std::size_t>(n));
+    if (const int err = write_all(output.spooled_target, bytes)) return code_for_errno(err);
+    at += n;
+  }
+  if (ftruncate(output.spooled_target, size) != 0 || fsync(output.spooled_target) != 0)
+    return code_for_errno(errno);
+  return 0;
 }
 
 int commit_replacing_output(const ReplacingOutput& output) {

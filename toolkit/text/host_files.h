@@ -37,21 +37,35 @@ int open_for_output(std::string_view name, int& code);
 
 // Output that replaces its target only once it is complete. The target is
 // the existing match of the name in the current directory, or the name; a
-// link is followed to the file it names. An absent or regular target is
-// written to a temporary file beside it (temporary is its path), which
-// commit_replacing_output renames over the target; any other target (a
-// device such as /dev/null, a FIFO with a reader) is written in place
-// (temporary is empty). A FIFO without a reader fails at once (68) instead
-// of waiting for one. ReplacingFile (replacing_file.h) is the writer that
-// uses these; an output writes through it.
+// link is followed, link after link, to the file it names, whether that file
+// exists yet or not. A target that cannot be written (read-only, 75) is
+// refused. An absent or regular target is written to a temporary file beside
+// it (temporary is its path), which commit_replacing_output renames over the
+// target: the name then stands for a new file, and other hard links of the
+// old one keep the old bytes. Where the folder takes no new file but the
+// target can be written, the bytes go to a spool file of the host's
+// temporary folder (no name; it vanishes with the program) and are written
+// over the target at the commit, once the target has room for all of them:
+// then the file itself is rewritten, and its other hard links see the new
+// bytes. Any other target (a device such as /dev/null, a FIFO with a reader)
+// is written in place (temporary is empty). A FIFO without a reader fails at
+// once (68) instead of waiting for one. ReplacingFile (replacing_file.h) is
+// the writer that uses these; an output writes through it.
 struct ReplacingOutput {
-  int fd = -1;
+  int fd = -1;  // where the bytes go
   std::string temporary;
   std::string target;
+  int spooled_target = -1;  // the target, open, for bytes spooled in fd
 };
 ReplacingOutput open_replacing_output(std::string_view name, int& code);
 // The same for a path, taken as it is (no lookup in the current directory).
 ReplacingOutput open_replacing_path(const std::string& path, int& code);
+// For a spooled output, after the last byte: room for every byte of the
+// spool made sure of in the target before its first byte is touched (or the
+// failure code, the target as it was), then the target written with them,
+// cut to their length and on the disk. SIGINT, SIGTERM and SIGHUP wait
+// while it is written. 0 for any other output.
+int write_spool_over_target(const ReplacingOutput& output);
 // After the last byte and the close of fd: the temporary file takes the
 // target's place (0), or is removed (the failure code).
 int commit_replacing_output(const ReplacingOutput& output);

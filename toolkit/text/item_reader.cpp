@@ -100,6 +100,7 @@ int ItemReader::take_until(std::string& out, std::size_t start, const bool (&sto
     pos_ += static_cast<std::size_t>(hit - begin);
     if (out.size() - start > kLongestItem) {
       out.resize(start);
+      item_too_long_ = true;
       return kTooLong;
     }
     if (hit != end) return peek();

@@ -43,6 +43,9 @@ class ItemReader {
   std::size_t offset() const { return taken_before_ + pos_; }
   // The characters of the last number item, as they stood.
   const std::string& last_number_text() const { return number_; }
+  // Whether a read failed (with 62) because its item is longer than
+  // kLongestItem, not because the data ended.
+  bool item_too_long() const { return item_too_long_; }
 
  private:
   int peek();  // next byte 0-255, or -1 at the end (code 26 counts as the end)
@@ -66,6 +69,7 @@ class ItemReader {
   bool at_end_ = false;
   int read_error_ = 0;  // errno of a failed refill
   std::string number_;  // the characters of a number item, reused
+  bool item_too_long_ = false;
 };
 
 }  // namespace pt

@@ -1,6 +1,6 @@
 // A failable step, by the number the composed error message shows ("ERROR 62
 // @ LINE  104"). Each program numbers its own steps in an enum of its own
-// (sheet/core/locations.h, launcher/locations.h); the toolkit only carries the
+// (sheet/screens/locations.h, launcher/locations.h); the toolkit only carries the
 // number, so any program's step converts to a Location.
 #pragma once
 

@@ -30,7 +30,7 @@ std::optional<ReplacingFile> ReplacingFile::open_path(const std::string& path, i
 
 ReplacingFile::ReplacingFile(ReplacingOutput output) : output_(std::move(output)) {
   // Registered before the first byte, so that a signal can remove it.
-  if (!in_place()) unfinished_file::set(output_.temporary);
+  if (!output_.temporary.empty()) unfinished_file::set(output_.temporary);
 }
 
 ReplacingFile::ReplacingFile(ReplacingFile&& other) noexcept
@@ -55,22 +55,28 @@ int ReplacingFile::flush() {
 }
 
 int ReplacingFile::close_file() {
-  const int fd = std::exchange(output_.fd, -1);
-  if (fd < 0) return 0;
-  // A close the signal interrupted has still released the descriptor.
-  return ::close(fd) != 0 && errno != EINTR ? code_for_errno(errno) : 0;
+  int code = 0;
+  for (int* fd : {&output_.spooled_target, &output_.fd}) {
+    const int open_fd = std::exchange(*fd, -1);
+    // A close the signal interrupted has still released the descriptor.
+    if (open_fd >= 0 && ::close(open_fd) != 0 && errno != EINTR) code = code_for_errno(errno);
+  }
+  return code;
 }
 
 int ReplacingFile::commit() {
   if (!open_) return 0;
   int code = flush();
-  // A device without a disk behind it (a terminal, /dev/null) cannot sync.
-  if (code == 0 && ::fsync(output_.fd) != 0 && errno != EINVAL && errno != EROFS)
+  if (code == 0 && spooled()) {
+    code = write_spool_over_target(output_);  // syncs the target
+  } else if (code == 0 && ::fsync(output_.fd) != 0 && errno != EINVAL && errno != EROFS) {
+    // A device without a disk behind it (a terminal, /dev/null) cannot sync.
     code = code_for_errno(errno);
+  }
   const int closed = close_file();
   if (code == 0) code = closed;
   if (code == 0) code = commit_replacing_output(output_);  // removes it when the rename fails
-  if (code != 0 && !in_place()) ::unlink(output_.temporary.c_str());
+  if (code != 0 && !output_.temporary.empty()) ::unlink(output_.temporary.c_str());
   finished();
   return code;
 }
@@ -78,6 +84,7 @@ int ReplacingFile::commit() {
 void ReplacingFile::commit_quietly() {
   if (!open_) return;
   if (flush() != 0) return abandon();
+  write_spool_over_target(output_);
   close_file();
   commit_replacing_output(output_);
   finished();
@@ -86,14 +93,14 @@ void ReplacingFile::commit_quietly() {
 void ReplacingFile::abandon() {
   if (!open_) return;
   close_file();
-  if (!in_place()) ::unlink(output_.temporary.c_str());
+  if (!output_.temporary.empty()) ::unlink(output_.temporary.c_str());
   finished();
 }
 
 void ReplacingFile::finished() {
   open_ = false;
   pending_.clear();
-  if (!in_place()) unfinished_file::clear();
+  if (!output_.temporary.empty()) unfinished_file::clear();
 }
 
 }  // namespace pt

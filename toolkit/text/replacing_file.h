@@ -2,8 +2,10 @@
 // a temporary file beside the target (see open_replacing_output), which is
 // renamed over the target at the commit; every other way out (a failure, an
 // abandon, an exception, a signal that ends the program while the unfinished
-// file is registered) removes it and leaves the target as it was. A target
-// that is no regular file (a device, a FIFO) is written in place.
+// file is registered) removes it and leaves the target as it was. Where no
+// file can be made beside the target, the bytes are spooled and written over
+// the target at the commit, once it has room for them. A target that is no
+// regular file (a device, a FIFO) is written in place.
 #pragma once
 
 #include <optional>
@@ -27,8 +29,10 @@ class ReplacingFile {
   ReplacingFile& operator=(const ReplacingFile&) = delete;
   ~ReplacingFile() { abandon(); }
 
-  // Whether the target is written where it is (it has no temporary file).
-  bool in_place() const { return output_.temporary.empty(); }
+  // Whether the target is written where it is, byte by byte (a device).
+  bool in_place() const { return output_.temporary.empty() && !spooled(); }
+  // Whether the bytes wait in a spool until the commit writes them over the target.
+  bool spooled() const { return output_.spooled_target >= 0; }
 
   // The bytes, gathered into large writes: 0 or the failure code.
   int write(std::string_view bytes);
@@ -47,7 +51,7 @@ class ReplacingFile {
   static std::optional<ReplacingFile> opened(ReplacingOutput output);
   explicit ReplacingFile(ReplacingOutput output);
   int flush();
-  // The descriptor closed: 0, or the failure code of the close.
+  // The descriptors closed: 0, or the failure code of the close.
   int close_file();
   void finished();
 

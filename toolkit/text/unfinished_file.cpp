@@ -7,6 +7,8 @@
 #include <array>
 #include <cstring>
 
+#include "toolkit/text/ignored_signal.h"
+
 namespace pt::unfinished_file {
 
 namespace {
@@ -38,11 +40,12 @@ void remove_now() noexcept {
 }
 
 RemovedBySignals::RemovedBySignals() {
-  for (int sig : kSignals) previous_.push_back(signal(sig, remove_and_end));
+  for (int sig : kSignals)
+    if (!ignored_signal(sig)) replaced_.push_back({sig, signal(sig, remove_and_end)});
 }
 
 RemovedBySignals::~RemovedBySignals() {
-  for (std::size_t i = 0; i < kSignals.size(); ++i) signal(kSignals[i], previous_[i]);
+  for (const Replaced& r : replaced_) signal(r.sig, r.previous);
 }
 
 }  // namespace pt::unfinished_file

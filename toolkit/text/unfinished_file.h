@@ -15,7 +15,8 @@ void remove_now() noexcept;
 
 // For its lifetime SIGINT, SIGTERM and SIGHUP remove the unfinished file
 // before they end the program as they would have; the handlers from before
-// are put back at its end. For a program without handlers of its own (the
+// are put back at its end. A signal that is ignored (nohup, a background
+// job) is left ignored. For a program without handlers of its own (the
 // interactive programs' terminal guard removes the file itself).
 class RemovedBySignals {
  public:
@@ -25,7 +26,11 @@ class RemovedBySignals {
   RemovedBySignals& operator=(const RemovedBySignals&) = delete;
 
  private:
-  std::vector<void (*)(int)> previous_;
+  struct Replaced {
+    int sig;
+    void (*previous)(int);
+  };
+  std::vector<Replaced> replaced_;
 };
 
 }  // namespace pt::unfinished_file

@@ -11,6 +11,7 @@
 
 #include "sheet/cli/check_command.h"
 #include "support/temp_dir.h"
+#include "toolkit/text/item_reader.h"
 
 namespace pt::sheet {
 namespace {
@@ -42,7 +43,8 @@ std::string Lines(const LeagueCheck& check) {
 }
 
 LeagueCheck Check(const std::string& lda, const std::string& bda) {
-  return CheckLeague(CheckedFile{"T.LDA", &lda, 0}, CheckedFile{"T.BDA", &bda, 0});
+  return CheckLeague(CheckedFile{"T.LDA", StreamOfBytes(lda), 0},
+                     CheckedFile{"T.BDA", StreamOfBytes(bda), 0});
 }
 
 struct BrokenLeague {
@@ -181,6 +183,126 @@ TEST(LeagueCheckTest, ScrapsOfALeagueAreReportedNotTrippedOver) {
   }
 }
 
+std::string ReplacedAll(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// Each limit from both sides, and text that only looks like UTF-8 here and
+// there: a change of the league (in both files) and what the check makes of it.
+TEST(LeagueCheckTest, TheLimitsHoldUpToTheirValue) {
+  const std::string title = "\"TEST LEAGUE, MONDAY\"";
+  const struct {
+    const char* limit;
+    std::string from, to;
+    int status;
+    const char* words;  // what a finding says; nullptr for none
+    std::size_t findings = 1;
+  } cases[] = {
+      {"an average of 300", "170,210", "300,210", 0, nullptr},
+      {"an average of 300.01", "170,210", "300.01,210", 1, "the average \"300.01\" is one no"},
+      {"an average of 0", "170,210", "0,210", 0, nullptr},
+      {"an average below 0", "170,210", "-0.5,210", 1, "the average \"-0.5\" is one no"},
+      {"a team name of 14 characters", "ALLEY CATS", "ALLEY CATS 123", 0, nullptr},
+      {"a team name of 15 characters", "ALLEY CATS", "ALLEY CATS 1234", 1, "has 15 characters"},
+      {"a title of 78 characters", title, std::string(78, 'T'), 0, nullptr},
+      {"a title of 79 characters", title, std::string(79, 'T'), 1,
+       "T.LDA:1: warning: the title has 79 characters; a sheet's line holds 78"},
+      {"a UTF-8 title of 78 characters", title, "\xC3\x89" + std::string(77, 'T'), 1,
+       "the line holds UTF-8 text"},
+      {"a UTF-8 title of 79 characters", title, "\xC3\x89" + std::string(78, 'T'), 1,
+       "the title has 79 characters", 2},
+      {"CP437 box lines around the title", title, "\xC9\xCD\xCD\xBB CITY LEAGUE \xC9\xCD\xCD\xBB",
+       0, nullptr},
+      {"a UTF-8 letter and a CP437 letter", "COOK,CORA", "COOK,C\xC3\xB3RA,\x82", 2,
+       "has 12 items"},
+      {"UTF-8 box lines", title, "\xE2\x95\x94\xE2\x95\x90 CITY", 1,
+       "the line holds UTF-8 text (U+2554)"},
+      {"IPA letters that CP437 box corners spell", title, "\xC9\xBB\xC8\xBC", 0, nullptr},
+      {"UTF-8 on two lines", "COOK,CORA", "COOK,C\xC3\xB3RA", 1, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    const LeagueCheck check =
+        Check(ReplacedAll(kLeague, c.from, c.to), ReplacedAll(kBowlers, c.from, c.to));
+    EXPECT_EQ(check.exit_status(), c.status) << Lines(check);
+    if (c.words) {
+      EXPECT_NE(Lines(check).find(c.words), std::string::npos) << Lines(check);
+      EXPECT_EQ(check.findings.size(), c.findings) << Lines(check);
+    }
+  }
+  const LeagueCheck twice =
+      Check(kLeague, Replaced(Replaced(kBowlers, "CORA", "\xC3\x87ORA"), "EVE,", "\xC3\x87VE,"));
+  EXPECT_EQ(Lines(twice),
+            "T.BDA:3: warning: the line holds UTF-8 text (\xC3\x87, U+00C7); the league files "
+            "are CP437 text, where these bytes read as \"\xE2\x94\x9C\xC3\xA7\"; 1 later line "
+            "holds UTF-8 text too\n");
+}
+
+// A UTF-8 letter whose two bytes come in two reads is still one letter.
+TEST(LeagueCheckTest, AUtf8LetterAcrossTwoReadsIsOneLetter) {
+  const std::string surname = std::string(64 * 1024 - 1, 'A') + "\xC3\xB3";
+  const LeagueCheck check = Check(kLeague, Replaced(kBowlers, "ADAMS", surname));
+  EXPECT_EQ(check.exit_status(), 1) << Lines(check);
+  EXPECT_NE(Lines(check).find("T.BDA:1: warning: the line holds UTF-8 text (\xC3\xB3, U+00F3)"),
+            std::string::npos)
+      << Lines(check).substr(0, 300);
+}
+
+// A quoted item may hold a line break; the lines after it are counted on.
+TEST(LeagueCheckTest, LinesAreCountedPastAQuotedLineBreak) {
+  for (const char* end : {"\r\n", "\n", "\r"}) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(end)));
+    const std::string league =
+        ReplacedAll(Replaced(Replaced(kLeague, "PIN PALS,1", "\"PIN\r\nPALS\",1"), "ALLEY CATS,5",
+                             "Alley Cats,5"),
+                    "\r\n", end);
+    const std::string bowlers = ReplacedAll(
+        Replaced(Replaced(kBowlers, "ADAMS,ANN", "\"ADAMS,\r\nJR\",ANN"), "140.5", "14O.5"), "\r\n",
+        end);
+    const std::string lines = Lines(Check(league, bowlers));
+    EXPECT_NE(lines.find("T.LDA:4: warning: team record 2: the team name \"Alley"),
+              std::string::npos);
+    EXPECT_NE(lines.find("T.BDA:4: error: bowler record 3 (\"COOK, CORA\"): the average"),
+              std::string::npos)
+        << lines;
+  }
+}
+
+// An item too long to read is named for what it is, not taken for the end.
+TEST(LeagueCheckTest, AnItemTooLongToReadIsNamed) {
+  const std::string longest(ItemReader::kLongestItem, 'T');
+  const struct {
+    const char* item;
+    std::string lda, bda;
+    const char* finding;
+  } cases[] = {
+      {"the title", Replaced(kLeague, "\"TEST LEAGUE, MONDAY\"", longest + "T"), kBowlers,
+       "T.LDA:1: error: the title is longer than 1 MiB; the program reads nothing past it and "
+       "the league does not load (code 62)\n"},
+      {"a team name", Replaced(kLeague, "ALLEY CATS,", longest + "T,"), kBowlers,
+       "T.LDA:3: error: team record 2: the team name is longer than 1 MiB"},
+      {"an average", kLeague, Replaced(kBowlers, "170,210", longest + "1,210"),
+       "T.BDA:2: error: bowler record 2: the average is longer than 1 MiB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    const LeagueCheck check = Check(c.lda, c.bda);
+    const std::string lines = Lines(check);
+    EXPECT_EQ(check.exit_status(), 2);
+    EXPECT_EQ(lines.find(c.finding), 0u) << lines.substr(0, 400);
+    for (const char* misread : {"empty", "holds", "cannot be loaded", "ends"})
+      EXPECT_EQ(lines.find(misread), std::string::npos) << misread << ": " << lines.substr(0, 400);
+  }
+  // At the limit the title is read, and only its length is warned for.
+  const LeagueCheck at_limit =
+      Check(Replaced(kLeague, "\"TEST LEAGUE, MONDAY\"", longest), kBowlers);
+  EXPECT_EQ(Lines(at_limit),
+            "T.LDA:1: warning: the title has 1048576 characters; a sheet's line "
+            "holds 78, so the title is printed smaller to fit\n");
+}
+
 TEST(LeagueCheckTest, ALoadThatFailsIsReportedAsTheProgramWouldFailIt) {
   const LeagueCheck check = Check(kLeague, kBowlers.substr(0, kBowlers.rfind("EVANS")));
   EXPECT_NE(Lines(check).find("T.BDA:5: error: the league cannot be loaded: T.BDA ends before "
@@ -192,7 +314,7 @@ TEST(LeagueCheckTest, ALoadThatFailsIsReportedAsTheProgramWouldFailIt) {
 TEST(LeagueCheckTest, AFileThatIsNotThereIsAnErrorAndTheOtherIsStillChecked) {
   const std::string lda = Replaced(kLeague, "ALLEY CATS,5", "Alley Cats,5");
   const LeagueCheck check =
-      CheckLeague(CheckedFile{"T.LDA", &lda, 0}, CheckedFile{"T.BDA", nullptr, 53});
+      CheckLeague(CheckedFile{"T.LDA", StreamOfBytes(lda), 0}, CheckedFile{"T.BDA", nullptr, 53});
   EXPECT_EQ(check.exit_status(), 2);
   EXPECT_EQ(Lines(check),
             "T.LDA:3: warning: team record 2: the team name \"Alley Cats\" has small letters; the "
@@ -236,6 +358,23 @@ TEST(CheckCommandTest, ChecksTheFilesOfTheCurrentFolderAndSumsUp) {
     std::fclose(out);
     std::fclose(err);
   }
+}
+
+// A report that cannot be written is no clean league, whatever the league.
+TEST(CheckCommandTest, AReportThatCannotBeWrittenIsAnError) {
+  const pt::testing::TempDir dir;
+  std::ofstream("CLUB.LDA", std::ios::binary) << kLeague;
+  std::ofstream("CLUB.BDA", std::ios::binary) << kBowlers;
+  std::FILE* full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  std::FILE* err = std::tmpfile();
+  EXPECT_EQ(RunCheckCommand({"--check-league", "CLUB"}, full, err), 2);
+  std::fclose(full);
+  std::rewind(err);
+  std::string text(4096, '\0');
+  text.resize(std::fread(text.data(), 1, text.size(), err));
+  std::fclose(err);
+  EXPECT_EQ(text, "ptsheet: the report of the check cannot be written: No space left on device\n");
 }
 
 }  // namespace

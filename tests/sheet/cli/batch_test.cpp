@@ -2,15 +2,20 @@
 // program's, match after match; bad input stops it before anything is
 // written, with the file, the line and the text in the message.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdio.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "reliability/heap_peak.h"
 #include "sheet/cli/batch_args.h"
 #include "sheet/cli/batch_run.h"
 #include "sheet/sheet_fixture.h"
@@ -216,6 +221,35 @@ TEST(BatchSheets, APdfFileHoldsTheTextAPageASheet) {
   EXPECT_EQ(text, SqueezedLines(cap.out));
 }
 
+// A sheet longer than a page: each page it goes on to begins with the team's
+// name and the column heads, though the .CAP text has them once.
+TEST(BatchSheets, APdfSheetRepeatsItsHeadsOnEachPage) {
+  TempDir dir;
+  WriteFile("LONG.LDA", "LONG LEAGUE,1,90\r\nPIN PALS,,,,\r\n");
+  std::string bowlers;
+  for (int b = 0; b < 90; ++b)
+    bowlers += "BOWLER" + std::to_string(b) + ",ADA,F,PIN PALS,27,4113,150,201,540,12,0\r\n";
+  WriteFile("LONG.BDA", bowlers);
+  const BatchResult cap = Batch({"--league", "LONG", "--match", "PIN PALS,,1", "--output", "-"});
+  ASSERT_EQ(cap.status, kBatchDone) << cap.err;
+  const BatchResult pdf =
+      Batch({"--league", "LONG", "--match", "PIN PALS,,1", "--output", "LONG.pdf"});
+  ASSERT_EQ(pdf.status, kBatchDone) << pdf.err;
+  const std::vector<std::string> cap_lines = SqueezedLines(cap.out);
+  ASSERT_EQ(std::count(cap_lines.begin(), cap_lines.end(), "║ PIN PALS ║"), 1);
+  const auto info = pt::testing::PdfInfo("LONG.pdf");
+  ASSERT_TRUE(info);
+  ASSERT_GE(info->pages, 3);
+  for (int page = 2; page <= info->pages; ++page) {
+    SCOPED_TRACE("page " + std::to_string(page));
+    const std::vector<std::string> lines = pt::testing::PageText("LONG.pdf", page);
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(lines[1], "║ PIN PALS ║");
+    EXPECT_NE(lines[3].find("NAME"), std::string::npos) << lines[3];
+    EXPECT_NE(lines[5].find("BOWLER"), std::string::npos) << lines[5];
+  }
+}
+
 // A printer gets the bytes of the .CAP file as one job, with the form feed
 // only when asked, and a page begun at each sheet but a run's first.
 TEST(BatchSheets, ThePrinterGetsOneJobOfTheRuns) {
@@ -360,6 +394,46 @@ TEST(BatchSheets, ATextFileIsTheSheetFileInUtf8) {
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), std::count(cap.begin(), cap.end(), '\n'));
 }
 
+// A night of the same match, n times over.
+void WriteNight(int matches) {
+  std::string night = "team1,team2,lane\n";
+  for (int i = 0; i < matches; ++i) night += "PIN PALS,SPLIT DECISION,1\n";
+  WriteFile("NIGHT.csv", night);
+}
+
+std::vector<std::string> FolderNames() {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Batch as a user who is not root, with a file size limit when limit_bytes
+// is not 0 (a write past it fails as on a full disk).
+BatchResult UnprivilegedBatch(const std::vector<std::string>& args, rlim_t limit_bytes = 0) {
+  int messages[2];
+  if (pipe(messages) != 0) return {};
+  BatchResult result;
+  result.status = pt::testing::RunUnprivileged([&] {
+    if (limit_bytes != 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{limit_bytes, limit_bytes};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 98;
+    }
+    const BatchResult r = Batch(args);
+    if (write(messages[1], r.err.data(), r.err.size()) != static_cast<ssize_t>(r.err.size()))
+      return 99;
+    return r.status;
+  });
+  close(messages[1]);
+  char buffer[512];
+  const ssize_t n = read(messages[0], buffer, sizeof buffer);
+  close(messages[0]);
+  result.err.assign(buffer, static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+  return result;
+}
+
 // A file output into a folder that takes no new file fails with the output's
 // name and the failure's status, whatever it holds, and leaves nothing there.
 TEST(BatchSheets, AFolderThatTakesNoFileIsLeftEmpty) {
@@ -373,25 +447,159 @@ TEST(BatchSheets, AFolderThatTakesNoFileIsLeftEmpty) {
   fs::permissions("locked", read_enter);
   for (const char* name : {"locked/OUT.txt", "locked/OUT.CAP", "locked/OUT.pdf"}) {
     SCOPED_TRACE(name);
-    int messages[2];
-    ASSERT_EQ(pipe(messages), 0);
-    const int status = pt::testing::RunUnprivileged([&] {
-      const BatchResult r =
-          Batch({"--league", "DEMO", "--match", "PIN PALS,SPLIT DECISION,1", "--output", name});
-      if (write(messages[1], r.err.data(), r.err.size()) != static_cast<ssize_t>(r.err.size()))
-        return 99;
-      return r.status;
-    });
-    close(messages[1]);
-    char buffer[512];
-    const ssize_t n = read(messages[0], buffer, sizeof buffer);
-    close(messages[0]);
-    EXPECT_EQ(status, kBatchFailed);
-    EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(std::max<ssize_t>(n, 0))),
-              "ptsheet: " + std::string(name) + ": PATH/FILE ACCESS ERROR\n");
+    const BatchResult r = UnprivilegedBatch(
+        {"--league", "DEMO", "--match", "PIN PALS,SPLIT DECISION,1", "--output", name});
+    EXPECT_EQ(r.status, kBatchFailed);
+    EXPECT_EQ(r.err, "ptsheet: " + std::string(name) + ": PATH/FILE ACCESS ERROR\n");
     EXPECT_TRUE(fs::is_empty("locked"));
   }
   fs::permissions("locked", fs::perms::owner_all);
+}
+
+// Last week's file is whole after every run that fails: a file that may not
+// be written is refused, and a run cut short by a full disk (a size limit
+// here) keeps it, whether the new text was written beside it or, in a
+// folder that takes no new file, waited to go over it. Nothing is left
+// beside it.
+TEST(BatchSheets, LastWeeksFileIsWholeAfterARunThatFails) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* what;
+    fs::perms file, folder;
+    rlim_t limit;
+    const char* err;  // nullptr: the run is done, and the file holds the new text
+  } cases[] = {
+      {"read-only", fs::perms(0444), fs::perms(0777), 0, "PATH/FILE ACCESS ERROR"},
+      {"read-only, no new file", fs::perms(0444), fs::perms(0555), 0, "PATH/FILE ACCESS ERROR"},
+      {"disk full", fs::perms(0666), fs::perms(0777), 8192, "DISK FULL"},
+      {"disk full, no new file", fs::perms(0666), fs::perms(0555), 8192, "DISK FULL"},
+      {"no new file", fs::perms(0666), fs::perms(0555), 0, nullptr},
+  };
+  const std::string last_week(100000, 'L');  // longer than the new text
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    CopyDemo();
+    WriteNight(40);  // more than 8 KiB of sheets
+    WriteFile("OLD.CAP", last_week);
+    const std::vector<std::string> before = FolderNames();
+    const std::string expected =
+        Batch({"--league", "DEMO", "--schedule", "NIGHT.csv", "--output", "-"}).out;
+    ASSERT_GT(expected.size(), c.limit);
+    fs::permissions("OLD.CAP", c.file);
+    fs::permissions(".", c.folder);
+    const BatchResult r = UnprivilegedBatch(
+        {"--league", "DEMO", "--schedule", "NIGHT.csv", "--output", "OLD.CAP"}, c.limit);
+    fs::permissions(".", fs::perms::owner_all);
+    if (c.err) {
+      EXPECT_EQ(r.status, kBatchFailed);
+      EXPECT_EQ(r.err, "ptsheet: OLD.CAP: " + std::string(c.err) + "\n");
+      EXPECT_TRUE(ReadFile("OLD.CAP") == last_week) << "last week's file was cut";
+    } else {
+      EXPECT_EQ(r.status, kBatchDone) << r.err;
+      EXPECT_TRUE(ReadFile("OLD.CAP") == expected) << "not the new text alone";
+    }
+    EXPECT_EQ(FolderNames(), before) << "no temporary file is left";
+    EXPECT_EQ(fs::status("OLD.CAP").permissions() & fs::perms::all, c.file);
+  }
+}
+
+// Standard output that takes nothing (a full device, a stream not open for
+// writing) is a failure, not a run done.
+TEST(BatchSheets, StandardOutputThatCannotBeWrittenIsAFailure) {
+  TempDir dir;
+  CopyDemo();
+  WriteNight(40);
+  const BatchRequest request = std::get<BatchRequest>(
+      ParseBatchArgs({"--league", "DEMO", "--schedule", "NIGHT.csv", "--output", "-"}));
+  const struct {
+    const char* path;
+    const char* mode;
+    const char* err;
+  } cases[] = {
+      {"/dev/full", "w", "ptsheet: standard output: No space left on device\n"},
+      {"/dev/null", "r", "ptsheet: standard output: Bad file descriptor\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    FILE* out = std::fopen(c.path, c.mode);
+    ASSERT_NE(out, nullptr);
+    char* err = nullptr;
+    std::size_t err_size = 0;
+    FILE* err_stream = open_memstream(&err, &err_size);
+    EXPECT_EQ(RunBatch(request, out, err_stream), kBatchFailed);
+    std::fclose(err_stream);
+    std::fclose(out);
+    EXPECT_EQ(std::string(err, err_size), c.err);
+    std::free(err);
+  }
+}
+
+// Too little memory for the league ends the run with a message and status 1,
+// not an abort, and leaves no file.
+TEST(BatchSheets, TooLittleMemoryIsAFailureWithAMessage) {
+  if (reliability::HeapPeak::kMeasures) GTEST_SKIP() << "AddressSanitizer needs the address space";
+  TempDir dir;
+  constexpr int kBowlers = 300000;  // some 40 MB once loaded
+  std::string bowlers;
+  for (int i = 0; i < kBowlers; ++i)
+    bowlers += "B" + std::to_string(i) + ",X,,PIN PALS,,,150,,,,\r\n";
+  WriteFile("BIG.LDA", "\"BIG\",1," + std::to_string(kBowlers) + "\r\nPIN PALS,,,,\r\n");
+  WriteFile("BIG.BDA", bowlers);
+  bowlers = std::string();
+  int messages[2];
+  ASSERT_EQ(pipe(messages), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The address space now, and 16 MiB more.
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    statm >> pages;
+    const rlim_t room = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (16 << 20);
+    const rlimit limit{room, room};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(98);
+    FILE* err = fdopen(messages[1], "w");
+    const int ran = RunBatch(
+        std::get<BatchRequest>(
+            ParseBatchArgs({"--league", "BIG", "--match", "PIN PALS,,1", "--output", "BIG.CAP"})),
+        stdout, err);
+    std::fflush(err);
+    _exit(ran);
+  }
+  close(messages[1]);
+  char buffer[256];
+  const ssize_t n = read(messages[0], buffer, sizeof buffer);
+  close(messages[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kBatchFailed) << status;
+  EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(std::max<ssize_t>(n, 0))),
+            "ptsheet: out of memory\n");
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"BIG.BDA", "BIG.LDA"}));
+}
+
+// The text goes out as it is made: a schedule ten times as long holds little
+// more than its own bytes, never the sheets (about 5 KiB a match here) or
+// the matches read.
+TEST(BatchSheets, ALongerScheduleHoldsNoMoreThanItsBytes) {
+  if (!reliability::HeapPeak::kMeasures) GTEST_SKIP() << "heap peaks are measured with ASan";
+  TempDir dir;
+  CopyDemo();
+  long long peak[2] = {0, 0};
+  const int matches[2] = {200, 2000};
+  for (int i = 0; i < 2; ++i) {
+    WriteNight(matches[i]);
+    for (const char* output : {"NIGHT.CAP", "NIGHT.txt", "-"}) {
+      SCOPED_TRACE(output);
+      const reliability::HeapPeak heap;
+      EXPECT_EQ(Batch({"--league", "DEMO", "--schedule", "NIGHT.csv", "--output", output}).status,
+                kBatchDone);
+      if (std::string(output) != "-") peak[i] = std::max(peak[i], heap.bytes());
+    }
+  }
+  const long long schedule_growth = 1800LL * 26;  // the added lines' bytes
+  EXPECT_LT(peak[1] - peak[0], 4 * schedule_growth) << peak[0] << " then " << peak[1];
 }
 
 TEST(BatchArguments, TheOutputNameChoosesWhatTheFileHolds) {
@@ -437,6 +645,19 @@ TEST(BatchArguments, WhatTheCommandTakes) {
       {{"--league", "DEMO", "--match", "A", "--output", "-", "--no-sort=1"}, "takes no value"},
       {{"--league", "DEMO", "--match", "A", "--output", "-", "--colour"}, "unknown argument"},
       {{"--league"}, "--league needs"},
+      {{"--league", "A", "--league", "DEMO", "--match", "A", "--output", "-"},
+       "--league is given twice"},
+      {{"--league", "DEMO", "--schedule", "W", "--schedule", "V", "--output", "-"},
+       "--schedule is given twice"},
+      {{"--league", "DEMO", "--match", "A", "--output", "A.CAP", "--output", "B.CAP"},
+       "--output is given twice"},
+      {{"--league", "DEMO", "--match", "A", "--printer", "--printer=LANES"},
+       "--printer is given twice"},
+      {{"--league", "DEMO", "--match", "A", "--printer", "--output", "F.CAP"},
+       "more than one output"},
+      {{"--league", "DEMO", "--match", "A", "--match", "B", "--output", "-", "--no-sort",
+        "--no-sort"},
+       nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.front());

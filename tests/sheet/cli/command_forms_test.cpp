@@ -162,6 +162,10 @@ TEST(OptionTable, ParsesAsGetoptLongDoes) {
       {{"--nam", "A"}, "unknown argument --nam"},  // no abbreviations
       {{"--fla=g"}, "unknown argument --fla=g"},
       {{"-n=1"}, "unknown argument -n=1"},
+      // One value each: a second is refused, however it is written; a flag may come again.
+      {{"--name", "A", "--name=B"}, "--name is given twice"},
+      {{"--choice", "--choice=X"}, "--choice is given twice"},
+      {{"--flag", "--flag", "--name", "A"}, "A/on/"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.front());

@@ -82,10 +82,12 @@ inline League MakeLeague(std::string title, const std::vector<std::string>& team
   return league;
 }
 
-// The team's bowler rows in the order of its sheet, as MembersOf gives them.
+// The team's bowler rows in the order of its sheet, as MembersOf gives them
+// (from the index, when there is one).
 inline std::vector<std::size_t> RosterOrder(const League& league, std::string_view team,
-                                            bool sort_by_average) {
-  const TeamMembers members = MembersOf(league, team, sort_by_average);
+                                            bool sort_by_average,
+                                            const TeamRowIndex* index = nullptr) {
+  const TeamMembers members = MembersOf(league, team, sort_by_average, index);
   std::vector<std::size_t> order;
   order.reserve(members.rows.size());
   for (const std::uint32_t m : members.sheet_order) order.push_back(members.rows[m]);

@@ -565,5 +565,55 @@ TEST(LoadLeague, AByteOrderMarkAtTheStartIsSkipped) {
   EXPECT_EQ(inside.league->bowler(0, League::kSurname), mark + "S");
 }
 
+// A surname of 127, 128 or 129 bytes (either side of a cell length's second
+// byte) loads whole, and the items after it keep their places.
+TEST(LoadLeague, NamesEitherSideOf128BytesLoadWhole) {
+  for (const std::size_t length : {127u, 128u, 129u}) {
+    SCOPED_TRACE(std::to_string(length) + " bytes");
+    TempDir dir;
+    const std::string surname = std::string(length - 1, 'S') + "Z";
+    WriteFile("L.LDA", "T,1,2\r\nA,,,,\r\n");
+    WriteFile("L.BDA", Record(surname, "ADA", "A", "150") + Record("NEXT", "BO", "A", "160"));
+    LoadResult loaded = Load("L");
+    ASSERT_TRUE(loaded.ok());
+    const League& league = *loaded.league;
+    ASSERT_EQ(league.bowlers.rows(), 2u);
+    EXPECT_EQ(league.bowler(0, League::kSurname), surname);
+    EXPECT_EQ(league.bowler(0, League::kGivenName), "ADA");
+    EXPECT_EQ(league.bowler(0, League::kBowlerTeam), "A");
+    EXPECT_EQ(league.bowler(0, League::kBowlerAverage), "150");
+    EXPECT_EQ(league.bowler(1, League::kSurname), "NEXT");
+    EXPECT_EQ(RosterOrder(league, "A", true), (std::vector<std::size_t>{0, 1}));
+  }
+}
+
+// The files are closed once the league is read, whether the load succeeded
+// or failed at a record.
+TEST(LoadLeague, NoFileIsHeldOpenAfterALoad) {
+  const auto open_fds = [] {
+    std::vector<std::string> targets;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+      std::error_code error;
+      targets.push_back(std::filesystem::read_symlink(fd.path(), error).string());
+    }
+    return targets;
+  };
+  TempDir dir;
+  WriteFile("GOOD.LDA", "T,1,1\r\nA,,,,\r\n");
+  WriteFile("GOOD.BDA", Record("S", "G", "A", "150"));
+  WriteFile("BAD.LDA", "T,1,2\r\nA,,,,\r\n");
+  WriteFile("BAD.BDA", Record("S", "G", "A", "150"));  // one record of the two
+  for (const char* name : {"GOOD", "BAD"}) {
+    SCOPED_TRACE(name);
+    const std::size_t before = open_fds().size();
+    const LoadResult loaded = Load(name);
+    EXPECT_EQ(loaded.ok(), std::string(name) == "GOOD");
+    const std::vector<std::string> after = open_fds();
+    EXPECT_EQ(after.size(), before);
+    for (const std::string& target : after)
+      EXPECT_EQ(target.find(name), std::string::npos) << "still open: " << target;
+  }
+}
+
 }  // namespace
 }  // namespace pt::sheet

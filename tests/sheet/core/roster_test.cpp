@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sheet/core/core_fixture.h"
+#include "sheet/core/sheet_text.h"
 #include "toolkit/text/numbers.h"
 
 namespace pt::sheet {
@@ -207,7 +208,8 @@ TEST(TeamRoster, EachRowCarriesItsAverageCell) {
 
 // The sorted order is the selection's for any table: random teams,
 // averages written in many ways (equal values in other forms, empty, not a
-// number, above 999, negative), rows of other teams in between.
+// number, above 999, negative), rows of other teams in between. The index
+// of a many-match run gives the same rows, orders and sheets.
 TEST(RosterOrder, IsTheSelectionOrderOnRandomTables) {
   const std::vector<std::string> averages = {
       "150",  "150.0", "150.00", " 150",   "149.99", "",     "N/A", "abc",  "0",       "-3",
@@ -227,12 +229,22 @@ TEST(RosterOrder, IsTheSelectionOrderOnRandomTables) {
       bowlers.push_back({"S" + std::to_string(r), "", teams[random() % teams.size()], average});
     }
     const League league = MakeLeague("", teams, bowlers);
+    const TeamRowIndex index(league);
     for (const std::string& team : teams) {
       for (const bool sort : {true, false}) {
         SCOPED_TRACE("table " + std::to_string(table) + ", team '" + team + "'");
-        ASSERT_EQ(RosterOrder(league, team, sort), SelectionOrder(league, team, sort));
+        const std::vector<std::size_t> selection = SelectionOrder(league, team, sort);
+        ASSERT_EQ(RosterOrder(league, team, sort), selection);
+        ASSERT_EQ(RosterOrder(league, team, sort, &index), selection) << "indexed";
       }
     }
+    MatchRequest match;
+    match.team1 = "A";
+    match.team2 = "A ";
+    match.lane = "1";
+    match.options.sort_by_average = table % 2 == 0;
+    ASSERT_EQ(SheetRunText(league, match, &index), SheetRunText(league, match))
+        << "table " << table;
   }
 }
 

@@ -1,0 +1,67 @@
+#include "sheet/check/text_encoding.h"
+
+#include <string_view>
+#include <vector>
+
+#include "toolkit/text/utf8.h"
+
+namespace pt::sheet {
+
+namespace {
+
+// The code points that text written in UTF-8 is made of: letters (Latin,
+// Greek, Cyrillic, Hebrew, Arabic, CJK, Hangul), combining accents,
+// punctuation, currency signs, and the box lines of CP437 text converted to
+// UTF-8. IPA and other rarities that two CP437 bytes can spell are not.
+bool IsTextCodePoint(char32_t cp) {
+  return (cp >= 0xA0 && cp <= 0x24F) || (cp >= 0x300 && cp <= 0x52F) ||
+         (cp >= 0x590 && cp <= 0x6FF) || (cp >= 0x1E00 && cp <= 0x1FFF) ||
+         (cp >= 0x2000 && cp <= 0x214F) || (cp >= 0x2500 && cp <= 0x259F) ||
+         (cp >= 0x3000 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) ||
+         (cp >= 0xFF00 && cp <= 0xFFEF);
+}
+
+}  // namespace
+
+std::optional<Utf8Text> Utf8TextIn(const ByteStream& stream, bool byte_order_mark) {
+  const ItemReader::Refill refill = stream();
+  std::vector<char> chunk(64 * 1024);
+  std::string text;  // a sequence cut by the last read, then this read's bytes
+  std::optional<Utf8Text> found;
+  long line = 1, last_utf8_line = 0;
+  bool after_cr = false, first = true;
+  for (bool at_end = false; !at_end;) {
+    const long n = refill(chunk.data(), chunk.size());
+    at_end = n <= 0;
+    if (n > 0) text.append(chunk.data(), static_cast<std::size_t>(n));
+    std::size_t i = 0;
+    if (first && byte_order_mark && text.size() >= 3) i = 3;
+    if (first && (text.size() >= 3 || at_end)) first = false;
+    if (first) continue;
+    while (i < text.size()) {
+      const auto byte = static_cast<unsigned char>(text[i]);
+      if (byte == 26) return found;  // the end of the data
+      if (byte < 0x80) {
+        if (byte == '\r' || (byte == '\n' && !after_cr)) ++line;
+        after_cr = byte == '\r';
+        ++i;
+        continue;
+      }
+      after_cr = false;
+      const Utf8Step step = next_code_point(text, i);
+      if (step.error == Utf8Error::Truncated && !at_end) break;  // read on
+      if (step.error != Utf8Error::None || !IsTextCodePoint(step.code_point)) return std::nullopt;
+      if (!found) {
+        found = Utf8Text{line, text.substr(i, step.length), step.code_point, 0};
+      } else if (line != last_utf8_line) {
+        ++found->more_lines;
+      }
+      last_utf8_line = line;
+      i += step.length;
+    }
+    text.erase(0, i);
+  }
+  return found;
+}
+
+}  // namespace pt::sheet

@@ -1,0 +1,230 @@
+// Schedules as spreadsheets and editors save them: the same matches whatever
+// the line ends or a byte-order mark, the lines of messages counted right
+// after a quoted line break, nothing raw in a message, and a schedule read
+// from a pipe or a FIFO as from a file.
+#include "sheet/cli/schedule.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "sheet/cli/batch_args.h"
+#include "sheet/cli/batch_run.h"
+#include "sheet/cli/league_files.h"
+#include "support/temp_dir.h"
+
+namespace pt::sheet {
+namespace {
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// "team1|team2|lane@line" for each match, or "ERROR@line: message".
+std::string Parsed(const std::string& bytes) {
+  const ParsedSchedule parsed = ParseSchedule(bytes);
+  if (const auto* error = std::get_if<ScheduleError>(&parsed))
+    return "ERROR@" + std::to_string(error->line) + ": " + error->message;
+  std::string all;
+  for (const ScheduledMatch& m : std::get<std::vector<ScheduledMatch>>(parsed))
+    all += m.team1 + "|" + m.team2 + "|" + m.lane + "@" + std::to_string(m.line) + "\n";
+  return all;
+}
+
+const std::string kNight =
+    "team1,team2,lane\n"
+    "# the early shift\n"
+    "PIN PALS,ALLEY CATS,1\n"
+    "\n"
+    "\"SPARE, ME\",*,2\n"
+    "GUTTER GANG,,\n";
+
+TEST(ScheduleTest, EveryLineEndAndAByteOrderMarkReadAlike) {
+  const std::string want =
+      "PIN PALS|ALLEY CATS|1@3\n"
+      "SPARE, ME|*|2@5\n"
+      "GUTTER GANG||@6\n";
+  const struct {
+    const char* saved;
+    std::string bytes;
+  } forms[] = {
+      {"LF", kNight},
+      {"CR LF", Replaced(kNight, "\n", "\r\n")},
+      {"CR only", Replaced(kNight, "\n", "\r")},
+      {"byte-order mark, CR LF", "\xEF\xBB\xBF" + Replaced(kNight, "\n", "\r\n")},
+      {"byte-order mark, CR only", "\xEF\xBB\xBF" + Replaced(kNight, "\n", "\r")},
+      {"no line end at the end", kNight.substr(0, kNight.size() - 1)},
+      {"a lone CR at the end", kNight.substr(0, kNight.size() - 1) + "\r"},
+  };
+  for (const auto& f : forms) EXPECT_EQ(Parsed(f.bytes), want) << f.saved;
+}
+
+// A quoted line break belongs to its field; the lines after it are counted on.
+TEST(ScheduleTest, LinesAreCountedPastAQuotedLineBreak) {
+  for (const char* end : {"\n", "\r\n", "\r"}) {
+    const std::string line_end = end;
+    const std::string two_lines = "\"PIN" + line_end + "PALS\",,1" + line_end;
+    EXPECT_EQ(Parsed(two_lines + "ALLEY CATS,,2" + line_end),
+              "PIN" + line_end + "PALS||1@1\nALLEY CATS||2@3\n");
+    EXPECT_EQ(Parsed(two_lines + "ALLEY CATS,,123" + line_end).substr(0, 25),
+              "ERROR@3: the lane \"123\" i");
+  }
+}
+
+TEST(ScheduleTest, MessagesShowControlBytesEscaped) {
+  const struct {
+    std::string bytes, message;
+  } cases[] = {
+      {std::string("PIN\0PALS,,1,2\n", 14),
+       "ERROR@1: more than three columns (team 1, team 2, lane): PIN\\x00PALS,,1,2"},
+      {"\x1B[2JPALS,,A\n", "ERROR@1: the lane \"A\" is not up to two digits: \\x1B[2JPALS,,A"},
+      {"PALS,,1\x07\r", "ERROR@1: the lane \"1\\x07\" is not up to two digits: PALS,,1\\x07"},
+      // UTF-8 text stays as it is; a byte of no sequence and a C1 control do not.
+      {"CAF\xC3\x89,CAF\x90,\xC2\x9B"
+       "1\n",
+       "ERROR@1: the lane \"\\xC2\\x9B1\" is not up to two digits: CAF\xC3\x89,CAF\\x90,"
+       "\\xC2\\x9B1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Parsed(c.bytes), c.message);
+  const ParsedSchedule match = ParseMatch("PIN PALS,\x1B,1,2");
+  ASSERT_TRUE(std::holds_alternative<ScheduleError>(match));
+  EXPECT_NE(std::get<ScheduleError>(match).message.find(": PIN PALS,\\x1B,1,2"), std::string::npos);
+}
+
+TEST(ScheduleFileTest, APipeAndAFifoAreReadLikeAFile) {
+  const pt::testing::TempDir dir;
+  const std::string night = Replaced(kNight, "\n", "\r\n");
+  // A pipe, as <(...) and /dev/stdin give one.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  std::thread writer([&] {
+    for (const char c : night) ASSERT_EQ(write(fds[1], &c, 1), 1);  // in dribbles
+    close(fds[1]);
+  });
+  const ScheduleBytes from_pipe = ReadSchedule("/dev/fd/" + std::to_string(fds[0]));
+  writer.join();
+  close(fds[0]);
+  EXPECT_EQ(from_pipe.code, 0);
+  EXPECT_EQ(from_pipe.bytes, night);
+  // A FIFO whose writer comes after the reader opened it.
+  ASSERT_EQ(mkfifo("NIGHT.csv", 0600), 0);
+  std::thread late([&] {
+    usleep(100 * 1000);
+    const int fd = open("NIGHT.csv", O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, night.data(), night.size()), static_cast<long>(night.size()));
+    close(fd);
+  });
+  const ScheduleBytes from_fifo = ReadSchedule("NIGHT.csv");
+  late.join();
+  EXPECT_EQ(from_fifo.code, 0);
+  EXPECT_EQ(from_fifo.bytes, night);
+  // A folder and a device are no schedule.
+  EXPECT_NE(ReadSchedule(".").code, 0);
+  EXPECT_NE(ReadSchedule("/dev/null").code, 0);
+  EXPECT_NE(ReadSchedule("NONE.csv").code, 0);
+}
+
+// An endless writer is cut off at the bound, not read into memory.
+TEST(ScheduleFileTest, AScheduleLongerThanTheBoundIsRefused) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(fds[0]);
+    const std::string line(4096, 'A');
+    for (;;)
+      if (write(fds[1], line.data(), line.size()) < 0) _exit(0);
+  }
+  close(fds[1]);
+  const ScheduleBytes endless = ReadSchedule("/dev/fd/" + std::to_string(fds[0]));
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(endless.too_long);
+  EXPECT_TRUE(endless.bytes.empty());
+
+  const pt::testing::TempDir dir;
+  const std::string at_bound(kLongestSchedule, '#');
+  for (const std::size_t size : {kLongestSchedule, kLongestSchedule + 1}) {
+    FILE* f = fopen("BIG.csv", "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(at_bound.data(), 1, at_bound.size(), f);
+    if (size > at_bound.size()) fputc('\n', f);
+    fclose(f);
+    const ScheduleBytes big = ReadSchedule("BIG.csv");
+    EXPECT_EQ(big.too_long, size > kLongestSchedule) << size;
+    EXPECT_EQ(big.bytes.size(), size > kLongestSchedule ? 0 : size);
+  }
+}
+
+std::string ReadAll(const char* name) {
+  std::string bytes;
+  if (std::FILE* f = std::fopen(name, "rb")) {
+    for (int c; (c = std::fgetc(f)) != EOF;) bytes += static_cast<char>(c);
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+// The command-line form with its schedule written into a pipe: its status,
+// and what it wrote to standard error (the sheets go to OUT).
+int RunOnPipe(const std::string& schedule, std::string& err) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  std::thread writer([&] {
+    for (std::size_t at = 0; at < schedule.size();) {
+      const long n = write(fds[1], schedule.data() + at, schedule.size() - at);
+      if (n <= 0) break;
+      at += static_cast<std::size_t>(n);
+    }
+    close(fds[1]);
+  });
+  const auto parsed = ParseBatchArgs(
+      {"--league", "DEMO", "--schedule", "/dev/fd/" + std::to_string(fds[0]), "--output", "-"});
+  char* text = nullptr;
+  std::size_t size = 0;
+  std::FILE* err_stream = open_memstream(&text, &size);
+  std::FILE* out = std::fopen("OUT", "wb");
+  const int status = RunBatch(std::get<BatchRequest>(parsed), out, err_stream);
+  std::fclose(out);
+  std::fclose(err_stream);
+  writer.join();
+  close(fds[0]);
+  err.assign(text, size);
+  std::free(text);
+  return status;
+}
+
+// A spreadsheet's schedule from a pipe makes the sheets of the demo's own
+// schedule; a team name with terminal controls in it reaches stderr escaped.
+TEST(ScheduleFileTest, TheCommandTakesASpreadsheetsScheduleFromAPipe) {
+  const pt::testing::TempDir dir;
+  for (const char* name : {"DEMO.LDA", "DEMO.BDA"})
+    std::filesystem::copy_file(std::string(PT_DEMO_DIR) + "/" + name, name);
+  const std::string week = ReadAll((std::string(PT_DEMO_DIR) + "/WEEK1.csv").c_str());
+  ASSERT_FALSE(week.empty());
+  std::string err;
+  ASSERT_EQ(RunOnPipe(week, err), 0) << err;
+  const std::string want = ReadAll("OUT");
+  ASSERT_FALSE(want.empty());
+  const std::string lf = Replaced(week, "\r\n", "\n");
+  ASSERT_EQ(RunOnPipe("\xEF\xBB\xBF" + Replaced(lf, "\n", "\r"), err), 0) << err;
+  EXPECT_EQ(ReadAll("OUT"), want);
+  EXPECT_EQ(RunOnPipe("PIN PALS,\x1B]0;X\x07,1\r", err), 2);
+  EXPECT_EQ(err.substr(err.find(':') + 1), "1: no team \"\\x1B]0;X\\x07\" in league DEMO\n");
+}
+
+}  // namespace
+}  // namespace pt::sheet

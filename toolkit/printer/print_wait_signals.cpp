@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "toolkit/text/fd_io.h"
+#include "toolkit/text/ignored_signal.h"
 
 namespace pt {
 
@@ -34,8 +35,8 @@ PrintWaitSignals::PrintWaitSignals() {
   sa.sa_handler = on_wait_signal;
   sigemptyset(&sa.sa_mask);
   for (std::size_t i = 0; i < kSignals.size(); ++i) {
+    if (ignored_signal(kSignals[i])) continue;  // nohup, a background job
     sigaction(kSignals[i], nullptr, &previous_[i]);
-    if (previous_[i].sa_handler == SIG_IGN) continue;  // nohup, a background job
     sigaction(kSignals[i], &sa, nullptr);
     caught_here_[i] = true;
   }

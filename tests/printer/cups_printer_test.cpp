@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -174,42 +176,77 @@ TEST_F(CupsPrinterTest, PrinterChoosesAnotherQueueThanTheDefault) {
   EXPECT_EQ(jobs[0], "TO OTHER\r\n\x0C");
 }
 
-// The destination of --printer is a value now; it must choose the queue as
-// the same name in PRINTER chooses it. The default queue refuses jobs, so an
-// open that succeeds reached "other".
-TEST_F(CupsPrinterTest, ADestinationGivenChoosesAsPrinterInTheEnvironmentDoes) {
-  ASSERT_TRUE(sandbox_->command({"add-queue", "other"}));
-  ASSERT_TRUE(sandbox_->command({"reject", SpoolerSandbox::kQueue}));
+// A destination given is where the job goes, whatever LPDEST and PRINTER
+// say; without one the spooler's order holds (LPDEST, then PRINTER). Only
+// the queue the case expects accepts jobs, so a job that is taken reached it.
+TEST_F(CupsPrinterTest, ADestinationGivenIsTheOneThatPrintsWhateverTheEnvironmentSays) {
+  for (const char* queue : {"other", "lp"}) ASSERT_TRUE(sandbox_->command({"add-queue", queue}));
   struct Case {
-    const char* destination;
-    const char* lpdest;  // null: unset
-    int expected;
+    const char* destination;  // "": none given
+    const char* lpdest;       // null: unset
+    const char* printer;      // null: unset
+    const char* expected;     // the queue that must take the job
   };
   const Case cases[] = {
-      {"other", nullptr, 0},
-      {"nosuch", nullptr, code::kDeviceUnavailable},
-      {"other", "nosuch", code::kDeviceUnavailable},  // LPDEST comes first
-      {"nosuch", "other", 0},
-      {"lp", nullptr, code::kDeviceUnavailable},  // "lp" names no queue: the default
-      {"other/draft", nullptr, 0},                // an instance of "other"
+      {"other", SpoolerSandbox::kQueue, SpoolerSandbox::kQueue, "other"},
+      {"lp", "other", nullptr, "lp"},           // "lp" is a queue's name like any other
+      {"other/draft", "lp", nullptr, "other"},  // an instance of "other"
+      {"", "other", "lp", "other"},
+      {"", nullptr, "other", "other"},
+      {"", nullptr, "lp", SpoolerSandbox::kQueue},  // the spooler reads PRINTER=lp as its default
+      {"", nullptr, nullptr, SpoolerSandbox::kQueue},
   };
-  const auto open_code = [](CupsPrinter& printer) {
+  const auto set = [](const char* name, const char* value) {
+    if (value) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  };
+  std::size_t printed = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("--printer=") + c.destination + ", LPDEST " +
+                 (c.lpdest ? c.lpdest : "unset") + ", PRINTER " +
+                 (c.printer ? c.printer : "unset"));
+    for (const char* queue : {SpoolerSandbox::kQueue, "other", "lp"}) {
+      if (std::string(queue) == c.expected) {
+        ASSERT_TRUE(sandbox_->command({"add-queue", queue}));  // accepting again
+      } else {
+        ASSERT_TRUE(sandbox_->command({"reject", queue}));
+      }
+    }
+    set("LPDEST", c.lpdest);
+    set("PRINTER", c.printer);
+    CupsPrinter printer("Captain sheets", {}, c.destination);
     int code = -1;
     auto job = printer.open(code);
-    if (job) job->abandon();
-    return code;
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.destination) + ", LPDEST " + (c.lpdest ? c.lpdest : "unset"));
-    if (c.lpdest) ::setenv("LPDEST", c.lpdest, 1);
-    CupsPrinter given("Captain sheets", {}, c.destination);
-    EXPECT_EQ(open_code(given), c.expected);
-    ::setenv("PRINTER", c.destination, 1);
-    CupsPrinter from_environment("Captain sheets");
-    EXPECT_EQ(open_code(from_environment), c.expected);
-    ::unsetenv("PRINTER");
-    ::unsetenv("LPDEST");
+    ASSERT_TRUE(job);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(job->write(c.expected), 0);
+    EXPECT_EQ(job->close(), 0) << job->note();
+    EXPECT_EQ(sandbox_->wait_for_jobs(++printed).back(), c.expected);
   }
+  ::unsetenv("LPDEST");
+  ::unsetenv("PRINTER");
+}
+
+// A destination the spooler does not have is refused before anything is
+// sent, with the names it has; one the environment names is "unavailable".
+TEST_F(CupsPrinterTest, ADestinationThatIsNotThereIsRefusedNamingTheOnesThatAre) {
+  ASSERT_TRUE(sandbox_->command({"add-queue", "LANES"}));
+  ::setenv("LPDEST", "LANES", 1);
+  CupsPrinter misspelt("Captain sheets", {}, "LANSE");
+  int code = -1;
+  auto job = misspelt.open(code);
+  ::unsetenv("LPDEST");
+  ASSERT_TRUE(job);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(job->write("NOT FOR ANY QUEUE\r\n"), 0);
+  EXPECT_EQ(job->close(), code::kDeviceUnavailable);
+  EXPECT_EQ(job->note(), "no destination \"LANSE\"; the spooler has LANES, ptest");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(sandbox_->jobs().empty());
+  EXPECT_EQ(pending(), "");
 }
 
 TEST_F(CupsPrinterTest, SpoolerNotRunningFailsTheOpenWith68) {
@@ -252,6 +289,123 @@ TEST_F(CupsPrinterTest, JobFailingAfterItWasCreatedIsCancelled) {
   EXPECT_EQ(pending(), "");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_TRUE(sandbox_->jobs().empty());
+}
+
+// Closes a job of one piece on another thread while the test acts on the
+// spooler; the close's code, note and how long it took.
+struct Watched {
+  int code = -1;
+  std::string note;
+  std::chrono::steady_clock::duration took{};
+};
+Watched CloseWhile(CupsPrinter& printer, const std::function<void()>& meanwhile,
+                   const PrinterJob::StopWanted& stop_wanted = {}) {
+  Watched watched;
+  int code = -1;
+  auto job = printer.open(code);
+  EXPECT_TRUE(job);
+  if (!job) return watched;
+  EXPECT_EQ(job->write("    LANE: 7\r\n"), 0);
+  std::thread closing([&] {
+    const auto start = std::chrono::steady_clock::now();
+    watched.code = job->close_or_stop(stop_wanted);
+    watched.took = std::chrono::steady_clock::now() - start;
+    watched.note = job->note();
+  });
+  meanwhile();
+  closing.join();
+  return watched;
+}
+
+// The wait ends as soon as the job's end is known, or a stop is wanted:
+// never the whole limit. The queue is stopped, so the job waits there.
+TEST_F(CupsPrinterTest, AJobEndedWhileWatchedEndsTheWaitAtOnce) {
+  using std::chrono::milliseconds;
+  ASSERT_TRUE(sandbox_->command({"disable", SpoolerSandbox::kQueue}));
+  SpoolerSettings patient;
+  patient.job_limit = milliseconds(20000);
+  CupsPrinter printer("Captain sheets", patient);
+  const auto after = [](milliseconds pause, const std::function<void()>& act) {
+    return [pause, act] {
+      std::this_thread::sleep_for(pause);
+      act();
+    };
+  };
+
+  // Cancelled by someone else: a device fault.
+  const Watched cancelled =
+      CloseWhile(printer, after(milliseconds(800), [this] {
+                   EXPECT_TRUE(sandbox_->command({"cancel-all", SpoolerSandbox::kQueue}));
+                 }));
+  EXPECT_EQ(cancelled.code, code::kDeviceFault) << cancelled.note;
+  EXPECT_LT(cancelled.took, milliseconds(4000));
+
+  // The operator ends the wait: withdrawn, and said so.
+  std::atomic<bool> stop{false};
+  const Watched stopped = CloseWhile(printer, after(milliseconds(800), [&stop] { stop = true; }),
+                                     [&stop] { return stop.load(); });
+  EXPECT_EQ(stopped.code, code::kDeviceTimeout);
+  EXPECT_LT(stopped.took, milliseconds(2500));
+  EXPECT_EQ(stopped.note.rfind("ptest: printing stopped, withdrawn", 0), 0u) << stopped.note;
+
+  EXPECT_EQ(pending(), "");
+  ASSERT_TRUE(sandbox_->command({"enable", SpoolerSandbox::kQueue}));
+  std::this_thread::sleep_for(milliseconds(1000));
+  EXPECT_TRUE(sandbox_->jobs().empty()) << "a job ended unprinted printed after all";
+}
+
+// A spooler that takes connections and answers nothing (SIGSTOP) holds the
+// program no longer than the limit and a second; a job it has can still
+// print once the spooler goes on, so it is not called withdrawn.
+TEST_F(CupsPrinterTest, AFrozenSpoolerKeepsTheTimeLimitAndClaimsNoWithdrawal) {
+  using std::chrono::milliseconds;
+  SpoolerSettings hurried;
+  hurried.job_limit = milliseconds(2000);
+  CupsPrinter printer("Captain sheets", hurried);
+
+  // Frozen from the start: the open fails within the limit.
+  ASSERT_TRUE(sandbox_->command({"freeze"}));
+  const auto start = std::chrono::steady_clock::now();
+  int code = -1;
+  EXPECT_EQ(printer.open(code), nullptr);
+  EXPECT_EQ(code, code::kDeviceUnavailable);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, hurried.job_limit + milliseconds(1000));
+  ASSERT_TRUE(sandbox_->command({"thaw"}));
+
+  // Frozen mid-job, the queue stopped so that the job waits in it.
+  ASSERT_TRUE(sandbox_->command({"disable", SpoolerSandbox::kQueue}));
+  const Watched frozen = CloseWhile(printer, [this] {
+    std::this_thread::sleep_for(milliseconds(700));
+    EXPECT_TRUE(sandbox_->command({"freeze"}));
+  });
+  ASSERT_TRUE(sandbox_->command({"thaw"}));
+  EXPECT_EQ(frozen.code, code::kDeviceTimeout);
+  EXPECT_LT(frozen.took, hurried.job_limit + milliseconds(1000));
+  EXPECT_NE(frozen.note.find("the printer did not confirm the end of job"), std::string::npos)
+      << frozen.note;
+  EXPECT_EQ(frozen.note.find("withdrawn"), std::string::npos) << frozen.note;
+  EXPECT_NE(pending(), "") << "the job the spooler kept is still there, as the note says";
+}
+
+// Without a job history the spooler forgets a job once it has printed: that
+// is a job printed, not a lost one.
+TEST(CupsNoHistoryTest, AJobTheSpoolerForgetsOnceDoneHasPrinted) {
+  SpoolerSandbox sandbox(SpoolerSandbox::History::None);
+  if (sandbox.state() == SpoolerSandbox::Start::NotInstalled) {
+    if (testing::running_in_ci()) FAIL() << "CI=true, yet " << sandbox.reason();
+    GTEST_SKIP() << sandbox.reason();
+  }
+  ASSERT_EQ(sandbox.state(), SpoolerSandbox::Start::Running) << sandbox.reason();
+  CupsPrinter printer("Captain sheets");
+  for (const char* run : {"FIRST\r\n", "SECOND\r\n"}) {
+    SCOPED_TRACE(run);
+    int code = -1;
+    auto job = printer.open(code);
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->write(run), 0);
+    EXPECT_EQ(job->close(), 0) << job->note();
+  }
+  EXPECT_EQ(sandbox.wait_for_jobs(2), (std::vector<std::string>{"FIRST\r\n", "SECOND\r\n"}));
 }
 
 TEST_F(PdfPrinterTest, EachDestinationGetsTheFormItTakes) {

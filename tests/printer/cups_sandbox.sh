@@ -9,7 +9,9 @@
 # Everywhere printer (ippeveprinter), taking PDF only and keeping every
 # document it is sent, behind a queue made with "-m everywhere".
 #
-#   cups_sandbox.sh start                  new sandbox; prints its settings
+#   cups_sandbox.sh start [no-history]     new sandbox; prints its settings
+#                                          (no-history: PreserveJobHistory No,
+#                                          a job is forgotten once it is done)
 #   cups_sandbox.sh env DIR                the settings again (KEY=VALUE lines)
 #   cups_sandbox.sh stop DIR               stop cupsd and the listener, remove DIR
 #   cups_sandbox.sh add-queue DIR NAME [default]
@@ -23,6 +25,10 @@
 #                                          its queue NAME; prints its folder
 #   cups_sandbox.sh disable DIR NAME       the queue stops printing (cupsdisable)
 #   cups_sandbox.sh enable DIR NAME        and starts again (cupsenable)
+#   cups_sandbox.sh cancel-all DIR NAME    cancels every job of the queue
+#   cups_sandbox.sh freeze DIR             stops cupsd (SIGSTOP): it takes
+#                                          connections and answers nothing
+#   cups_sandbox.sh thaw DIR               and lets it go on (SIGCONT)
 #
 # The settings are CUPS_SERVER (the socket), CUPS_SERVERROOT and HOME (so
 # no client.conf or lpoptions of the machine or the user is read) and
@@ -187,7 +193,7 @@ WebInterface No
 ErrorPolicy abort-job
 JobRetryLimit 0
 MaxJobs 0
-PreserveJobHistory Yes
+PreserveJobHistory $HISTORY
 LimitRequestBody $LIMIT_BYTES
 <Location />
   Order allow,deny
@@ -209,6 +215,8 @@ EOF
 
 start() {
   need_tools
+  HISTORY=Yes
+  if [ "${1:-}" = no-history ]; then HISTORY=No; fi
   DIR=$(mktemp -d "${TMPDIR:-/tmp}/ptcups.XXXXXX")
   case "$DIR" in *[[:space:]]*) rm -rf "$DIR"; die "temporary folder has blanks: $DIR" ;; esac
   # The backend runs as the spooler's user and must reach the spool folder.
@@ -244,6 +252,7 @@ alive() {
 stop_pid_file() {
   [ -f "$1" ] || return 0
   pid=$(cat "$1")
+  kill -CONT "$pid" 2>/dev/null || true  # a frozen one, too
   kill "$pid" 2>/dev/null || return 0
   i=0
   while alive "$pid" && [ "$i" -lt 100 ]; do sleep 0.05; i=$((i + 1)); done
@@ -267,7 +276,7 @@ sandbox_dir() {
 
 CMD=${1:-}
 case "$CMD" in
-  start) start ;;
+  start) start "${2:-}" ;;
   env) sandbox_dir "${2:-}"; print_env "$DIR" ;;
   stop) sandbox_dir "${2:-}"; stop_dir ;;
   add-queue) need_tools; sandbox_dir "${2:-}"; add_queue "${3:?queue name}" "${4:-}" ;;
@@ -278,5 +287,8 @@ case "$CMD" in
   add-pdf-printer) need_tools; need_ipp_tools; sandbox_dir "${2:-}"; add_pdf_printer "${3:?queue name}" ;;
   disable) need_tools; sandbox_dir "${2:-}"; "$CUPSDISABLE" -h "$DIR/cups.sock" "${3:?queue name}" ;;
   enable) need_tools; sandbox_dir "${2:-}"; "$CUPSENABLE" -h "$DIR/cups.sock" "${3:?queue name}" ;;
-  *) echo "usage: $0 start | env|stop|pending|halt DIR | add-queue|remove-queue|reject|add-pdf-printer|disable|enable DIR NAME" >&2; exit 2 ;;
+  cancel-all) need_tools; sandbox_dir "${2:-}"; "$(find_tool cancel)" -h "$DIR/cups.sock" -a "${3:?queue name}" ;;
+  freeze) sandbox_dir "${2:-}"; kill -STOP "$(cat "$DIR/cupsd.run.pid")" ;;
+  thaw) sandbox_dir "${2:-}"; kill -CONT "$(cat "$DIR/cupsd.run.pid")" ;;
+  *) echo "usage: $0 start [no-history] | env|stop|pending|halt|freeze|thaw DIR | add-queue|remove-queue|reject|add-pdf-printer|disable|enable|cancel-all DIR NAME" >&2; exit 2 ;;
 esac

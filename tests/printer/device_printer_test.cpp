@@ -246,6 +246,15 @@ TEST_F(DevicePrinterTest, SettingChoosesTheDeviceOverTheSpooler) {
   EXPECT_EQ(job->close(), 0);
   EXPECT_EQ(contents(device), "VIA THE SETTING\r\n");
 
+  // A destination named is the spooler's, the setting notwithstanding.
+  auto named = make_host_printer("Captain sheets", "LANES");
+  EXPECT_EQ(dynamic_cast<DevicePrinter*>(named.get()), nullptr);
+  if (auto other = named->open(code)) {
+    other->write("TO THE LANES\r\n");
+    other->close();
+  }
+  EXPECT_EQ(contents(device), "VIA THE SETTING\r\n");
+
   ::setenv(kPrinterDeviceVariable, (dir_ / "missing").c_str(), 1);
   EXPECT_EQ(make_host_printer()->open(code), nullptr);
   EXPECT_EQ(code, code::kDeviceUnavailable);

@@ -70,6 +70,30 @@ TEST(PrintFormTest, SettingsComeFromTheEnvironmentAndUnreadableOnesKeepTheirDefa
     ::unsetenv(name);
 }
 
+TEST(PrintFormTest, ATimeLimitOutsideOneToThreeThousandSixHundredSecondsIsTheSettingsFault) {
+  struct Case {
+    const char* timeout;
+    long expected_ms;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"1", 1000, false},     {"3600", 3600000, false}, {"2.5", 2500, false},
+      {"0.999", 60000, true}, {"3600.5", 60000, true},  {"0", 60000, true},
+      {"-5", 60000, true},    {"0.05", 60000, true},    {"1e9", 60000, true},
+      {"inf", 60000, true},   {"nan", 60000, true},     {"junk", 60000, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.timeout);
+    ::setenv(kPrinterTimeoutVariable, c.timeout, 1);
+    const SpoolerSettings settings = SpoolerSettingsFromEnvironment();
+    EXPECT_EQ(settings.job_limit.count(), c.expected_ms);
+    EXPECT_EQ(settings.fault, c.refused ? std::string("PT_PRINTER_TIMEOUT=") + c.timeout +
+                                              " is not a number of seconds from 1 to 3600"
+                                        : "");
+  }
+  ::unsetenv(kPrinterTimeoutVariable);
+}
+
 TEST(RunLinesTest, TheBytesOfARunBecomeItsLinesAndPages) {
   struct Case {
     const char* what;

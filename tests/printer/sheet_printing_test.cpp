@@ -11,11 +11,13 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "sheet/cli/batch_run.h"
 #include "sheet/flow_fixture.h"
 #include "spooler_sandbox.h"
 #include "tests/support/poppler_tools.h"
+#include "toolkit/console/keys.h"
 #include "toolkit/printer/cups_printer.h"
 #include "toolkit/printer/module_loader.h"
 #include "toolkit/printer/spooler_printer.h"
@@ -205,6 +207,36 @@ std::vector<std::vector<std::string>> SheetsOf(const std::string& cap) {
   for (auto& sheet : sheets)
     while (!sheet.empty() && sheet.back().empty()) sheet.pop_back();
   return sheets;
+}
+
+// ESC at "PRINTING ..." ends the wait for a job that does not print: the
+// job is withdrawn at once and the device message says so.
+TEST_F(SheetPrintingTest, EscapeAtPrintingWithdrawsTheJobAndReportsTheDevice) {
+  ASSERT_TRUE(sandbox_->command({"disable", SpoolerSandbox::kQueue}));
+  SpoolerSettings patient;
+  patient.job_limit = std::chrono::milliseconds(30000);
+  SpoolerSession s(patient);
+  s.backend.note_while = "DEVICE TIMEOUT - PRESS RETURN";
+  // ESC comes while the program is busy (at once), RETURN when it waits.
+  s.backend.when = "PRINTING ...";
+  s.backend.action = [&s] {
+    s.backend.press(pt::keys::kEsc, 1);
+    s.backend.press(pt::keys::kEnter);
+  };
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(s.RunScript(MatchRun("1", "")));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_TRUE(s.backend.showed_in_order(
+      {"PRINTING ...", "DEVICE TIMEOUT - PRESS RETURN", "SELECT OUTPUT DEVICE"}))
+      << s.Dump();
+  const std::string note = pt::testing::Squeezed(s.backend.note_row);
+  EXPECT_EQ(note.rfind("ptest: printing stopped, withdrawn", 0), 0u) << s.backend.note_row;
+  std::string pending;
+  EXPECT_TRUE(sandbox_->command({"pending"}, &pending));
+  EXPECT_EQ(pending, "");
+  ASSERT_TRUE(sandbox_->command({"enable", SpoolerSandbox::kQueue}));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_TRUE(sandbox_->jobs().empty()) << "the withdrawn job printed after all";
 }
 
 // A driverless printer that takes PDF only, the default destination.

@@ -71,9 +71,11 @@ bool running_in_ci() {
   return ci && std::string(ci) == "true";
 }
 
-SpoolerSandbox::SpoolerSandbox() {
+SpoolerSandbox::SpoolerSandbox(History history) {
   std::string settings;
-  int rc = run_program({kScript, "start"}, &settings);
+  std::vector<std::string> start = {kScript, "start"};
+  if (history == History::None) start.push_back("no-history");
+  int rc = run_program(start, &settings);
   if (rc == kNotInstalledStatus) {
     state_ = Start::NotInstalled;
     reason_ =

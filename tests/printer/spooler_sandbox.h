@@ -13,7 +13,9 @@ class SpoolerSandbox {
  public:
   enum class Start { Running, NotInstalled, Failed };
 
-  SpoolerSandbox();  // starts the sandbox; see state()
+  enum class History { Kept, None };  // PreserveJobHistory Yes or No
+
+  explicit SpoolerSandbox(History history = History::Kept);  // starts it; see state()
   ~SpoolerSandbox();
   SpoolerSandbox(const SpoolerSandbox&) = delete;
   SpoolerSandbox& operator=(const SpoolerSandbox&) = delete;
@@ -22,7 +24,8 @@ class SpoolerSandbox {
   // What the start printed on failure, or why the sandbox cannot run.
   const std::string& reason() const { return reason_; }
 
-  // A sandbox command (add-queue, remove-queue, reject, pending, halt) with
+  // A sandbox command (add-queue, remove-queue, reject, pending, halt,
+  // disable, enable, cancel-all, freeze, thaw) with
   // its arguments after the folder; true when it succeeded. output: its stdout.
   bool command(const std::vector<std::string>& args, std::string* output = nullptr);
 

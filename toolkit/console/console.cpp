@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "toolkit/console/command_run.h"
+#include "toolkit/console/keys.h"
 #include "toolkit/console/screen_ops.h"
 
 namespace pt {
@@ -14,7 +15,9 @@ constexpr int kIdleWaitMs = 10;
 }  // namespace
 
 Console::Console(Backend& backend, Printer& printer, CommandRunner& runner)
-    : backend_(backend), runner_(runner), channels_(DeviceHost{grid_, printer}, report_) {}
+    : backend_(backend),
+      runner_(runner),
+      channels_(DeviceHost{grid_, printer, [this] { return escape_typed(); }}, report_) {}
 
 Console::~Console() = default;
 
@@ -33,6 +36,15 @@ void Console::present_now() { backend_.present(grid_, true); }
 // backend until one comes instead of turning again and again.
 int Console::idle_wait() const {
   return idle_at_ != 0 && operations_ == idle_at_ + 1 ? kWaitForKey : kIdleWaitMs;
+}
+
+bool Console::escape_typed() {
+  if (keys_.take_waiting(keys::kEsc)) return true;  // typed while the run was written
+  std::optional<std::string> key = backend_.read_key(0);
+  if (!key) return false;
+  if (*key == keys::kEsc) return true;
+  keys_.take(std::move(*key));
+  return false;
 }
 
 // ---- screen --------------------------------------------------------------

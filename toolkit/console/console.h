@@ -129,6 +129,8 @@ class Console {
   // How long a poll or a trap check may wait: briefly, or, as a turn of a
   // loop that found nothing at its last turn, until a key comes.
   int idle_wait() const;
+  // While a device waits: ESC ends the wait, every other key keeps its turn.
+  bool escape_typed();
 
   Backend& backend_;
   CommandRunner& runner_;

@@ -55,6 +55,9 @@ class OutputDevice {
 struct DeviceHost {
   ScreenGrid& grid;
   Printer& printer;
+  // Asked again and again while a device waits for its destination (a print
+  // job): true when the operator ends the wait (ESC).
+  PrinterJob::StopWanted stop_wanted = {};
 };
 
 }  // namespace pt

@@ -3,6 +3,7 @@
 // tests without a spooler or a shell.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +26,14 @@ class PrinterJob {
   // the bytes do not change.
   virtual void mark_line(pdf::LineRole) {}
   virtual int close() = 0;
+  // Asked again and again while a close waits for its job to print; true
+  // ends the wait (a key, a signal) and the job is withdrawn.
+  using StopWanted = std::function<bool()>;
+  // close, whose wait ends early once stop_wanted says so.
+  virtual int close_or_stop(const StopWanted& stop_wanted) {
+    (void)stop_wanted;
+    return close();
+  }
   // The same at the program's end: handed over without waiting for more.
   virtual void close_unwatched() { close(); }
   // Drop the job without printing (the program is ending abnormally).

@@ -1,5 +1,6 @@
 #include "toolkit/console/key_traps.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "toolkit/console/keys.h"
@@ -29,6 +30,13 @@ std::optional<std::string> KeyTraps::next_waiting() {
   std::string key = std::move(waiting_.front());
   waiting_.pop_front();
   return key;
+}
+
+bool KeyTraps::take_waiting(const std::string& key) {
+  const auto found = std::find(waiting_.begin(), waiting_.end(), key);
+  if (found == waiting_.end()) return false;
+  waiting_.erase(found);
+  return true;
 }
 
 void KeyTraps::set_label(int key, std::string text) {

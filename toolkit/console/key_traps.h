@@ -21,6 +21,8 @@ class KeyTraps {
   bool dispatch(const std::string& key);
 
   std::optional<std::string> next_waiting();
+  // Takes the first waiting key that is key; true when there was one.
+  bool take_waiting(const std::string& key);
   // Keys typed while another program had the terminal were meant for it.
   void drop_waiting() { waiting_.clear(); }
 

@@ -11,7 +11,8 @@ namespace {
 
 class PrinterOutput : public StreamOutput {
  public:
-  explicit PrinterOutput(std::unique_ptr<PrinterJob> job) : job_(std::move(job)) {}
+  PrinterOutput(std::unique_ptr<PrinterJob> job, PrinterJob::StopWanted stop_wanted)
+      : job_(std::move(job)), stop_wanted_(std::move(stop_wanted)) {}
   ~PrinterOutput() override {
     if (job_) job_->abandon();
   }
@@ -30,7 +31,7 @@ class PrinterOutput : public StreamOutput {
   }
 
   int hand_over() override {
-    const int code = job_->close();
+    const int code = job_->close_or_stop(stop_wanted_);
     note_ = job_->note();
     job_.reset();
     return code;
@@ -45,8 +46,9 @@ class PrinterOutput : public StreamOutput {
   std::string note() const override { return job_ ? job_->note() : note_; }
 
  private:
-  std::unique_ptr<PrinterJob> job_;  // empty once handed over
-  std::string note_;                 // the job's last word, kept after the hand-over
+  std::unique_ptr<PrinterJob> job_;     // empty once handed over
+  PrinterJob::StopWanted stop_wanted_;  // ends the wait for the job to print
+  std::string note_;                    // the job's last word, kept after the hand-over
 };
 
 }  // namespace
@@ -59,7 +61,7 @@ std::unique_ptr<OutputDevice> open_printer_output(const DeviceHost& host, std::s
     return nullptr;
   }
   // Opened with a failure all the same: the channel stays closed and the job is dropped.
-  return std::make_unique<PrinterOutput>(std::move(job));
+  return std::make_unique<PrinterOutput>(std::move(job), host.stop_wanted);
 }
 
 }  // namespace pt

@@ -3,11 +3,14 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "toolkit/pdf/pdf_writer.h"
 #include "toolkit/printer/job_watch.h"
+#include "toolkit/printer/print_wait_signals.h"
 #include "toolkit/printer/run_lines.h"
+#include "toolkit/printer/spooler_link.h"
 #include "toolkit/text/error_codes.h"
 
 namespace pt {
@@ -15,18 +18,15 @@ namespace pt {
 namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
-constexpr int kProbeTimeoutMs = 5000;
+constexpr std::chrono::milliseconds kProbeLimit{1000};
 
 // A job the spooler did not take: refused (no such queue, not accepting
 // jobs, not allowed) is a device fault; a spooler that cannot be reached any
 // more failed to take the bytes. libcups reports both as an internal error,
 // so the spooler is asked once more.
 int code_for_failed_job() {
-  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                              kProbeTimeoutMs, nullptr);
-  if (!http) return code::kIoError;
-  httpClose(http);
-  return code::kDeviceFault;
+  const SpoolerLink probe(kProbeLimit);
+  return probe.http() ? code::kDeviceFault : code::kIoError;
 }
 
 class CupsJob : public PrinterJob {
@@ -45,8 +45,9 @@ class CupsJob : public PrinterJob {
   void begin_page() override { lines_.begin_page(); }
   void mark_line(pdf::LineRole role) override { lines_.mark_line(role); }
 
-  int close() override { return hand_over(true); }
-  void close_unwatched() override { hand_over(false); }
+  int close() override { return hand_over(true, {}); }
+  int close_or_stop(const StopWanted& stop_wanted) override { return hand_over(true, stop_wanted); }
+  void close_unwatched() override { hand_over(false, {}); }
 
   void abandon() override {
     bytes_.clear();
@@ -56,7 +57,7 @@ class CupsJob : public PrinterJob {
   std::string note() const override { return note_; }
 
  private:
-  int hand_over(bool watched) {
+  int hand_over(bool watched, const StopWanted& stop_wanted) {
     note_.clear();
     std::string document;
     const char* format = CUPS_FORMAT_RAW;
@@ -73,48 +74,98 @@ class CupsJob : public PrinterJob {
     }
     if (document.empty()) return 0;  // nothing to print is no job
 
-    const int job_id = submit(document, format);
+    // A signal while the job is handed over and watched withdraws it before
+    // the program ends by the signal.
+    std::optional<PrintWaitSignals> signals;
+    if (watched) signals.emplace();
+    const auto stop = [&stop_wanted] {
+      return PrintWaitSignals::caught() != 0 || (stop_wanted && stop_wanted());
+    };
+    const int code = send_and_follow(watched, document, format, stop);
+    if (signals) signals->set_farewell(note_);
+    return code;
+  }
+
+  int send_and_follow(bool watched, const std::string& document, const char* format,
+                      const StopWanted& stop_wanted) {
+    // The limit runs from the hand-over: every request from here on ends by it.
+    const auto deadline = SpoolerLink::Clock::now() + plan_.limit;
+    SpoolerLink link(std::min(plan_.limit, kProbeLimit), stop_wanted);
+    if (!link.http()) {
+      note_ = plan_.destination + ": " + cupsLastErrorString();
+      return code::kIoError;
+    }
+    link.limit_to(deadline);
+    int job_id = 0;
+    {
+      const SpoolerLink::Request asking(link);
+      job_id = submit(link, document, format);
+    }
     if (job_id <= 0) return -job_id;
     if (!watched) return 0;
-    JobEnd end = FollowJob(plan_.destination, job_id, plan_.limit);
+    JobEnd end = FollowJob(link, plan_.destination, job_id, deadline, plan_.limit);
     note_ = std::move(end.note);
     return end.code;
   }
 
   // The new job's id, or minus the failure code.
-  int submit(const std::string& document, const char* format) {
+  int submit(SpoolerLink& link, const std::string& document, const char* format) {
+    http_t* http = link.http();
     const char* dest = plan_.destination.c_str();
     const char* title = plan_.title.c_str();
-    const int job_id = cupsCreateJob(CUPS_HTTP_DEFAULT, dest, title, 0, nullptr);
+    const int job_id = cupsCreateJob(http, dest, title, 0, nullptr);
     if (job_id <= 0) {
+      // Unanswered, a job may have been made: without a document it never prints.
+      if (const int code = given_up(link, 0)) return -code;
       note_ = plan_.destination + ": " + cupsLastErrorString();
       return -code_for_failed_job();
     }
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, dest, job_id, title, format, 1) !=
-        HTTP_STATUS_CONTINUE) {
+    if (cupsStartDocument(http, dest, job_id, title, format, 1) != HTTP_STATUS_CONTINUE) {
+      if (const int code = given_up(link, job_id)) return -code;
       note_ = plan_.destination + ": " + cupsLastErrorString();
-      return -cancel(job_id, code_for_failed_job());
+      return -cancel(link, job_id, code_for_failed_job());
     }
     for (std::size_t at = 0; at < document.size(); at += kChunk) {
       const std::size_t n = std::min(kChunk, document.size() - at);
-      if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, document.data() + at, n) !=
-          HTTP_STATUS_CONTINUE) {
-        cupsFinishDocument(CUPS_HTTP_DEFAULT, dest);  // ends the broken request
-        return -cancel(job_id, code::kIoError);
+      if (cupsWriteRequestData(http, document.data() + at, n) != HTTP_STATUS_CONTINUE) {
+        if (const int code = given_up(link, job_id)) return -code;
+        cupsFinishDocument(http, dest);  // ends the broken request
+        return -cancel(link, job_id, code::kIoError);
       }
     }
-    const ipp_status_t status = cupsFinishDocument(CUPS_HTTP_DEFAULT, dest);
+    const ipp_status_t status = cupsFinishDocument(http, dest);
     if (status > IPP_STATUS_OK_EVENTS_COMPLETE) {
+      if (const int code = given_up(link, job_id)) return -code;
       note_ = plan_.destination + ": " + cupsLastErrorString();
-      return -cancel(job_id, code_for_failed_job());
+      return -cancel(link, job_id, code_for_failed_job());
     }
     return job_id;
   }
 
+  // A request the link gave up (its time was over, or a stop was wanted):
+  // the job, if there is one, withdrawn; its code, else 0 for a request the
+  // spooler failed.
+  int given_up(SpoolerLink& link, int job_id) {
+    if (!link.timed_out() && !link.stop_wanted()) return 0;
+    const std::string why =
+        link.stop_wanted() ? std::string("printing stopped")
+                           : "the spooler did not take the job within " + SecondsText(plan_.limit);
+    if (job_id <= 0) {
+      note_ = plan_.destination + ": " + why + ", nothing sent";
+      return code::kDeviceTimeout;
+    }
+    JobEnd end = WithdrawJob(link, plan_.destination, job_id, why);
+    note_ = std::move(end.note);
+    return end.code != 0 ? end.code : code::kDeviceTimeout;
+  }
+
   // A job the spooler created but did not get whole is taken back, so it
   // neither waits for a document nor prints a part.
-  int cancel(int job_id, int code) {
-    cupsCancelJob2(CUPS_HTTP_DEFAULT, plan_.destination.c_str(), job_id, 0);
+  int cancel(SpoolerLink& link, int job_id, int code) {
+    link.heed_time_only();
+    link.limit_to_within(kWithdrawLimit);
+    const SpoolerLink::Request asking(link);
+    cupsCancelJob2(link.http(), plan_.destination.c_str(), job_id, 0);
     return code;
   }
 

@@ -9,6 +9,8 @@
 
 #include "toolkit/pdf/page_setup.h"
 #include "toolkit/printer/cups_job.h"
+#include "toolkit/printer/fault_job.h"
+#include "toolkit/printer/spooler_link.h"
 #include "toolkit/text/error_codes.h"
 
 namespace pt {
@@ -23,29 +25,43 @@ double PointsOf(int hundredths_of_mm) { return hundredths_of_mm / 2540.0 * 72.0;
 
 // The destination's default paper and the margins its printer needs, when
 // the spooler knows them.
-std::optional<pdf::PrinterPaper> DestinationPaper(cups_dest_t* dest) {
-  cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
+std::optional<pdf::PrinterPaper> DestinationPaper(http_t* http, cups_dest_t* dest) {
+  cups_dinfo_t* info = cupsCopyDestInfo(http, dest);
   if (!info) return std::nullopt;
   cups_size_t size{};
-  const bool known = cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &size) != 0;
+  const bool known = cupsGetDestMediaDefault(http, dest, info, 0, &size) != 0;
   cupsFreeDestInfo(info);
   if (!known || size.width <= 0 || size.length <= 0) return std::nullopt;
   const int widest = std::max({size.left, size.right, size.top, size.bottom});
   return pdf::PrinterPaper{{PointsOf(size.width), PointsOf(size.length)}, PointsOf(widest)};
 }
 
-// The queue and instance libcups is asked for. A destination given takes the
-// place the PRINTER variable has among the spooler's conventions: LPDEST
-// still comes before it, "lp" names no queue, and "QUEUE/INSTANCE" names an
-// instance. Null: the spooler's own choice.
+// Each request of the open may take this long at most.
+constexpr std::chrono::milliseconds kOpenRequestLimit{5000};
+
+// The queue and instance a destination given names: "QUEUE/INSTANCE" names
+// an instance.
 struct QueueName {
   std::string name, instance;
 };
-std::optional<QueueName> QueueFor(const std::string& destination) {
-  if (destination.empty() || destination == "lp" || std::getenv("LPDEST")) return std::nullopt;
+QueueName QueueFor(const std::string& destination) {
   const std::size_t slash = destination.find('/');
-  if (slash == std::string::npos) return QueueName{destination, ""};
-  return QueueName{destination.substr(0, slash), destination.substr(slash + 1)};
+  if (slash == std::string::npos) return {destination, ""};
+  return {destination.substr(0, slash), destination.substr(slash + 1)};
+}
+
+// The destinations the spooler has, for the note of one it does not.
+std::string DestinationsThere(http_t* http) {
+  cups_dest_t* dests = nullptr;
+  const int count = cupsGetDests2(http, &dests);
+  std::string names;
+  for (int i = 0; i < count; ++i) {
+    names += names.empty() ? "" : ", ";
+    names += dests[i].name;
+    if (dests[i].instance) names += std::string("/") + dests[i].instance;
+  }
+  cupsFreeDests(count, dests);
+  return names.empty() ? "the spooler has none" : "the spooler has " + names;
 }
 
 }  // namespace
@@ -58,14 +74,31 @@ CupsPrinter::CupsPrinter(std::string job_title, SpoolerSettings settings, std::s
 }
 
 std::unique_ptr<PrinterJob> CupsPrinter::open(int& code) {
+  if (!settings_.fault.empty()) {
+    code = 0;
+    return MakeFaultJob(code::kDeviceFault, settings_.fault);
+  }
+  SpoolerLink link(std::min(settings_.job_limit, kOpenRequestLimit));
+  link.limit_to_within(std::min(settings_.job_limit, kOpenRequestLimit));
+  const SpoolerLink::Request asking(link);
   // Asking for the destination also asks the spooler: no answer, no such
-  // destination and no default destination all come back as null.
-  const std::optional<QueueName> queue = QueueFor(destination_);
+  // destination and no default destination all come back as null. A
+  // destination given is the one asked for, whatever LPDEST or PRINTER say;
+  // without one the spooler's own order chooses.
+  const QueueName queue = QueueFor(destination_);
   cups_dest_t* dest =
-      queue ? cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue->name.c_str(),
-                               queue->instance.empty() ? nullptr : queue->instance.c_str())
-            : cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+      !link.http() ? nullptr
+      : destination_.empty()
+          ? cupsGetNamedDest(link.http(), nullptr, nullptr)
+          : cupsGetNamedDest(link.http(), queue.name.c_str(),
+                             queue.instance.empty() ? nullptr : queue.instance.c_str());
   if (!dest) {
+    if (!destination_.empty() && link.http() && !link.timed_out()) {
+      link.limit_to_within(std::min(settings_.job_limit, kOpenRequestLimit));
+      code = 0;
+      return MakeFaultJob(code::kDeviceUnavailable, "no destination \"" + destination_ + "\"; " +
+                                                        DestinationsThere(link.http()));
+    }
     code = code::kDeviceUnavailable;
     return nullptr;
   }
@@ -83,7 +116,8 @@ std::unique_ptr<PrinterJob> CupsPrinter::open(int& code) {
   plan.form = FormFor(settings_.form, model ? model : "");
   plan.limit = settings_.job_limit;
   if (plan.form == PrintForm::Pdf) {
-    plan.layout = pdf::PageSetUp({job_title_, settings_.font, DestinationPaper(dest)});
+    link.limit_to_within(std::min(settings_.job_limit, kOpenRequestLimit));
+    plan.layout = pdf::PageSetUp({job_title_, settings_.font, DestinationPaper(link.http(), dest)});
   }
   cupsFreeDests(1, dest);
   code = 0;

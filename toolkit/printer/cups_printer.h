@@ -1,7 +1,10 @@
-// "LPT1:" through the CUPS spooler: each job goes to the destination the
-// spooler's own conventions choose (LPDEST, then the destination given or
-// else PRINTER, else the user's or the system's default). A queue without a driver gets the run's
-// bytes raw; every other destination a PDF of the run, laid out on its default paper.
+// "LPT1:" through the CUPS spooler: each job goes to the destination given,
+// or without one to the destination the spooler's own conventions choose
+// (LPDEST, then PRINTER, else the user's or the system's default). A
+// destination given that the spooler does not have fails the job before
+// anything is sent, its note naming the destinations there are. A queue
+// without a driver gets the run's bytes raw; every other destination a PDF
+// of the run, laid out on its default paper.
 #pragma once
 
 #include <string>

@@ -13,8 +13,10 @@ namespace pt {
 
 std::unique_ptr<Printer> make_host_printer([[maybe_unused]] std::string job_title,
                                            [[maybe_unused]] std::string destination) {
+  // A destination named is a spooler's queue: the device setting is for
+  // the printer chosen when none is named.
   const char* device = std::getenv(kPrinterDeviceVariable);
-  if (device && *device) return std::make_unique<DevicePrinter>(device);
+  if (destination.empty() && device && *device) return std::make_unique<DevicePrinter>(device);
 #ifdef PT_WITH_CUPS
   return std::make_unique<SpoolerPrinter>(
       SpoolerPlan{std::move(destination), std::move(job_title), SpoolerSettingsFromEnvironment()},

@@ -12,10 +12,10 @@ namespace pt {
 // the spooler (for example /dev/usb/lp0). Unset or empty: the CUPS spooler.
 inline constexpr const char* kPrinterDeviceVariable = "PT_PRINTER_DEVICE";
 
-// A DevicePrinter when PT_PRINTER_DEVICE names a device, else a
-// SpoolerPrinter whose jobs carry job_title and go to destination ("" for
-// the spooler's own choice), its module found beside the program (a
-// NoPrinter in a build without CUPS).
+// A SpoolerPrinter whose jobs carry job_title and go to destination, its
+// module found beside the program (a NoPrinter in a build without CUPS).
+// Without a destination ("") the spooler's own choice, or a DevicePrinter
+// when PT_PRINTER_DEVICE names a device.
 std::unique_ptr<Printer> make_host_printer(std::string job_title = "Captain sheets",
                                            std::string destination = {});
 

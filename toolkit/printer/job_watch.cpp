@@ -54,7 +54,7 @@ std::string Text(ipp_t* response, const char* name) {
   return text ? text : "";
 }
 
-JobStatus AskJob(int job_id) {
+JobStatus AskJob(SpoolerLink& link, int job_id) {
   static const char* const kWanted[] = {"job-state", "job-state-reasons",
                                         "job-printer-state-message", "job-impressions-completed"};
   ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
@@ -64,8 +64,13 @@ JobStatus AskJob(int job_id) {
                cupsUser());
   ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                 static_cast<int>(std::size(kWanted)), nullptr, kWanted);
-  const Response response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"), ippDelete);
   JobStatus status;
+  if (!link.http()) {
+    ippDelete(request);
+    return status;
+  }
+  const SpoolerLink::Request asking(link);
+  const Response response(cupsDoRequest(link.http(), request, "/"), ippDelete);
   if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) {
     status.known = status.gone = true;
     return status;
@@ -83,7 +88,9 @@ JobStatus AskJob(int job_id) {
   return status;
 }
 
-PrinterStatus AskPrinter(const std::string& destination) {
+PrinterStatus AskPrinter(SpoolerLink& link, const std::string& destination) {
+  PrinterStatus status;
+  if (!link.http()) return status;
   static const char* const kWanted[] = {"printer-state-message", "printer-state-reasons"};
   ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
   char uri[HTTP_MAX_URI];
@@ -92,8 +99,8 @@ PrinterStatus AskPrinter(const std::string& destination) {
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
   ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                 static_cast<int>(std::size(kWanted)), nullptr, kWanted);
-  const Response response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"), ippDelete);
-  PrinterStatus status;
+  const SpoolerLink::Request asking(link);
+  const Response response(cupsDoRequest(link.http(), request, "/"), ippDelete);
   if (!response || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) return status;
   status.message = Text(response.get(), "printer-state-message");
   status.reasons = Keywords(response.get(), "printer-state-reasons");
@@ -124,9 +131,10 @@ std::string Joined(const std::vector<std::string>& words) {
 
 // The spooler's own words: the job's printer message, else the printer's,
 // else the reasons it gives.
-std::string SpoolerWords(const std::string& destination, const JobStatus& job) {
+std::string SpoolerWords(SpoolerLink& link, const std::string& destination, const JobStatus& job) {
   if (!job.message.empty()) return job.message;
-  const PrinterStatus printer = AskPrinter(destination);
+  link.limit_to_within(kWithdrawLimit);
+  const PrinterStatus printer = AskPrinter(link, destination);
   if (!printer.message.empty()) return printer.message;
   if (!printer.reasons.empty()) return Joined(printer.reasons);
   return Joined(job.reasons);
@@ -145,54 +153,129 @@ const char* StateName(ipp_jstate_t state) {
   }
 }
 
-void Withdraw(const std::string& destination, int job_id) {
-  cupsCancelJob2(CUPS_HTTP_DEFAULT, destination.c_str(), job_id, 0);
-}
-
-JobEnd Failed(const std::string& destination, const JobStatus& job) {
-  const std::string words = SpoolerWords(destination, job);
+JobEnd Failed(SpoolerLink& link, const std::string& destination, const JobStatus& job) {
+  const std::string words = SpoolerWords(link, destination, job);
   return {
       code::kDeviceFault,
       destination + ": " + (words.empty() ? std::string("job ") + StateName(job.state) : words)};
 }
 
+// Waits at most for until, a look at the one waiting every slice.
+void PauseUntil(SpoolerLink& link, Clock::time_point until) {
+  constexpr std::chrono::milliseconds kSlice{50};
+  while (!link.stop_wanted()) {
+    const auto now = Clock::now();
+    if (now >= until) return;
+    std::this_thread::sleep_for(std::min<Clock::duration>(kSlice, until - now));
+  }
+}
+
+enum class Withdrawal {
+  Withdrawn,    // the spooler confirms the job ended unprinted
+  Printed,      // it had printed after all
+  Unconfirmed,  // no answer, or the job was already at the printer
+};
+
+Withdrawal Withdraw(SpoolerLink& link, const std::string& destination, int job_id,
+                    bool at_printer) {
+  link.heed_time_only();
+  link.limit_to_within(kWithdrawLimit);
+  ipp_status_t cancelled = IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+  if (link.http()) {
+    const SpoolerLink::Request asking(link);
+    cancelled = cupsCancelJob2(link.http(), destination.c_str(), job_id, 0);
+  }
+  if (link.timed_out()) return Withdrawal::Unconfirmed;
+  // What the spooler says of the job now tells what the cancel did, within
+  // the same time.
+  const JobStatus job = AskJob(link, job_id);
+  if (!job.known || job.gone) return Withdrawal::Unconfirmed;
+  if (job.state == IPP_JSTATE_COMPLETED && !RefusedAtPrinter(job)) return Withdrawal::Printed;
+  const bool ended = job.state == IPP_JSTATE_CANCELED || job.state == IPP_JSTATE_ABORTED;
+  if (!ended || cancelled > IPP_STATUS_OK_EVENTS_COMPLETE) return Withdrawal::Unconfirmed;
+  // A printer that had the document may have printed some of it.
+  return at_printer ? Withdrawal::Unconfirmed : Withdrawal::Withdrawn;
+}
+
+std::string Unconfirmed(int job_id) {
+  return "; the printer did not confirm the end of job " + std::to_string(job_id) +
+         ", it may still print";
+}
+
+// A job that did not reach its end in the wait: withdrawn, why says what
+// happened ("not printed within 5 s").
+JobEnd WithdrawnFor(SpoolerLink& link, const std::string& destination, int job_id,
+                    const JobStatus& last, bool at_printer, const std::string& why) {
+  const Withdrawal done = Withdraw(link, destination, job_id, at_printer);
+  if (done == Withdrawal::Printed) return {};
+  std::string note = destination + ": " + why;
+  if (done == Withdrawal::Unconfirmed) return {code::kDeviceTimeout, note + Unconfirmed(job_id)};
+  note += ", withdrawn";
+  if (const std::string words = SpoolerWords(link, destination, last); !words.empty())
+    note += " (" + words + ")";
+  return {code::kDeviceTimeout, note};
+}
+
 }  // namespace
 
-JobEnd FollowJob(const std::string& destination, int job_id, std::chrono::milliseconds limit) {
-  const auto deadline = Clock::now() + limit;
+std::string SecondsText(std::chrono::milliseconds span) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3g s", span.count() / 1000.0);
+  return text;
+}
+
+JobEnd WithdrawJob(SpoolerLink& link, const std::string& destination, int job_id,
+                   const std::string& why) {
+  return WithdrawnFor(link, destination, job_id, {}, false, why);
+}
+
+JobEnd FollowJob(SpoolerLink& link, const std::string& destination, int job_id,
+                 Clock::time_point deadline, std::chrono::milliseconds limit) {
   auto pause = kFirstPause;
   JobStatus job;
-  for (;;) {
-    job = AskJob(job_id);
+  bool at_printer = false;  // the spooler was seen sending it
+  while (!link.stop_wanted()) {
+    link.limit_to(deadline);
+    job = AskJob(link, job_id);
     if (job.known) {
       // Without a job history the spooler forgets a job once it is done.
       if (job.gone) return {};
       switch (job.state) {
         case IPP_JSTATE_COMPLETED:
-          if (RefusedAtPrinter(job)) return Failed(destination, job);
+          if (RefusedAtPrinter(job)) return Failed(link, destination, job);
           return {};
-        case IPP_JSTATE_STOPPED:
-          Withdraw(destination, job_id);  // else it prints once the printer is started again
-          return Failed(destination, job);
+        case IPP_JSTATE_STOPPED: {
+          // Else it prints once the printer is started again.
+          JobEnd failed = Failed(link, destination, job);
+          switch (Withdraw(link, destination, job_id, false)) {
+            case Withdrawal::Printed:
+              return {};
+            case Withdrawal::Unconfirmed:
+              failed.note += Unconfirmed(job_id);
+              break;
+            case Withdrawal::Withdrawn:
+              break;
+          }
+          return failed;
+        }
         case IPP_JSTATE_ABORTED:
         case IPP_JSTATE_CANCELED:
-          return Failed(destination, job);
+          return Failed(link, destination, job);
+        case IPP_JSTATE_PROCESSING:
+          at_printer = true;
+          break;
         default:
-          break;  // pending, held or printing
+          break;  // pending or held
       }
     }
-    const auto now = Clock::now();
-    if (now >= deadline) break;
-    std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+    if (Clock::now() >= deadline) {
+      return WithdrawnFor(link, destination, job_id, job, at_printer,
+                          "not printed within " + SecondsText(limit));
+    }
+    PauseUntil(link, std::min(deadline, Clock::now() + pause));
     pause = std::min(kLongestPause, pause * 3 / 2);
   }
-  Withdraw(destination, job_id);
-  char waited[32];
-  std::snprintf(waited, sizeof waited, "%.3g s", limit.count() / 1000.0);
-  std::string note = destination + ": not printed within " + waited + ", withdrawn";
-  if (const std::string words = SpoolerWords(destination, job); !words.empty())
-    note += " (" + words + ")";
-  return {code::kDeviceTimeout, note};
+  return WithdrawnFor(link, destination, job_id, job, at_printer, "printing stopped");
 }
 
 }  // namespace pt

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <string>
 
 #include "toolkit/text/ascii_fold.h"
 
@@ -21,12 +22,12 @@ std::optional<FormChoice> FormNamed(std::string_view name) {
   return std::nullopt;
 }
 
-// Seconds, a fraction allowed; at least a tenth of a second, at most a day.
+// Seconds, a fraction allowed, from kShortestJobLimit to kLongestJobLimit.
 std::optional<std::chrono::milliseconds> LimitNamed(const char* text) {
   char* end = nullptr;
   const double seconds = std::strtod(text, &end);
   if (end == text || *end != '\0' || !std::isfinite(seconds)) return std::nullopt;
-  if (seconds < 0.1 || seconds > 86400) return std::nullopt;
+  if (seconds < kShortestJobLimit || seconds > kLongestJobLimit) return std::nullopt;
   return std::chrono::milliseconds(std::llround(seconds * 1000));
 }
 
@@ -38,7 +39,12 @@ SpoolerSettings SpoolerSettingsFromEnvironment() {
     if (auto choice = FormNamed(form)) settings.form = *choice;
   }
   if (const char* limit = Setting(kPrinterTimeoutVariable)) {
-    if (auto value = LimitNamed(limit)) settings.job_limit = *value;
+    if (auto value = LimitNamed(limit)) {
+      settings.job_limit = *value;
+    } else {
+      settings.fault = std::string(kPrinterTimeoutVariable) + "=" + limit +
+                       " is not a number of seconds from 1 to 3600";
+    }
   }
   settings.font = PdfFontFromEnvironment();
   return settings;

@@ -33,14 +33,22 @@ inline constexpr const char* kPdfFontVariable = "PT_PDF_FONT";
 // printer unchanged.
 inline constexpr std::string_view kRawMakeAndModel = "Local Raw Printer";
 
+// The time limit PT_PRINTER_TIMEOUT may set, in seconds.
+inline constexpr double kShortestJobLimit = 1;
+inline constexpr double kLongestJobLimit = 3600;
+
 struct SpoolerSettings {
   FormChoice form = FormChoice::ByDestination;
   std::chrono::milliseconds job_limit{60000};
   std::string font = pdf::kDefaultFont;
+  // A setting that cannot be used, said in words ("" when none): every job
+  // fails with it rather than wait a limit nobody asked for.
+  std::string fault;
 };
 
-// The settings of the environment; an unset, empty or unreadable value keeps
-// its default.
+// The settings of the environment; an unset or empty value keeps its
+// default, an unreadable form too. A time limit that is not a number of
+// seconds from 1 to 3600 keeps the default and is the settings' fault.
 SpoolerSettings SpoolerSettingsFromEnvironment();
 
 // The PDF's font as the environment names it (PT_PDF_FONT), else the default.

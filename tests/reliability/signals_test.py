@@ -199,7 +199,7 @@ class Screen:
 class Terminal:
     """A program on a pseudo-terminal of its own, as its session leader."""
 
-    def __init__(self, argv, cwd, rows=25, cols=80, ignored=()):
+    def __init__(self, argv, cwd, rows=25, cols=80, ignored=(), data_limit=None):
         self.master, self.slave = os.openpty()
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
         self.settings_before = termios.tcgetattr(self.slave)
@@ -215,6 +215,8 @@ class Terminal:
             resource.setrlimit(resource.RLIMIT_CORE, (0, 0))  # no core files from the crashes
             for sig in ignored:  # as nohup or a script's background job starts it
                 signal.signal(sig, signal.SIG_IGN)
+            if data_limit is not None:
+                resource.setrlimit(resource.RLIMIT_DATA, (data_limit, data_limit))
 
         self.proc = subprocess.Popen(argv, cwd=cwd, env=env, stdin=self.slave, stdout=self.slave,
                                      stderr=self.slave, preexec_fn=child_setup, close_fds=True)
@@ -557,6 +559,40 @@ class SignalsRestoreTheTerminal(unittest.TestCase):
         os.kill(launcher, signal.SIGTERM)
         t.wait_for("LAUNCHER-ENDED-143")
         self.assertGone(child, "the started program outlived the launcher")
+
+
+def sanitized(program):
+    """Whether the program is a sanitizer build, which needs its address space."""
+    with open(program, "rb") as f:
+        return b"__asan_init" in f.read()
+
+
+class TooLittleMemory(unittest.TestCase):
+    """A league too large for the memory the program may take ends the
+    program with a word, the terminal as it was: never an abort."""
+
+    def setUp(self):
+        self.folder = league_folder()
+        self.addCleanup(shutil.rmtree, self.folder, ignore_errors=True)
+
+    def test_sheet_maker_loading_a_league_too_large(self):
+        if sanitized(PTSHEET):
+            self.skipTest("AddressSanitizer needs the address space")
+        bowlers = 1500000  # some 50 MB once loaded
+        with open(os.path.join(self.folder, "BIG.LDA"), "wb") as f:
+            f.write(b'"BIG LEAGUE",1,%d\r\nPIN PALS,,,,\r\n' % bowlers)
+        with open(os.path.join(self.folder, "BIG.BDA"), "wb") as f:
+            f.write(b"".join(b"B%d,X,,PIN PALS,,,150,,,,\r\n" % i for i in range(bowlers)))
+        t = Terminal([PTSHEET], self.folder, data_limit=32 << 20)
+        self.addCleanup(t.close)
+        t.wait_for("PRESS RETURN TO START")
+        t.send(b"\r")
+        t.wait_for("FILENAME:")
+        t.send(b"BIG\r")
+        self.assertEqual(t.wait_exit(), 1, f"the screen:\n{t.screen.text()}")
+        self.assertIn(b"ptsheet: out of memory", bytes(t.output))
+        self.assertEqual(termios.tcgetattr(t.slave), t.settings_before, "terminal settings changed")
+        self.assertFalse(t.screen.on_alternate)
 
 
 class IgnoredSignalsStayIgnored(unittest.TestCase):

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -84,6 +85,14 @@ int run_terminal_program(int argc, char** argv, const ProgramInfo& info,
   try {
     body(console);
   } catch (const ProgramEnded&) {
+  } catch (const std::bad_alloc&) {
+    // Too little memory for what was asked (a league too large, say): the
+    // terminal is put back and the program ends with a word, not an abort.
+    // The outputs still open are dropped: a file keeps what it held.
+    console.abandon_channels();
+    backend->finish(ScreenGrid{});
+    std::fprintf(stderr, "%s: out of memory\n", info.name.c_str());
+    return 1;
   }
   // Ended, or the body returned: either way the last screen stays readable.
   console.present_now();

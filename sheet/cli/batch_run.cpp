@@ -14,6 +14,7 @@
 #include "sheet/cli/command_forms.h"
 #include "sheet/cli/league_files.h"
 #include "sheet/cli/schedule.h"
+#include "sheet/cli/team_names.h"
 #include "sheet/core/league_load.h"
 #include "sheet/core/league_records.h"
 #include "sheet/core/page_marks.h"
@@ -172,18 +173,42 @@ int Run(const BatchRequest& request, std::FILE* out, std::FILE* err,
       given.push_back(std::move(std::get<std::vector<ScheduledMatch>>(parsed).front()));
     }
   }
-  // Each match in order to take, until take returns false.
+  // The teams of a match by the league's own names, as far as they are
+  // found; the first that is not, as typed, with why.
+  struct Unnamed {
+    std::string typed;
+    NamedTeam named;
+  };
+  const auto name_teams = [&](ScheduledMatch& m) -> std::optional<Unnamed> {
+    std::optional<Unnamed> unnamed;
+    for (std::string* team : {&m.team1, &m.team2}) {
+      if (team == &m.team2 && (team->empty() || *team == kNoTeam)) continue;
+      NamedTeam named = FindNamedTeam(league, *team);
+      if (named.team)
+        *team = std::move(*named.team);
+      else if (!unnamed)
+        unnamed = Unnamed{*team, std::move(named)};
+    }
+    return unnamed;
+  };
+  // Each match in order to take, its teams named as the league names them,
+  // until take returns false.
+  std::optional<Unnamed> unnamed;  // of the last match taken
   const auto each_match =
       [&](const std::function<bool(ScheduledMatch &&)>& take) -> std::optional<ScheduleError> {
-    if (request.schedule) return ForEachScheduledMatch(bytes, take);
+    const auto named_take = [&](ScheduledMatch&& m) {
+      unnamed = name_teams(m);
+      return take(std::move(m));
+    };
+    if (request.schedule) return ForEachScheduledMatch(bytes, named_take);
     for (ScheduledMatch m : given)
-      if (!take(std::move(m))) break;
+      if (!named_take(std::move(m))) break;
     return std::nullopt;
   };
   // A mistake anywhere in the schedule is told before a team the league lacks.
   std::size_t count = 0;
   std::optional<ScheduledMatch> stranger;  // the first match with such a team
-  std::string stranger_team;
+  Unnamed stranger_team;
   // Where each team plays first, and each team's second match: a team twice
   // in one night is most likely a typing slip, told once a team.
   std::unordered_map<std::string, std::string> first_match_of;
@@ -194,16 +219,16 @@ int Run(const BatchRequest& request, std::FILE* out, std::FILE* err,
   };
   if (const std::optional<ScheduleError> error = each_match([&](ScheduledMatch&& m) {
         ++count;
+        if (unnamed && !stranger) {
+          stranger_team = std::move(*unnamed);
+          stranger = std::move(m);
+          return true;
+        }
         for (const std::string* team : {&m.team1, &m.team2}) {
           if (team == &m.team2 && (team->empty() || *team == kNoTeam)) continue;
-          if (!stranger && !FindTeam(league, *team)) {
-            stranger_team = *team;
-            stranger = std::move(m);
-            break;
-          }
           const auto [first, is_new] = first_match_of.try_emplace(*team, where(m));
           if (!is_new && !first->second.empty()) {
-            played_again.push_back(where(m) + ": warning: team \"" + Escaped(*team) +
+            played_again.push_back(where(m) + ": warning: team \"" + Escaped(cp437_to_utf8(*team)) +
                                    "\" plays twice, also at " + first->second);
             first->second.clear();  // told once
           }
@@ -219,13 +244,22 @@ int Run(const BatchRequest& request, std::FILE* out, std::FILE* err,
     return kBatchBadInput;
   }
   if (stranger) {
-    if (request.schedule)
-      std::fprintf(err, "%s:%d: no team \"%s\" in league %s\n", request.schedule->c_str(),
-                   stranger->line, Escaped(stranger_team).c_str(), request.league.c_str());
-    else
-      std::fprintf(err, "--match %s: no team \"%s\" in league %s\n",
-                   Escaped(stranger->text).c_str(), Escaped(stranger_team).c_str(),
-                   request.league.c_str());
+    const std::string place = where(*stranger);
+    const std::string typed = Escaped(stranger_team.typed);
+    if (!stranger_team.named.lacking.empty()) {
+      std::fprintf(err,
+                   "%s: the team \"%s\" has \"%s\", which the league's characters (CP437) "
+                   "lack\n",
+                   place.c_str(), typed.c_str(), Escaped(stranger_team.named.lacking).c_str());
+      return kBatchBadInput;
+    }
+    std::string nearest;
+    for (const std::string& team : NearestTeams(league, stranger_team.typed))
+      nearest += std::string(nearest.empty() ? "; did you mean \"" : "\" or \"") +
+                 Escaped(cp437_to_utf8(team));
+    if (!nearest.empty()) nearest += "\"?";
+    std::fprintf(err, "%s: no team \"%s\" in league %s%s\n", place.c_str(), typed.c_str(),
+                 request.league.c_str(), nearest.c_str());
     return kBatchBadInput;
   }
   for (const std::string& warning : played_again) std::fprintf(err, "%s\n", warning.c_str());

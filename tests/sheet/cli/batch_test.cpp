@@ -112,6 +112,37 @@ TEST(BatchSheets, AreTheInteractiveRunsOneAfterAnother) {
   EXPECT_EQ(night.out.find('\f'), std::string::npos);
 }
 
+// A team is named as the print menu takes it: small letters as capitals, and
+// in the user's UTF-8 as well as in the league's CP437; the sheet carries the
+// league's own name.
+TEST(BatchSheets, TeamsAreNamedAsThePrintMenuTakesThem) {
+  TempDir dir;
+  // CAFÉ CRêME and BéBéS in CP437, as the suite's main program writes them.
+  WriteFile("CP.LDA",
+            "\"CP LEAGUE\",2,1\r\nCAF\x90 CR\x88ME,,,,\r\nB\x82"
+            "B\x82S,,,,\r\n");
+  WriteFile("CP.BDA",
+            "ONE,A,,CAF\x90 CR\x88ME,,,150,,,,\r\nTWO,B,,B\x82"
+            "B\x82S,,,160,,,,\r\n");
+  const std::string expected = Batch({"--league", "CP", "--output", "-", "--match",
+                                      "CAF\x90 CR\x88ME,B\x82"
+                                      "B\x82S,3"})
+                                   .out;
+  ASSERT_NE(expected.find("CAF\x90 CR\x88ME"), std::string::npos);
+  for (const char* typed : {"CAF\xC3\x89 CR\xC3\xAAME,B\xC3\xA9"
+                            "B\xC3\xA9S,3",  // UTF-8
+                            "caf\xC3\x89 cr\xC3\xAAme,b\xC3\xA9"
+                            "b\xC3\xA9s,3"}) {
+    SCOPED_TRACE(typed);
+    const BatchResult r = Batch({"--league", "CP", "--output", "-", "--match", typed});
+    ASSERT_EQ(r.status, kBatchDone) << r.err;
+    EXPECT_EQ(r.out, expected);
+  }
+  CopyDemo();
+  EXPECT_EQ(Batch({"--league", "DEMO", "--output", "-", "--match", "pin pals,alley cats,7"}).out,
+            Batch({"--league", "DEMO", "--output", "-", "--match", "PIN PALS,ALLEY CATS,7"}).out);
+}
+
 // A team twice in one night is told once a team, naming both places; the
 // sheets are still written.
 TEST(BatchSheets, ATeamThatPlaysTwiceIsAWarning) {
@@ -176,7 +207,11 @@ TEST(BatchSheets, BadInputStopsBeforeAnythingIsWritten) {
        "W.csv:2: no team \"NO SUCH TEAM\" in league DEMO"},
       {"an unknown second team", "#x\nPIN PALS,SPLITS,7\n", 2,
        "W.csv:2: no team \"SPLITS\" in league DEMO"},
-      {"a team in small letters", "pin pals,,7\n", 2, "W.csv:1: no team \"pin pals\""},
+      {"a near miss", "PIN PAL,,7\n", 2,
+       "W.csv:1: no team \"PIN PAL\" in league DEMO; did you mean \"PIN PALS\"?"},
+      {"a character the league's code page lacks", "C\xC3\x94T\xC3\x89,,7\n", 2,
+       "W.csv:1: the team \"C\xC3\x94T\xC3\x89\" has \"\xC3\x94\", which the league's "
+       "characters (CP437) lack"},
       {"a quote not closed", "\"PIN PALS,,7\n", 2, "W.csv:1: a quote that is not closed"},
       {"text after a quote", "\"PIN PALS\"X,,7\n", 2, "W.csv:1: text after a closing quote"},
       {"four columns", "PIN PALS,SPLIT DECISION,7,8\n", 2, "W.csv:1: more than three columns"},

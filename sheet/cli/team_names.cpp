@@ -1,0 +1,107 @@
+#include "sheet/cli/team_names.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "toolkit/text/ascii_fold.h"
+#include "toolkit/text/cp437.h"
+#include "toolkit/text/utf8.h"
+
+namespace pt::sheet {
+
+namespace {
+
+// UTF-8 with at least one character above ASCII; text that is not UTF-8
+// is taken to be CP437 already.
+bool IsUtf8AboveAscii(std::string_view text) {
+  bool above = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const Utf8Step step = next_code_point(text, i);
+    if (step.error != Utf8Error::None) return false;
+    above = above || step.code_point >= 0x80;
+    i += step.length;
+  }
+  return above;
+}
+
+// The CP437 bytes of a UTF-8 text, or the first character CP437 lacks.
+std::optional<std::string> ToCp437(std::string_view text, std::string& lacking) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const Utf8Step step = next_code_point(text, i);
+    const int b = unicode_to_cp437(step.code_point);
+    if (b < 0) {
+      lacking = std::string(text.substr(i, step.length));
+      return std::nullopt;
+    }
+    out.push_back(static_cast<char>(b));
+    i += step.length;
+  }
+  return out;
+}
+
+std::optional<std::string> Found(const League& league, std::string_view name) {
+  if (const auto row = FindTeam(league, name)) return std::string(league.team_name(*row));
+  return std::nullopt;
+}
+
+// Letters to add, drop or change to make one text the other.
+std::size_t Distance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  std::iota(row.begin(), row.end(), std::size_t{0});
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+}  // namespace
+
+NamedTeam FindNamedTeam(const League& league, std::string_view typed) {
+  NamedTeam named;
+  if ((named.team = Found(league, typed))) return named;
+  std::string name(typed);
+  if (IsUtf8AboveAscii(typed)) {
+    const std::optional<std::string> converted = ToCp437(typed, named.lacking);
+    if (!converted) return named;
+    name = *converted;
+    if ((named.team = Found(league, name))) return named;
+  }
+  named.team = Found(league, ascii_upper(name));
+  return named;
+}
+
+std::vector<std::string> NearestTeams(const League& league, std::string_view typed) {
+  std::string name(typed);
+  std::string lacking;
+  if (IsUtf8AboveAscii(typed)) name = ToCp437(typed, lacking).value_or(name);
+  name = ascii_upper(name);
+  // Near: no more than a third of the name's letters to change, and at
+  // least one letter of slack for a short name.
+  const std::size_t nearest_allowed = std::max<std::size_t>(1, name.size() / 3);
+  std::vector<std::pair<std::size_t, std::string>> near;
+  for (std::size_t t = 0; t < league.teams.rows(); ++t) {
+    const std::string team(league.team_name(t));
+    const std::string folded = ascii_upper(team);
+    // The beginning of a team's name is near too (SPARE for SPARE PARTS).
+    const bool begins = name.size() >= 3 && folded.starts_with(name);
+    const std::size_t d = begins ? 1 : Distance(name, folded);
+    if (d <= nearest_allowed || begins) near.emplace_back(d, team);
+  }
+  std::stable_sort(near.begin(), near.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::string> names;
+  for (const auto& [d, team] : near) {
+    if (names.size() == 3) break;
+    if (std::find(names.begin(), names.end(), team) == names.end()) names.push_back(team);
+  }
+  return names;
+}
+
+}  // namespace pt::sheet

@@ -354,8 +354,9 @@ TEST_F(CupsPrinterTest, AJobEndedWhileWatchedEndsTheWaitAtOnce) {
   EXPECT_TRUE(sandbox_->jobs().empty()) << "a job ended unprinted printed after all";
 }
 
-// A job the spooler stops (its driver failed it) would print once the
-// printer is started again: the wait ends at once, and the job is withdrawn.
+// A job the spooler stops (its driver failed it) stays in the queue, to
+// print when someone restarts it: the wait ends at once, and the job is
+// withdrawn. The printer started again then has nothing to print.
 TEST_F(CupsPrinterTest, AJobStoppedWhileWatchedIsWithdrawnAtOnce) {
   using std::chrono::milliseconds;
   constexpr const char* kStopping = "STOPPING";

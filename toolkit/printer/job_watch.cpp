@@ -244,8 +244,8 @@ JobEnd FollowJob(SpoolerLink& link, const std::string& destination, int job_id,
           if (RefusedAtPrinter(job)) return Failed(link, destination, job);
           return {};
         case IPP_JSTATE_STOPPED: {
-          // Else it prints once the printer is started again. The spooler's
-          // words are asked first: the cancel puts its own in their place.
+          // Else it stays in the queue and prints whenever someone restarts
+          // it. The spooler's words are asked first: the cancel replaces them.
           const std::string words = InBrackets(SpoolerWords(link, destination, job));
           switch (Withdraw(link, destination, job_id, false)) {
             case Withdrawal::Printed:

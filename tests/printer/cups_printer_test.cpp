@@ -354,6 +354,32 @@ TEST_F(CupsPrinterTest, AJobEndedWhileWatchedEndsTheWaitAtOnce) {
   EXPECT_TRUE(sandbox_->jobs().empty()) << "a job ended unprinted printed after all";
 }
 
+// A job the spooler stops (its driver failed it) stays in the queue, to
+// print when someone restarts it: the wait ends at once, and the job is
+// withdrawn. The printer started again then has nothing to print.
+TEST_F(CupsPrinterTest, AJobStoppedWhileWatchedIsWithdrawnAtOnce) {
+  using std::chrono::milliseconds;
+  constexpr const char* kStopping = "STOPPING";
+  ASSERT_TRUE(sandbox_->command({"add-stopping-queue", kStopping}));
+  SpoolerSettings patient;
+  patient.job_limit = milliseconds(20000);
+  patient.form = FormChoice::Pdf;  // a raw job passes no driver
+  CupsPrinter printer("Captain sheets", patient, kStopping);
+
+  const Watched stopped = CloseWhile(printer, [] {});
+  EXPECT_EQ(stopped.code, code::kDeviceFault) << stopped.note;
+  EXPECT_LT(stopped.took, milliseconds(10000)) << "the wait ran to the limit";
+  EXPECT_EQ(stopped.note.rfind(std::string(kStopping) + ": job stopped, withdrawn", 0), 0u)
+      << stopped.note;
+  EXPECT_EQ(pending(), "");
+
+  ASSERT_TRUE(sandbox_->command({"disable", kStopping}));
+  ASSERT_TRUE(sandbox_->command({"enable", kStopping}));
+  std::this_thread::sleep_for(milliseconds(1000));
+  EXPECT_EQ(pending(), "");
+  EXPECT_TRUE(sandbox_->jobs().empty()) << "the stopped job printed after all";
+}
+
 // A spooler that takes connections and answers nothing (SIGSTOP) holds the
 // program no longer than the limit and a second; a job it has can still
 // print once the spooler goes on, so it is not called withdrawn.

@@ -23,6 +23,11 @@
 #   cups_sandbox.sh add-pdf-printer DIR NAME
 #                                          a PDF-only IPP Everywhere printer and
 #                                          its queue NAME; prints its folder
+#   cups_sandbox.sh add-stopping-queue DIR NAME
+#                                          a queue to the same listener whose
+#                                          driver fails each PDF it converts:
+#                                          the spooler stops the job there
+#                                          (processing-stopped)
 #   cups_sandbox.sh disable DIR NAME       the queue stops printing (cupsdisable)
 #   cups_sandbox.sh enable DIR NAME        and starts again (cupsenable)
 #   cups_sandbox.sh cancel-all DIR NAME    cancels every job of the queue
@@ -104,6 +109,43 @@ add_queue() {
   admin -p "$1" -v "socket://127.0.0.1:$port" -E -o printer-is-shared=false \
     -o printer-error-policy=abort-job
   if [ "${2:-}" = default ]; then admin -d "$1"; fi
+}
+
+# add_stopping_queue NAME: a driver whose one filter, from PDF, always fails.
+# A raw job passes no filter, so only a PDF job is stopped.
+add_stopping_queue() {
+  port=$(cat "$DIR/jobs/port")
+  ppd="$DIR/etc/stopping-$1.ppd"
+  cat >"$ppd" <<EOF
+*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "STOPPING.PPD"
+*Manufacturer: "Sandbox"
+*Product: "(Stopping)"
+*ModelName: "Sandbox Stopping"
+*ShortNickName: "Sandbox Stopping"
+*NickName: "Sandbox Stopping"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: False
+*DefaultColorSpace: Gray
+*FileSystem: False
+*cupsFilter2: "application/pdf application/vnd.cups-raw 0 $(find_tool false)"
+*OpenUI *PageSize: PickOne
+*DefaultPageSize: A4
+*PageSize A4: "<</PageSize[595 842]>>setpagedevice"
+*CloseUI: *PageSize
+*DefaultImageableArea: A4
+*ImageableArea A4: "0 0 595 842"
+*DefaultPaperDimension: A4
+*PaperDimension A4: "595 842"
+EOF
+  # lpadmin warns that drivers are deprecated; only its status tells.
+  admin -p "$1" -v "socket://127.0.0.1:$port/?snmp=false" -P "$ppd" -E \
+    -o printer-is-shared=false -o printer-error-policy=abort-job 2>/dev/null
 }
 
 need_ipp_tools() {
@@ -285,10 +327,11 @@ case "$CMD" in
   pending) need_tools; sandbox_dir "${2:-}"; "$LPSTAT" -h "$DIR/cups.sock" -o || true ;;
   halt) sandbox_dir "${2:-}"; stop_pid_file "$DIR/cupsd.run.pid" ;;
   add-pdf-printer) need_tools; need_ipp_tools; sandbox_dir "${2:-}"; add_pdf_printer "${3:?queue name}" ;;
+  add-stopping-queue) need_tools; sandbox_dir "${2:-}"; add_stopping_queue "${3:?queue name}" ;;
   disable) need_tools; sandbox_dir "${2:-}"; "$CUPSDISABLE" -h "$DIR/cups.sock" "${3:?queue name}" ;;
   enable) need_tools; sandbox_dir "${2:-}"; "$CUPSENABLE" -h "$DIR/cups.sock" "${3:?queue name}" ;;
   cancel-all) need_tools; sandbox_dir "${2:-}"; "$(find_tool cancel)" -h "$DIR/cups.sock" -a "${3:?queue name}" ;;
   freeze) sandbox_dir "${2:-}"; kill -STOP "$(cat "$DIR/cupsd.run.pid")" ;;
   thaw) sandbox_dir "${2:-}"; kill -CONT "$(cat "$DIR/cupsd.run.pid")" ;;
-  *) echo "usage: $0 start [no-history] | env|stop|pending|halt|freeze|thaw DIR | add-queue|remove-queue|reject|add-pdf-printer|disable|enable|cancel-all DIR NAME" >&2; exit 2 ;;
+  *) echo "usage: $0 start [no-history] | env|stop|pending|halt|freeze|thaw DIR | add-queue|remove-queue|reject|add-pdf-printer|add-stopping-queue|disable|enable|cancel-all DIR NAME" >&2; exit 2 ;;
 esac

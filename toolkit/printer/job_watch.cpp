@@ -140,14 +140,15 @@ std::string SpoolerWords(SpoolerLink& link, const std::string& destination, cons
   return Joined(job.reasons);
 }
 
+// " (words)", or nothing when there are none.
+std::string InBrackets(const std::string& words) { return words.empty() ? "" : " (" + words + ")"; }
+
 const char* StateName(ipp_jstate_t state) {
   switch (state) {
     case IPP_JSTATE_ABORTED:
       return "aborted";
     case IPP_JSTATE_CANCELED:
       return "cancelled";
-    case IPP_JSTATE_STOPPED:
-      return "stopped";
     default:
       return "not printed";
   }
@@ -210,10 +211,8 @@ JobEnd WithdrawnFor(SpoolerLink& link, const std::string& destination, int job_i
   if (done == Withdrawal::Printed) return {};
   std::string note = destination + ": " + why;
   if (done == Withdrawal::Unconfirmed) return {code::kDeviceTimeout, note + Unconfirmed(job_id)};
-  note += ", withdrawn";
-  if (const std::string words = SpoolerWords(link, destination, last); !words.empty())
-    note += " (" + words + ")";
-  return {code::kDeviceTimeout, note};
+  return {code::kDeviceTimeout,
+          note + ", withdrawn" + InBrackets(SpoolerWords(link, destination, last))};
 }
 
 }  // namespace
@@ -245,18 +244,19 @@ JobEnd FollowJob(SpoolerLink& link, const std::string& destination, int job_id,
           if (RefusedAtPrinter(job)) return Failed(link, destination, job);
           return {};
         case IPP_JSTATE_STOPPED: {
-          // Else it prints once the printer is started again.
-          JobEnd failed = Failed(link, destination, job);
+          // Else it stays in the queue and prints whenever someone restarts
+          // it. The spooler's words are asked first: the cancel replaces them.
+          const std::string words = InBrackets(SpoolerWords(link, destination, job));
           switch (Withdraw(link, destination, job_id, false)) {
             case Withdrawal::Printed:
               return {};
             case Withdrawal::Unconfirmed:
-              failed.note += Unconfirmed(job_id);
-              break;
+              return {code::kDeviceFault,
+                      destination + ": job stopped" + words + Unconfirmed(job_id)};
             case Withdrawal::Withdrawn:
               break;
           }
-          return failed;
+          return {code::kDeviceFault, destination + ": job stopped, withdrawn" + words};
         }
         case IPP_JSTATE_ABORTED:
         case IPP_JSTATE_CANCELED:

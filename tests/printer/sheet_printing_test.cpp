@@ -294,9 +294,10 @@ TEST_F(PdfPrintingTest, TheCommandLineFormPrintsANightAsOneJob) {
   ASSERT_EQ(RunBatchCommand(to_text, nullptr), kBatchDone);
   std::vector<std::string> to_printer = {"--league", "LEAGUE", "--printer=OFFICE"};
   to_printer.insert(to_printer.end(), matches.begin(), matches.end());
-  ASSERT_EQ(RunBatchCommand(
-                to_printer,
-                [](const std::string&) { return std::make_unique<CupsPrinter>("Captain sheets"); }),
+  ASSERT_EQ(RunBatchCommand(to_printer,
+                            [](const std::string&, const auto&) {
+                              return std::make_unique<CupsPrinter>("Captain sheets");
+                            }),
             kBatchDone);
   const auto documents = SpoolerSandbox::wait_for_documents(folder_, 1);
   ASSERT_EQ(documents.size(), 1u);

@@ -41,7 +41,6 @@ SheetState AfterFailedLoad(DialogState& tk, const LoadFailure& failure, const st
     return SheetState::ProgramEnd;
   }
   ErrorPrompt(tk, failure.code, failure.where, LookedIn(file));
-  ClearNoteRow(tk);  // the title screen's "PRESS RETURN TO START" comes again
   return SheetState::RetryPoint;
 }
 }  // namespace

@@ -46,9 +46,13 @@ void ErrorPrompt(DialogState& tk, int code, Location loc, const std::string& not
   if (!text.empty()) WriteNoteRow(tk, text);
   WaitForReturn(tk);  // key traps that are on keep being dispatched meanwhile
   tk.ErrorCode = 0;
+  // The screen that follows may not draw the note's row: the message goes,
+  // then its note.
+  if (!text.empty()) {
+    ShowMessage(tk, "");
+    WriteNoteRow(tk, std::string(text.size(), ' '));
+  }
 }
-
-void ClearNoteRow(DialogState& tk) { WriteNoteRow(tk, std::string(kNoteWidest, ' ')); }
 
 void ErrorTrap::fail(int code, Location loc) {
   tk_.LastFailure = loc;

@@ -65,12 +65,9 @@ class InstalledTrap {
 };
 
 // The message of the failure in red, then RETURN awaited. The row above the
-// box holds note (UTF-8), else what the device said about the failure. While it waits ErrorCode and
+// box holds note (UTF-8), else what the device said about the failure; both
+// go again after RETURN. While it waits ErrorCode and
 // LastFailure hold the failure shown; ErrorCode is 0 afterwards.
 void ErrorPrompt(DialogState& tk, int code, Location loc, const std::string& note = {});
-
-// Blanks the row ErrorPrompt's note goes on, for a screen that goes on
-// without drawing that row.
-void ClearNoteRow(DialogState& tk);
 
 }  // namespace pt

@@ -1,6 +1,7 @@
 // ptsheet: the captain sheet maker on the terminal.
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sheet/cli/batch_run.h"
@@ -14,8 +15,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (pt::sheet::IsCheckCommand(args)) return pt::sheet::RunCheckCommand(args, stdout, stderr);
   if (pt::sheet::IsBatchCommand(args)) {
-    return pt::sheet::RunBatchCommand(args, [](const std::string& destination) {
-      return pt::make_host_printer("Captain sheets", destination);
+    return pt::sheet::RunBatchCommand(args, [](const std::string& destination, pt::JobSent sent) {
+      return pt::make_host_printer("Captain sheets", destination, std::move(sent));
     });
   }
   pt::ProgramInfo info;

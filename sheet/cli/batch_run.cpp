@@ -1,5 +1,7 @@
 #include "sheet/cli/batch_run.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -116,6 +118,11 @@ int Print(Printer& printer, const std::vector<pdf::TextLine>& lines, bool eject,
   int code = 0;
   std::unique_ptr<PrinterJob> job = printer.open(code);
   if (!job) return code != 0 ? code : code::kDeviceUnavailable;
+  if (code != 0) {  // a job that only says why the open failed
+    note = job->note();
+    job->abandon();
+    return code;
+  }
   for (const pdf::TextLine& line : lines) {
     if (line.starts_page) job->begin_page();
     job->mark_line(line.role);
@@ -131,7 +138,7 @@ int Print(Printer& printer, const std::vector<pdf::TextLine>& lines, bool eject,
 }
 
 int Run(const BatchRequest& request, std::FILE* out, std::FILE* err,
-        const std::function<std::unique_ptr<Printer>(const std::string&)>& make_printer) {
+        const BatchPrinterMaker& make_printer) {
   const LeagueFiles files = FilesOf(request.league);
   LoadResult loaded = LoadLeague(files.source);
   if (!loaded.ok()) {
@@ -285,9 +292,21 @@ int Run(const BatchRequest& request, std::FILE* out, std::FILE* err,
       }
       return kBatchDone;
     }
+    // Said at once, as lp says it; the wait that follows shown only to
+    // someone watching.
+    const bool watched = ::isatty(::fileno(err)) == 1;
+    bool waiting = false;
+    const auto sent = [err, watched, &waiting](const std::string& request_id) {
+      std::fprintf(err, "request id is %s (1 file(s))\n", request_id.c_str());
+      if (watched) std::fputs("waiting for the printer...", err);
+      waiting = watched;
+      std::fflush(err);
+    };
     std::unique_ptr<Printer> printer =
-        make_printer ? make_printer(request.destination) : std::make_unique<NoPrinter>();
-    if (const int code = Print(*printer, pages.lines, request.options.eject_page, note)) {
+        make_printer ? make_printer(request.destination, sent) : std::make_unique<NoPrinter>();
+    const int code = Print(*printer, pages.lines, request.options.eject_page, note);
+    if (waiting) std::fputs(code == 0 ? " printed\n" : "\n", err);
+    if (code != 0) {
       std::fprintf(err, "ptsheet: printer%s%s: %s%s%s\n", request.destination.empty() ? "" : " ",
                    request.destination.c_str(), Message(code, Location::None).c_str(),
                    note.empty() ? "" : ": ", note.c_str());
@@ -346,7 +365,7 @@ int Run(const BatchRequest& request, std::FILE* out, std::FILE* err,
 }  // namespace
 
 int RunBatch(const BatchRequest& request, std::FILE* out, std::FILE* err,
-             const std::function<std::unique_ptr<Printer>(const std::string&)>& make_printer) {
+             const BatchPrinterMaker& make_printer) {
   try {
     return Run(request, out, err, make_printer);
   } catch (const std::bad_alloc&) {
@@ -356,9 +375,7 @@ int RunBatch(const BatchRequest& request, std::FILE* out, std::FILE* err,
   }
 }
 
-int RunBatchCommand(
-    const std::vector<std::string>& args,
-    const std::function<std::unique_ptr<Printer>(const std::string&)>& make_printer) {
+int RunBatchCommand(const std::vector<std::string>& args, const BatchPrinterMaker& make_printer) {
   auto parsed = ParseBatchArgs(args);
   if (auto* error = std::get_if<UsageError>(&parsed)) {
     std::fprintf(stderr, "ptsheet: %s\nUsage: ptsheet [--help | --version]\n%s",

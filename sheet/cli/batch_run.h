@@ -21,16 +21,19 @@ inline constexpr int kBatchDone = 0;
 inline constexpr int kBatchFailed = 1;    // the league, the output or the printer failed
 inline constexpr int kBatchBadInput = 2;  // the arguments or the schedule are wrong
 
+// A printer for a destination ("" for the default one) whose spooler tells
+// sent the request id of each job it created.
+using BatchPrinterMaker = std::function<std::unique_ptr<Printer>(
+    const std::string& destination, std::function<void(const std::string& request_id)> sent)>;
+
 // Messages go to err; with BatchOutput::StandardOutput the sheets go to out;
 // with BatchOutput::Printer they go as one job to a printer that make_printer
-// makes for the request's destination ("" for the default one).
-int RunBatch(
-    const BatchRequest& request, std::FILE* out, std::FILE* err,
-    const std::function<std::unique_ptr<Printer>(const std::string&)>& make_printer = nullptr);
+// makes for the request's destination, and err is told the job's request id
+// (and, on a terminal, that the job is being waited for).
+int RunBatch(const BatchRequest& request, std::FILE* out, std::FILE* err,
+             const BatchPrinterMaker& make_printer = nullptr);
 
 // main's command-line form: parses the arguments and runs them.
-int RunBatchCommand(
-    const std::vector<std::string>& args,
-    const std::function<std::unique_ptr<Printer>(const std::string&)>& make_printer);
+int RunBatchCommand(const std::vector<std::string>& args, const BatchPrinterMaker& make_printer);
 
 }  // namespace pt::sheet

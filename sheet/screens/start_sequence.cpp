@@ -3,6 +3,11 @@
 // operator back to "PRESS RETURN TO START"; any other failed read ends.
 #include "sheet/screens/start_sequence.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
 #include "sheet/core/league_load.h"
 #include "sheet/core/league_records.h"
 #include "toolkit/dialogs/error_trap.h"
@@ -15,10 +20,28 @@ namespace pt::sheet {
 namespace {
 constexpr TitleLines kTitle{"P i n T a l l y", "(Captain Sheet Maker)"};
 
+// Where a league not found was looked for: the file, and the folder the
+// program is in (its tail, when the row cannot hold all of it).
+std::string LookedIn(const std::string& file) {
+  constexpr std::size_t kWidest = 78;
+  std::error_code error;
+  const std::string folder = std::filesystem::current_path(error).string();
+  const std::string lead = "no " + file + " in ";
+  if (error) return "no " + file + " in this folder";
+  if (lead.size() + folder.size() <= kWidest) return lead + folder;
+  const std::size_t room = kWidest > lead.size() + 3 ? kWidest - lead.size() - 3 : 0;
+  return lead + "..." + folder.substr(folder.size() - std::min(room, folder.size()));
+}
+
 // Where a failed load goes, after its message was shown.
-SheetState AfterFailedLoad(DialogState& tk, const LoadFailure& failure) {
-  ErrorPrompt(tk, failure.code, failure.where);
-  return failure.code == code::kFileNotFound ? SheetState::RetryPoint : SheetState::ProgramEnd;
+SheetState AfterFailedLoad(DialogState& tk, const LoadFailure& failure, const std::string& name) {
+  const std::string file = name + (failure.file == LeagueFile::Bowlers ? ".BDA" : ".LDA");
+  if (failure.code != code::kFileNotFound) {
+    ErrorPrompt(tk, failure.code, failure.where);
+    return SheetState::ProgramEnd;
+  }
+  ErrorPrompt(tk, failure.code, failure.where, LookedIn(file));
+  return SheetState::RetryPoint;
 }
 }  // namespace
 
@@ -44,7 +67,7 @@ SheetState LeaguePrompt(SheetProgram& p) {
   if (!loaded.ok()) {
     p.FailedLoadNote =
         LoadFailureNote(loaded.failure, p.LeagueName + ".LDA", p.LeagueName + ".BDA", p.LeagueName);
-    return AfterFailedLoad(tk, loaded.failure);
+    return AfterFailedLoad(tk, loaded.failure, p.LeagueName);
   }
   p.LoadedLeague = std::move(*loaded.league);
   p.FailedLoadNote.clear();

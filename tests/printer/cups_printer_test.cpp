@@ -21,6 +21,15 @@ namespace {
 
 using testing::SpoolerSandbox;
 
+// The note of a printer the spooler cannot give: the open fails with 68,
+// its job there only to say why.
+std::string UnavailableNote(CupsPrinter& printer) {
+  int code = -1;
+  std::unique_ptr<PrinterJob> job = printer.open(code);
+  EXPECT_EQ(code, code::kDeviceUnavailable);
+  return job ? job->note() : "(no job)";
+}
+
 class CupsPrinterTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -143,13 +152,26 @@ TEST_F(CupsPrinterTest, NoDestinationFailsTheOpenWith68) {
     const char* what;
     std::vector<std::string> command;  // changes the sandbox first; empty: none
     const char* variable;              // set to "nosuch" for this case; null: none
+    const char* why;                   // in the job's note
   };
   // Cumulative: each case keeps what the ones before it changed.
   const std::vector<Case> cases = {
-      {"PRINTER names a queue the spooler does not have", {}, "PRINTER"},
-      {"LPDEST names a queue the spooler does not have", {}, "LPDEST"},
-      {"the default queue refuses jobs", {"reject", SpoolerSandbox::kQueue}, nullptr},
-      {"no queue at all", {"remove-queue", SpoolerSandbox::kQueue}, nullptr},
+      {"PRINTER names a queue the spooler does not have",
+       {},
+       "PRINTER",
+       "no destination \"nosuch\"; the spooler has ptest"},
+      {"LPDEST names a queue the spooler does not have",
+       {},
+       "LPDEST",
+       "no destination \"nosuch\"; the spooler has ptest"},
+      {"the default queue refuses jobs",
+       {"reject", SpoolerSandbox::kQueue},
+       nullptr,
+       "ptest is not accepting jobs"},
+      {"no queue at all",
+       {"remove-queue", SpoolerSandbox::kQueue},
+       nullptr,
+       "no default printer: lpoptions -d NAME or --printer=NAME; lpstat -e lists them"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -157,9 +179,7 @@ TEST_F(CupsPrinterTest, NoDestinationFailsTheOpenWith68) {
       ASSERT_TRUE(sandbox_->command(c.command));
     }
     if (c.variable) ::setenv(c.variable, "nosuch", 1);
-    int code = 0;
-    EXPECT_EQ(printer_.open(code), nullptr);
-    EXPECT_EQ(code, code::kDeviceUnavailable);
+    EXPECT_EQ(UnavailableNote(printer_), c.why);
     if (c.variable) ::unsetenv(c.variable);
   }
 }
@@ -251,9 +271,7 @@ TEST_F(CupsPrinterTest, ADestinationThatIsNotThereIsRefusedNamingTheOnesThatAre)
 
 TEST_F(CupsPrinterTest, SpoolerNotRunningFailsTheOpenWith68) {
   ASSERT_TRUE(sandbox_->command({"halt"}));
-  int code = 0;
-  EXPECT_EQ(printer_.open(code), nullptr);
-  EXPECT_EQ(code, code::kDeviceUnavailable);
+  EXPECT_EQ(UnavailableNote(printer_), "the print spooler (CUPS) is not running");
 }
 
 TEST_F(CupsPrinterTest, JobRefusedAtCloseIsReportedAndNothingPrints) {
@@ -392,9 +410,7 @@ TEST_F(CupsPrinterTest, AFrozenSpoolerKeepsTheTimeLimitAndClaimsNoWithdrawal) {
   // Frozen from the start: the open fails within the limit.
   ASSERT_TRUE(sandbox_->command({"freeze"}));
   const auto start = std::chrono::steady_clock::now();
-  int code = -1;
-  EXPECT_EQ(printer.open(code), nullptr);
-  EXPECT_EQ(code, code::kDeviceUnavailable);
+  EXPECT_EQ(UnavailableNote(printer), "the print spooler did not answer");
   EXPECT_LT(std::chrono::steady_clock::now() - start, hurried.job_limit + milliseconds(1000));
   ASSERT_TRUE(sandbox_->command({"thaw"}));
 

@@ -6,11 +6,14 @@
 // reported and recovered from as the operator sees it, and so is a print
 // module that cannot be used.
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <thread>
 
 #include "sheet/cli/batch_run.h"
@@ -147,6 +150,109 @@ TEST_F(SheetPrintingTest, NoPrinterIsReportedAndTheDeviceChoiceComesAgain) {
   auto jobs = sandbox_->wait_for_jobs(1);
   ASSERT_EQ(jobs.size(), 1u) << s.Dump();
   EXPECT_TRUE(jobs[0] == cap) << "printed " << jobs[0].size() << " bytes, expected " << cap.size();
+}
+
+// The command-line form's --printer: the request id of the job at once, as
+// lp tells it, and on a terminal the wait for the printer; a printer that is
+// not there says why and what to do.
+struct CommandLinePrint {
+  int status;
+  std::string err;
+};
+CommandLinePrint PrintFromCommandLine(const std::string& destination, bool on_terminal) {
+  std::vector<std::string> args = {"--league", "LEAGUE", "--match", "ALLEYCATS,PIN PALS,7"};
+  args.push_back(destination.empty() ? "--printer" : "--printer=" + destination);
+  const auto parsed = ParseBatchArgs(args);
+  int master = -1, slave = -1;
+  if (on_terminal && ::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return {-1, ""};
+  char* bytes = nullptr;
+  std::size_t size = 0;
+  FILE* err = on_terminal ? ::fdopen(slave, "w") : ::open_memstream(&bytes, &size);
+  SpoolerSettings settings;
+  settings.form = FormChoice::Raw;
+  const int status =
+      RunBatch(std::get<BatchRequest>(parsed), stdout, err,
+               [&settings](const std::string& to, JobSent sent) {
+                 settings.sent = std::move(sent);
+                 return std::make_unique<CupsPrinter>("Captain sheets", settings, to);
+               });
+  std::fclose(err);
+  std::string text;
+  if (on_terminal) {
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+    ::close(master);
+  } else {
+    text.assign(bytes, size);
+    std::free(bytes);
+  }
+  return {status, text};
+}
+
+TEST_F(SheetPrintingTest, TheCommandLineFormTellsTheJobSentAndWhyNoneWas) {
+  // The job's id is the spooler's next one; the line ends before the job has printed.
+  CommandLinePrint sent = PrintFromCommandLine("", false);
+  EXPECT_EQ(sent.status, kBatchDone) << sent.err;
+  EXPECT_TRUE(
+      std::regex_match(sent.err, std::regex("request id is ptest-[0-9]+ \\(1 file\\(s\\)\\)\n")))
+      << sent.err;
+  ASSERT_EQ(sandbox_->wait_for_jobs(1).size(), 1u);
+  CommandLinePrint watched = PrintFromCommandLine("", true);
+  EXPECT_EQ(watched.status, kBatchDone) << watched.err;
+  EXPECT_TRUE(
+      std::regex_match(watched.err, std::regex("request id is ptest-[0-9]+ \\(1 file\\(s\\)\\)\r\n"
+                                               "waiting for the printer\\.\\.\\. printed\r\n")))
+      << watched.err;
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> command;  // changes the sandbox first; empty: none
+    const char* destination;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a destination that does not exist",
+       {},
+       "NOSUCH",
+       "ptsheet: printer NOSUCH: DEVICE IS UNAVAILABLE.: no destination \"NOSUCH\"; the spooler "
+       "has ptest\n"},
+      {"no default destination",
+       {"remove-queue", SpoolerSandbox::kQueue},
+       "",
+       "ptsheet: printer: DEVICE IS UNAVAILABLE.: no default printer: lpoptions -d NAME or "
+       "--printer=NAME; lpstat -e lists them\n"},
+      {"the spooler not running",
+       {"halt"},
+       "",
+       "ptsheet: printer: DEVICE IS UNAVAILABLE.: the print spooler (CUPS) is not running\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.command.empty()) {
+      ASSERT_TRUE(sandbox_->command(c.command));
+    }
+    const CommandLinePrint failed = PrintFromCommandLine(c.destination, false);
+    EXPECT_EQ(failed.status, kBatchFailed);
+    EXPECT_EQ(failed.err, c.message);
+  }
+  EXPECT_EQ(sandbox_->jobs().size(), 2u);
+}
+
+// The screen's "DEVICE IS UNAVAILABLE." says why on the row above it; the
+// print menu that comes again has that row blank.
+TEST_F(SheetPrintingTest, NoDefaultPrinterIsExplainedOnTheScreen) {
+  ASSERT_TRUE(sandbox_->command({"remove-queue", SpoolerSandbox::kQueue}));
+  SpoolerSession s;
+  s.backend.note_while = "DEVICE IS UNAVAILABLE. - PRESS RETURN";
+  EXPECT_FALSE(s.RunScript(MatchRun("1", "N ") + "ENTER"));
+  EXPECT_EQ(pt::testing::Squeezed(s.backend.note_row),
+            "no default printer: lpoptions -d NAME or --printer=NAME; lpstat -e lists them")
+      << s.Dump();
+  EXPECT_TRUE(
+      s.backend.showed_in_order({"DEVICE IS UNAVAILABLE. - PRESS RETURN", "SELECT OUTPUT DEVICE"}))
+      << s.Dump();
+  EXPECT_EQ(ProbeBackend::box_message(s.con.grid()), "SELECT OUTPUT DEVICE") << s.Dump();
+  EXPECT_EQ(s.con.grid().row_text(kPromptTopRow - 1), std::string(80, ' ')) << s.Dump();
 }
 
 TEST_F(SheetPrintingTest, JobRefusedAtTheEndOfTheRunReturnsToAFreshPrintMenu) {
@@ -294,9 +400,10 @@ TEST_F(PdfPrintingTest, TheCommandLineFormPrintsANightAsOneJob) {
   ASSERT_EQ(RunBatchCommand(to_text, nullptr), kBatchDone);
   std::vector<std::string> to_printer = {"--league", "LEAGUE", "--printer=OFFICE"};
   to_printer.insert(to_printer.end(), matches.begin(), matches.end());
-  ASSERT_EQ(RunBatchCommand(
-                to_printer,
-                [](const std::string&) { return std::make_unique<CupsPrinter>("Captain sheets"); }),
+  ASSERT_EQ(RunBatchCommand(to_printer,
+                            [](const std::string&, const auto&) {
+                              return std::make_unique<CupsPrinter>("Captain sheets");
+                            }),
             kBatchDone);
   const auto documents = SpoolerSandbox::wait_for_documents(folder_, 1);
   ASSERT_EQ(documents.size(), 1u);

@@ -2,6 +2,7 @@
 // the exit menu with its confirmation, the end, and the F1/F2 pause.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -133,6 +134,47 @@ TEST_F(FlowTest, MissingLeagueMessageIsRedOverTheTitleScreen) {
   EXPECT_EQ(p.Dialogs.LastFailure, Loc::LeagueOpen);
   // The reading mode ended with the read: the next failure is reported.
   EXPECT_EQ(backend.trap_mode_at_last_read, TrapMode::ReportAndEnd);
+}
+
+// The row above the message names the file and the folder it was looked
+// for in (the folder's tail when the row cannot hold it all), and is blank
+// again once the title screen asks for RETURN.
+TEST_F(FlowTest, MissingLeagueNamesTheFolderItWasLookedFor) {
+  WriteStandardLeague();
+  WriteFile("HALF.LDA", ReadFile("LEAGUE.LDA"));  // no HALF.BDA
+  const std::filesystem::path home = std::filesystem::current_path();
+  const std::filesystem::path deep = home / std::string(60, 'd') / "league";
+  std::filesystem::create_directories(deep);
+  const std::string deep_tail = deep.string().substr(deep.string().size() - 60);
+  struct Case {
+    const char* what;
+    std::filesystem::path folder;
+    const char* league;
+    std::string note;
+  };
+  const Case cases[] = {
+      {"the league file", home, "NOPE", "no NOPE.LDA in " + home.string()},
+      {"the bowler file", home, "HALF", "no HALF.BDA in " + home.string()},
+      {"a folder longer than the row", deep, "NOPE", "no NOPE.LDA in ..." + deep_tail},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::current_path(c.folder);
+    Session shown;
+    EXPECT_FALSE(shown.RunScript(std::string("ENTER ") + c.league + " ENTER"));
+    ASSERT_EQ(shown.BoxMessage(), kNotFound) << shown.Dump();
+    ASSERT_LE(c.note.size(), 78u);
+    const int from = static_cast<int>(80 - c.note.size()) / 2 + 1;
+    const int width = static_cast<int>(c.note.size());
+    EXPECT_EQ(shown.Text(20, from, width), c.note) << shown.Dump();
+    EXPECT_EQ(shown.Text(20, 1, from - 1) + shown.Text(20, from + width),
+              std::string(80 - c.note.size(), ' '));
+    Session again;
+    EXPECT_FALSE(again.RunScript(std::string("ENTER ") + c.league + " ENTER ENTER"));
+    EXPECT_EQ(again.BoxMessage(), "PRESS RETURN TO START") << again.Dump();
+    EXPECT_EQ(again.Text(20), std::string(80, ' ')) << again.Dump();
+  }
+  std::filesystem::current_path(home);
 }
 
 TEST_F(FlowTest, ALoadedLeagueReachesTheSetupReportingFailures) {

@@ -28,7 +28,11 @@ std::optional<Failure> ChannelTable::open_with(int channel, Location loc, Open o
     return report_.fail(code::kBadFileName, loc);
   if (slots_[channel]) return report_.fail(kChannelOpen, loc);
   auto ch = std::make_unique<Channel>();
-  if (const int code = open_device(*ch); code != 0) return report_.fail(code, loc);
+  open_note_.clear();
+  if (const int code = open_device(*ch); code != 0) {
+    open_note_ = ch->note();  // before the report, which may show it at once
+    return report_.fail(code, loc);
+  }
   slots_[channel] = std::move(ch);
   return std::nullopt;
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "toolkit/console/device.h"
 #include "toolkit/console/failure_report.h"
@@ -46,6 +47,8 @@ class ChannelTable {
   // channel stays closed.
   std::optional<Failure> open(std::string_view name, int channel, ChannelMode mode, Location loc);
   std::optional<Failure> open_located(const std::string& path, int channel, Location loc);
+  // What the device said about the last failed open ("" when nothing), once.
+  std::string take_open_note() { return std::exchange(open_note_, std::string()); }
   // Out of the table, still to be closed; the channel must be open.
   std::unique_ptr<Channel> take(int channel);
 
@@ -78,6 +81,7 @@ class ChannelTable {
 
   DeviceHost host_;
   FailureReport& report_;
+  std::string open_note_;
   std::array<std::unique_ptr<Channel>, 16> slots_;
 };
 

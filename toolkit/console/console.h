@@ -103,8 +103,12 @@ class Console {
   // head repeated on each page its section goes on to, a separator). Takes
   // no step.
   void mark_line(int channel, pdf::LineRole role) { channels_.mark_line(channel, role); }
-  // What the device of the last failed close said about it (UTF-8), once; "".
-  std::string take_device_note() { return std::exchange(device_note_, std::string()); }
+  // What the device of the last failed close or open said about it (UTF-8),
+  // once; "".
+  std::string take_device_note() {
+    std::string note = std::exchange(device_note_, std::string());
+    return note.empty() ? channels_.take_open_note() : note;
+  }
   // On failure the target keeps its value.
   std::optional<Failure> read_item(int channel, std::string& text, Location loc);
   std::optional<Failure> read_item(int channel, float& number, Location loc);

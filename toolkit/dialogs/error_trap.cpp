@@ -22,14 +22,10 @@ InstalledTrap::InstalledTrap(Console& con, ErrorSink& trap) : con_(con) {
 InstalledTrap::~InstalledTrap() { con_.set_error_sink(nullptr); }
 
 namespace {
-// What the device (a print spooler) said about the failure, centred on the
-// row above the box: the table's message stays as it is.
-void ShowDeviceNote(DialogState& tk) {
-  const std::string note = tk.Console.take_device_note();
-  if (note.empty()) return;
-  constexpr std::size_t kWidest = 78;
-  std::string text = utf8_to_cp437(note);
-  if (text.size() > kWidest) text.resize(kWidest);
+constexpr int kNoteWidest = 78;
+
+// Text centred on the row above the box, the cursor left where it was.
+void WriteNoteRow(DialogState& tk, const std::string& text) {
   Console& con = tk.Console;
   const int row = con.cursor_row(), column = con.cursor_column();
   con.move_cursor(tk.PromptTopRow - 1, static_cast<int>(80 - text.size()) / 2 + 1);
@@ -39,13 +35,23 @@ void ShowDeviceNote(DialogState& tk) {
 }
 }  // namespace
 
-void ErrorPrompt(DialogState& tk, int code, Location loc) {
+void ErrorPrompt(DialogState& tk, int code, Location loc, const std::string& note) {
   tk.ErrorCode = code;
   tk.LastFailure = loc;
   ShowErrorMessage(tk, error_message_for(code, loc) + " - PRESS RETURN");
-  ShowDeviceNote(tk);
+  // The note on the row above the box: the table's message stays as it is.
+  const std::string device_note = tk.Console.take_device_note();
+  std::string text = utf8_to_cp437(note.empty() ? device_note : note);
+  if (text.size() > kNoteWidest) text.resize(kNoteWidest);
+  if (!text.empty()) WriteNoteRow(tk, text);
   WaitForReturn(tk);  // key traps that are on keep being dispatched meanwhile
   tk.ErrorCode = 0;
+  // The screen that follows may not draw the note's row: the message goes,
+  // then its note.
+  if (!text.empty()) {
+    ShowMessage(tk, "");
+    WriteNoteRow(tk, std::string(text.size(), ' '));
+  }
 }
 
 void ErrorTrap::fail(int code, Location loc) {

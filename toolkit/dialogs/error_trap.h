@@ -64,8 +64,10 @@ class InstalledTrap {
   Console& con_;
 };
 
-// The message of the failure in red, then RETURN awaited. While it waits
-// ErrorCode and LastFailure hold the failure shown; ErrorCode is 0 afterwards.
-void ErrorPrompt(DialogState& tk, int code, Location loc);
+// The message of the failure in red, then RETURN awaited. The row above the
+// box holds note (UTF-8), else what the device said about the failure; both
+// go again after RETURN. While it waits ErrorCode and
+// LastFailure hold the failure shown; ErrorCode is 0 afterwards.
+void ErrorPrompt(DialogState& tk, int code, Location loc, const std::string& note = {});
 
 }  // namespace pt

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "toolkit/pdf/pdf_writer.h"
@@ -102,6 +103,7 @@ class CupsJob : public PrinterJob {
       job_id = submit(link, document, format);
     }
     if (job_id <= 0) return -job_id;
+    if (plan_.sent) plan_.sent(plan_.destination + "-" + std::to_string(job_id));
     if (!watched) return 0;
     JobEnd end = FollowJob(link, plan_.destination, job_id, deadline, plan_.limit);
     note_ = std::move(end.note);

@@ -19,6 +19,7 @@ struct CupsJobPlan {
   PrintForm form = PrintForm::Raw;
   pdf::PageLayout layout;  // the PDF's pages
   std::chrono::milliseconds limit{60000};
+  JobSent sent;  // told the job's request id once the spooler created it
 };
 
 std::unique_ptr<PrinterJob> MakeCupsJob(CupsJobPlan plan);

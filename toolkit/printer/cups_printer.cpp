@@ -64,6 +64,25 @@ std::string DestinationsThere(http_t* http) {
   return names.empty() ? "the spooler has none" : "the spooler has " + names;
 }
 
+std::string NoDestination(const std::string& name, http_t* http) {
+  return "no destination \"" + name + "\"; " + DestinationsThere(http);
+}
+
+// The destination LPDEST or PRINTER names, in the spooler's order ("" for none).
+std::string NamedByEnvironment() {
+  for (const char* variable : {"LPDEST", "PRINTER"}) {
+    const char* value = std::getenv(variable);
+    if (value && *value) return value;
+  }
+  return {};
+}
+
+// The reasons a destination is not there, each with its way out; a row of
+// the screen holds each.
+constexpr const char* kNoSpooler = "the print spooler (CUPS) is not running";
+constexpr const char* kNoDefault =
+    "no default printer: lpoptions -d NAME or --printer=NAME; lpstat -e lists them";
+
 }  // namespace
 
 CupsPrinter::CupsPrinter(std::string job_title, SpoolerSettings settings, std::string destination)
@@ -93,21 +112,28 @@ std::unique_ptr<PrinterJob> CupsPrinter::open(int& code) {
           : cupsGetNamedDest(link.http(), queue.name.c_str(),
                              queue.instance.empty() ? nullptr : queue.instance.c_str());
   if (!dest) {
-    if (!destination_.empty() && link.http() && !link.timed_out()) {
-      link.limit_to_within(std::min(settings_.job_limit, kOpenRequestLimit));
-      code = 0;
-      return MakeFaultJob(code::kDeviceUnavailable, "no destination \"" + destination_ + "\"; " +
-                                                        DestinationsThere(link.http()));
-    }
+    // Nothing is sent: the open fails, its job only there to say why.
     code = code::kDeviceUnavailable;
-    return nullptr;
+    if (!link.http()) return MakeFaultJob(code, kNoSpooler);
+    if (link.timed_out()) return MakeFaultJob(code, "the print spooler did not answer");
+    if (destination_.empty()) {
+      const std::string named = NamedByEnvironment();
+      if (named.empty()) return MakeFaultJob(code, kNoDefault);
+      link.limit_to_within(std::min(settings_.job_limit, kOpenRequestLimit));
+      return MakeFaultJob(code, NoDestination(named, link.http()));
+    }
+    // A destination given fails at the close, like a job it refuses.
+    link.limit_to_within(std::min(settings_.job_limit, kOpenRequestLimit));
+    code = 0;
+    return MakeFaultJob(code::kDeviceUnavailable, NoDestination(destination_, link.http()));
   }
   const char* accepting =
       cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
   if (accepting && std::strcmp(accepting, "false") == 0) {
+    const std::string name = dest->name;
     cupsFreeDests(1, dest);
     code = code::kDeviceUnavailable;
-    return nullptr;
+    return MakeFaultJob(code, name + " is not accepting jobs");
   }
   const char* model = cupsGetOption("printer-make-and-model", dest->num_options, dest->options);
   CupsJobPlan plan;
@@ -115,6 +141,7 @@ std::unique_ptr<PrinterJob> CupsPrinter::open(int& code) {
   plan.title = job_title_;
   plan.form = FormFor(settings_.form, model ? model : "");
   plan.limit = settings_.job_limit;
+  plan.sent = settings_.sent;
   if (plan.form == PrintForm::Pdf) {
     link.limit_to_within(std::min(settings_.job_limit, kOpenRequestLimit));
     plan.layout = pdf::PageSetUp({job_title_, settings_.font, DestinationPaper(link.http(), dest)});

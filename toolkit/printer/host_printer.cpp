@@ -12,14 +12,17 @@
 namespace pt {
 
 std::unique_ptr<Printer> make_host_printer([[maybe_unused]] std::string job_title,
-                                           [[maybe_unused]] std::string destination) {
+                                           [[maybe_unused]] std::string destination,
+                                           [[maybe_unused]] JobSent sent) {
   // A destination named is a spooler's queue: the device setting is for
   // the printer chosen when none is named.
   const char* device = std::getenv(kPrinterDeviceVariable);
   if (destination.empty() && device && *device) return std::make_unique<DevicePrinter>(device);
 #ifdef PT_WITH_CUPS
+  SpoolerSettings settings = SpoolerSettingsFromEnvironment();
+  settings.sent = std::move(sent);
   return std::make_unique<SpoolerPrinter>(
-      SpoolerPlan{std::move(destination), std::move(job_title), SpoolerSettingsFromEnvironment()},
+      SpoolerPlan{std::move(destination), std::move(job_title), std::move(settings)},
       PrintModulePath());
 #else
   return std::make_unique<NoPrinter>();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "toolkit/console/host_services.h"
+#include "toolkit/printer/printer_settings.h"
 
 namespace pt {
 
@@ -15,8 +16,9 @@ inline constexpr const char* kPrinterDeviceVariable = "PT_PRINTER_DEVICE";
 // A SpoolerPrinter whose jobs carry job_title and go to destination, its
 // module found beside the program (a NoPrinter in a build without CUPS).
 // Without a destination ("") the spooler's own choice, or a DevicePrinter
-// when PT_PRINTER_DEVICE names a device.
+// when PT_PRINTER_DEVICE names a device. sent is told the request id of
+// each job the spooler created.
 std::unique_ptr<Printer> make_host_printer(std::string job_title = "Captain sheets",
-                                           std::string destination = {});
+                                           std::string destination = {}, JobSent sent = {});
 
 }  // namespace pt

@@ -18,7 +18,7 @@
 namespace pt {
 
 // Changes whenever the table or a type it passes changes.
-inline constexpr int kPrintModuleVersion = 2;
+inline constexpr int kPrintModuleVersion = 3;
 inline constexpr const char* kPrintModuleEntry = "pt_print_module";
 
 // A spooler printer's making: the queue asked for ("" for the spooler's own

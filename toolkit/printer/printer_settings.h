@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,10 @@ inline constexpr std::string_view kRawMakeAndModel = "Local Raw Printer";
 inline constexpr double kShortestJobLimit = 1;
 inline constexpr double kLongestJobLimit = 3600;
 
+// Told a job's request id ("OFFICE-12") once the spooler has created it,
+// before the job is followed to its end.
+using JobSent = std::function<void(const std::string& request_id)>;
+
 struct SpoolerSettings {
   FormChoice form = FormChoice::ByDestination;
   std::chrono::milliseconds job_limit{60000};
@@ -44,6 +49,7 @@ struct SpoolerSettings {
   // A setting that cannot be used, said in words ("" when none): every job
   // fails with it rather than wait a limit nobody asked for.
   std::string fault;
+  JobSent sent;  // told each job's request id; may be empty
 };
 
 // The settings of the environment; an unset or empty value keeps its

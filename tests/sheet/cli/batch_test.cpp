@@ -364,7 +364,7 @@ TEST(BatchSheets, ThePrinterGetsOneJobOfTheRuns) {
     auto parsed = ParseBatchArgs(args);
     ASSERT_TRUE(std::holds_alternative<BatchRequest>(parsed));
     const int status = RunBatch(std::get<BatchRequest>(parsed), stdout, stderr,
-                                [&](const std::string& destination) {
+                                [&](const std::string& destination, const auto&) {
                                   asked_for = destination;
                                   return std::make_unique<Handing>(printer);
                                 });
@@ -393,7 +393,7 @@ TEST(BatchSheets, ThePrinterGetsOneJobOfTheRuns) {
   FILE* err_stream = open_memstream(&err, &err_size);
   const int status =
       RunBatch(std::get<BatchRequest>(ParseBatchArgs(args)), stdout, err_stream,
-               [&](const std::string&) { return std::make_unique<Handing>(failing); });
+               [&](const std::string&, const auto&) { return std::make_unique<Handing>(failing); });
   std::fclose(err_stream);
   const std::string message(err, err_size);
   std::free(err);

@@ -233,8 +233,10 @@ int Run(const BatchRequest& request, std::FILE* out, std::FILE* err,
         }
         for (const std::string* team : {&m.team1, &m.team2}) {
           if (team == &m.team2 && (team->empty() || *team == kNoTeam)) continue;
-          const auto [first, is_new] = first_match_of.try_emplace(*team, where(m));
-          if (!is_new && !first->second.empty()) {
+          const auto [first, is_new] = first_match_of.try_emplace(*team);
+          if (is_new) {
+            first->second = where(m);  // made only for a team's first match
+          } else if (!first->second.empty()) {
             played_again.push_back(where(m) + ": warning: team \"" + Escaped(cp437_to_utf8(*team)) +
                                    "\" plays twice, also at " + first->second);
             first->second.clear();  // told once

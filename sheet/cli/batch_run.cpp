@@ -36,17 +36,6 @@ namespace {
 
 std::string Message(int code, Location where) { return error_message_for(code, where); }
 
-// The file takes its name only once it is whole (see ReplacingFile); a
-// signal that ends the run meanwhile removes what was written.
-int WriteFile(const std::string& path, const std::string& bytes) {
-  const unfinished_file::RemovedBySignals signals;
-  int code = 0;
-  std::optional<ReplacingFile> file = ReplacingFile::open_path(path, code);
-  if (!file) return code;
-  if ((code = file->write(bytes)) != 0) return code;
-  return file->commit();
-}
-
 // The lines of the runs as a printer or a PDF takes them, each marked where
 // PageMarks begins a page. The writer blanks the control bytes of the
 // league's texts for it.
@@ -104,12 +93,21 @@ int WritePdfFile(const std::string& path, const std::vector<pdf::TextLine>& line
   pdf::PageChoice page;
   page.font = PdfFontFromEnvironment();
   page.title = "Captain sheets";
+  // The target first: a file that may not be written is told as such, and
+  // the print module is loaded only for one that may. The file takes its
+  // name only once it is whole; until then (a PDF that could not be made
+  // included) the old one stays.
+  const unfinished_file::RemovedBySignals signals;
+  int code = 0;
+  std::optional<ReplacingFile> file = ReplacingFile::open_path(path, code);
+  if (!file) return code;
   const pdf::PdfResult pdf = WritePdfDocument(lines, page);
   if (pdf.bytes.empty()) {
     error = pdf.error;
     return code::kDeviceFault;
   }
-  return WriteFile(path, pdf.bytes);
+  if ((code = file->write(pdf.bytes)) != 0) return code;
+  return file->commit();
 }
 
 // One job: every line, the pages marked, the form feed at the end when asked.

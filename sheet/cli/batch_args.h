@@ -29,6 +29,13 @@ struct BatchRequest {
   // for File, by the name's suffix
   FileForm file_form = FileForm::Cap;
   std::string destination;  // for Printer; "" for the default one
+  // What the options set over the league's settings for this run.
+  std::optional<HandicapRule> handicap;  // --handicap
+  bool no_handicap = false;              // --no-handicap
+  std::optional<std::string> date;       // --date, for every match
+  std::optional<std::string> paper;      // --paper
+  std::optional<SheetPages> pages;       // --pages
+  std::optional<int> copies;             // --copies, only with --printer
 };
 
 // Whether the arguments ask for the command-line form (anything but none,

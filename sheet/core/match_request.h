@@ -2,8 +2,12 @@
 // three options of the print menu, which the command line gives too.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "sheet/core/league_settings.h"
 
 namespace pt::sheet {
 
@@ -24,7 +28,15 @@ struct MatchRequest {
   std::string team2{kNoTeam};
   std::string lane;  // as typed; empty: no lane
   MatchOptions options;
+  // From the league's settings: each bowler's handicap is worked out and the
+  // rule is named on the lane lines. None: the HCAP cells are left empty.
+  std::optional<HandicapRule> handicap;
+  // The night's date, at most kLongestDate characters; "": the date field's
+  // underscores, on the first sheet only.
+  std::string date;
 };
+
+inline constexpr std::size_t kLongestDate = 10;
 
 // The lane text of the first sheet: the lane as given, or "____".
 std::string FirstLane(std::string_view lane);

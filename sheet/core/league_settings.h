@@ -1,0 +1,66 @@
+// A league's own settings: NAME.toml beside NAME.LDA and NAME.BDA, found as
+// they are (any case of the name and the suffix). A league without the file
+// has the default settings, and its sheets are exactly those of the files.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace pt::sheet {
+
+// handicap = percent x (basis - average), the average's fraction dropped
+// first and the handicap's after; 0 instead of a negative one unless the
+// league allows it; at most the maximum when one is set.
+struct HandicapRule {
+  int percent = 0;  // 1 to 100
+  int basis = 0;    // 1 to 300
+  std::optional<int> maximum;
+  bool negative = false;
+};
+
+// How the sheets of a match are laid on the pages of a PDF.
+enum class SheetPages {
+  Team,   // a page for each team's sheet
+  Match,  // both sheets of a match on one page where they fit
+};
+
+// The characters of the league's two files.
+enum class FileEncoding {
+  Detect,  // UTF-8 when the whole file reads as UTF-8 text, else CP437
+  Cp437,
+  Utf8,
+};
+
+struct LeagueSettings {
+  std::optional<HandicapRule> handicap;
+  std::optional<std::string> paper;  // a paper name ("A4", "letter"); none: as the printer has it
+  SheetPages pages = SheetPages::Team;
+  int copies = 1;
+  FileEncoding encoding = FileEncoding::Detect;
+};
+
+// What is wrong with a settings file, where.
+struct SettingsError {
+  std::string file;    // as messages name it
+  int line = 0;        // 0 when the file as a whole is wrong (unreadable)
+  std::string key;     // "handicap.percent"; "" when no key is to blame
+  std::string reason;  // in words, without the file, line and key
+};
+
+using SettingsResult = std::variant<LeagueSettings, SettingsError>;
+
+// The settings a file's text gives; file_name is only for the error.
+SettingsResult ParseLeagueSettings(std::string_view text, const std::string& file_name);
+
+// The settings of the league whose league file is at league_file (as named:
+// "SUNNY.LDA", "../leagues/sunny.lda"): the file of the same base name and
+// the suffix ".toml" in that folder, any case of either; a league without
+// one has the default settings. An unreadable file is an error.
+SettingsResult LeagueSettingsFor(const std::string& league_file);
+
+// One line for a message: "SUNNY.toml line 3: handicap.percent: ...".
+std::string SettingsErrorText(const SettingsError& error);
+
+}  // namespace pt::sheet

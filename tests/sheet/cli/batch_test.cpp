@@ -214,7 +214,7 @@ TEST(BatchSheets, BadInputStopsBeforeAnythingIsWritten) {
        "characters (CP437) lack"},
       {"a quote not closed", "\"PIN PALS,,7\n", 2, "W.csv:1: a quote that is not closed"},
       {"text after a quote", "\"PIN PALS\"X,,7\n", 2, "W.csv:1: text after a closing quote"},
-      {"four columns", "PIN PALS,SPLIT DECISION,7,8\n", 2, "W.csv:1: more than three columns"},
+      {"five columns", "PIN PALS,SPLIT DECISION,7,1/5,8\n", 2, "W.csv:1: more than four columns"},
       {"no first team", ",PIN PALS,7\n", 2, "W.csv:1: no first team"},
       {"a lane of three digits", "PIN PALS,,100\n", 2, "W.csv:1: the lane \"100\""},
       {"a lane that is no number", "PIN PALS,,A\n", 2, "W.csv:1: the lane \"A\""},
@@ -747,6 +747,89 @@ TEST(BatchArguments, WhatTheCommandTakes) {
   EXPECT_FALSE(IsBatchCommand({"--help"}));
   EXPECT_FALSE(IsBatchCommand({"--version"}));
   EXPECT_TRUE(IsBatchCommand({"--league", "DEMO"}));
+}
+
+// What the run's own options set, in a line: "90,220,60 -" for a rule, its
+// maximum, and no --no-handicap; then the date, paper, pages and copies.
+std::string RunOptions(const BatchRequest& r) {
+  const auto number = [](std::optional<int> n) { return n ? std::to_string(*n) : "-"; };
+  std::string line = r.handicap
+                         ? std::to_string(r.handicap->percent) + "," +
+                               std::to_string(r.handicap->basis) + "," + number(r.handicap->maximum)
+                         : "-";
+  line += r.no_handicap ? " no" : " -";
+  line += " " + r.date.value_or("-") + " " + r.paper.value_or("-");
+  line += r.pages ? (*r.pages == SheetPages::Match ? " match" : " team") : " -";
+  return line + " " + number(r.copies);
+}
+
+TEST(BatchArguments, TheRunsOwnSettings) {
+  const struct {
+    std::vector<std::string> args;  // after --league DEMO --match A
+    const char* result;             // RunOptions, or a part of the usage error
+  } cases[] = {
+      {{"--output", "-"}, "- - - - - -"},
+      {{"--output", "-", "--handicap", "90,220"}, "90,220,- - - - - -"},
+      {{"--output", "-", "--handicap=100,300,0"}, "100,300,0 - - - - -"},
+      {{"--output", "-", "--handicap", "1,1,300"}, "1,1,300 - - - - -"},
+      {{"--output", "-", "--no-handicap"}, "- no - - - -"},
+      {{"--output", "-", "--date", "2027-01-05"}, "- - 2027-01-05 - - -"},
+      {{"--output", "-", "--date", "WEEK 12"}, "- - WEEK 12 - - -"},
+      // UTF-8 is the league's CP437 (É is 0x90), counted in its characters.
+      {{"--output", "-", "--date", "\xC3\x89T\xC3\x89 5/1/27"}, "- - \x90T\x90 5/1/27 - - -"},
+      {{"--output", "X.pdf", "--paper", "A4", "--pages", "match"}, "- - - A4 match -"},
+      {{"--output", "X.pdf", "--paper", std::string(32, 'L'), "--pages=team"},
+       "- - - LLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLL team -"},
+      {{"--printer", "--copies", "100"}, "- - - - - 100"},
+      {{"--copies=1", "--printer=OFFICE"}, "- - - - - 1"},
+      // Each mistake says what is allowed.
+      {{"--output", "-", "--handicap", "90"}, "--handicap 90: give PERCENT,BASIS or "},
+      {{"--output", "-", "--handicap", "0,220"}, "a percent of 1 to 100, a basis of 1 to 300"},
+      {{"--output", "-", "--handicap", "101,220"}, "--handicap 101,220: give"},
+      {{"--output", "-", "--handicap", "90,301"}, "--handicap 90,301: give"},
+      {{"--output", "-", "--handicap", "90,220,301"}, "and a maximum of 0 to 300"},
+      {{"--output", "-", "--handicap", "90,220,"}, "--handicap 90,220,: give"},
+      {{"--output", "-", "--handicap", "90,220,60,1"}, "--handicap 90,220,60,1: give"},
+      {{"--output", "-", "--handicap", "+90,220"}, "--handicap +90,220: give"},
+      {{"--output", "-", "--handicap", "90.5,220"}, "--handicap 90.5,220: give"},
+      {{"--output", "-", "--handicap", " 90,220"}, "--handicap  90,220: give"},
+      {{"--output", "-", "--handicap", "99999999999,220"}, "--handicap 99999999999,220: give"},
+      {{"--output", "-", "--handicap"}, "--handicap needs PERCENT,BASIS[,MAXIMUM]"},
+      {{"--output", "-", "--handicap", "90,220", "--no-handicap"},
+       "--handicap and --no-handicap cannot be given together"},
+      {{"--output", "-", "--no-handicap", "--handicap", "90,220"}, "cannot be given together"},
+      {{"--output", "-", "--no-handicap=1"}, "--no-handicap takes no value"},
+      {{"--output", "-", "--date", "2027-01-05!"},
+       "--date 2027-01-05!: the date is longer than 10 characters; give at most 10 characters"},
+      {{"--output", "-", "--date", "5\x1B[2J"},
+       "--date 5\\x1B[2J: the date has a control character"},
+      {{"--output", "-", "--date", "5 \xE2\x82\xAC"},
+       "the date has \"\xE2\x82\xAC\", which the league's characters (CP437) lack"},
+      {{"--output", "-", "--date="}, "--date needs a date such as 2027-01-05"},
+      {{"--output", "X.pdf", "--paper", std::string(33, 'L')}, "a paper name is at most 32"},
+      {{"--output", "X.pdf", "--paper", "A4\t"}, "--paper A4\\x09: a paper name is"},
+      {{"--output", "X.pdf", "--paper", "LETTER\xC3\xA9"}, "32 printable ASCII characters"},
+      {{"--output", "X.pdf", "--paper", ""}, "--paper needs a paper name"},
+      {{"--output", "X.pdf", "--pages", "Match"}, "--pages Match: give team (a page for each"},
+      {{"--output", "X.pdf", "--pages", "teams"}, "--pages teams: give team"},
+      {{"--printer", "--copies", "0"}, "--copies 0: give a whole number of 1 to 100"},
+      {{"--printer", "--copies", "101"}, "--copies 101: give a whole number of 1 to 100"},
+      {{"--printer", "--copies", "2x"}, "--copies 2x: give"},
+      {{"--printer", "--copies", "-1"}, "--copies -1: give"},
+      {{"--output", "-", "--copies", "2"}, "--copies is for --printer only"},
+      {{"--output", "X.pdf", "--copies", "2"}, "--copies is for --printer only"},
+      {{"--printer", "--date", "1", "--date", "2"}, "--date is given twice"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--league", "DEMO", "--match", "A"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const auto parsed = ParseBatchArgs(args);
+    if (const auto* error = std::get_if<UsageError>(&parsed))
+      EXPECT_NE(error->message.find(c.result), std::string::npos) << error->message;
+    else
+      EXPECT_EQ(RunOptions(std::get<BatchRequest>(parsed)), c.result);
+  }
 }
 
 // A league that does not load names the record where it failed and the

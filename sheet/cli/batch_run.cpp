@@ -20,6 +20,7 @@
 #include "sheet/cli/team_names.h"
 #include "sheet/core/league_load.h"
 #include "sheet/core/league_records.h"
+#include "sheet/core/league_settings.h"
 #include "sheet/core/page_marks.h"
 #include "sheet/core/sheet_text.h"
 #include "toolkit/pdf/page_setup.h"
@@ -160,7 +161,13 @@ int Run(const BatchRequest& request, std::FILE* out, std::FILE* err,
     return kBatchFailed;
   }
   const League& league = *loaded.league;
-  const LeagueSettings effective = EffectiveSettings(LeagueSettings{}, request);
+  // The league's own settings, which the options override for this run.
+  const SettingsResult settings = LeagueSettingsFor(files.league_file);
+  if (const auto* error = std::get_if<SettingsError>(&settings)) {
+    std::fprintf(err, "ptsheet: %s\n", Escaped(SettingsErrorText(*error)).c_str());
+    return kBatchBadInput;
+  }
+  const LeagueSettings effective = EffectiveSettings(std::get<LeagueSettings>(settings), request);
 
   // Every match read and checked before anything is written. A schedule is
   // read again as its sheets are written, so that no match is kept.

@@ -19,6 +19,7 @@
 #include "reliability/heap_peak.h"
 #include "sheet/cli/batch_args.h"
 #include "sheet/cli/batch_run.h"
+#include "sheet/cli/run_settings.h"
 #include "sheet/sheet_fixture.h"
 #include "tests/support/poppler_tools.h"
 #include "tests/support/unprivileged.h"
@@ -829,6 +830,35 @@ TEST(BatchSettings, TheLeaguesFileAndTheOptionsOverIt) {
                            return line.find("HANDICAP: 90% OF 220") != std::string::npos;
                          }),
             page.end());
+}
+
+// What the options give replaces the file's value, one by one; what they do
+// not give stays the file's.
+TEST(BatchSettings, TheOptionsOverTheFilesValues) {
+  LeagueSettings file;
+  file.handicap = HandicapRule{.percent = 90, .basis = 220, .maximum = 60, .negative = true};
+  file.paper = "letter";
+  file.pages = SheetPages::Match;
+  file.copies = 3;
+  const auto effective = [&](std::vector<std::string> options) {
+    std::vector<std::string> args = {"--league", "DEMO", "--match", "A", "--printer"};
+    args.insert(args.end(), options.begin(), options.end());
+    const LeagueSettings e = EffectiveSettings(file, std::get<BatchRequest>(ParseBatchArgs(args)));
+    std::string line =
+        e.handicap
+            ? std::to_string(e.handicap->percent) + "," + std::to_string(e.handicap->basis) + "," +
+                  (e.handicap->maximum ? std::to_string(*e.handicap->maximum) : std::string("-")) +
+                  (e.handicap->negative ? " negative" : "")
+            : "-";
+    return line + " " + e.paper.value_or("-") +
+           (e.pages == SheetPages::Match ? " match " : " team ") + std::to_string(e.copies);
+  };
+  EXPECT_EQ(effective({}), "90,220,60 negative letter match 3");
+  EXPECT_EQ(effective({"--no-handicap"}), "- letter match 3");
+  EXPECT_EQ(effective({"--handicap", "80,200"}), "80,200,- letter match 3");
+  EXPECT_EQ(effective({"--paper", "A4", "--pages", "team", "--copies", "2"}),
+            "90,220,60 negative A4 team 2");
+  EXPECT_EQ(EffectiveSettings(LeagueSettings{}, BatchRequest{}).copies, 1);
 }
 
 // The night's date: the schedule's on each of its matches, --date over it

@@ -83,14 +83,14 @@ std::optional<int> WholeNumber(std::string_view text, int least, int most) {
   return n;
 }
 
-// The handicap rule's ranges, as the settings file has them.
-constexpr int kMostPercent = 100, kMostBasis = 300, kMostMaximum = 300;
-
 Result Handicap(BatchRequest& request, const std::string& value) {
   const auto refused = [&] {
     return UsageError{"--handicap " + Escaped(value) +
                       ": give PERCENT,BASIS or PERCENT,BASIS,MAXIMUM as whole numbers, a percent "
-                      "of 1 to 100, a basis of 1 to 300 and a maximum of 0 to 300 (90,220,60)"};
+                      "of 1 to " +
+                      std::to_string(kMostPercent) + ", a basis of 1 to " +
+                      std::to_string(kMostBasis) + " and a maximum of 0 to " +
+                      std::to_string(kMostMaximum) + " (90,220,60)"};
   };
   std::vector<std::string_view> parts;
   for (std::size_t start = 0;;) {
@@ -119,14 +119,10 @@ Result Date(BatchRequest& request, const std::string& value) {
   return std::nullopt;
 }
 
-constexpr std::size_t kLongestPaper = 32;
-
 Result Paper(BatchRequest& request, const std::string& value) {
-  const bool printable = std::all_of(value.begin(), value.end(),
-                                     [](unsigned char c) { return c >= 0x20 && c < 0x7F; });
-  if (!printable || value.size() > kLongestPaper)
+  if (!IsPaperName(value))
     return UsageError{"--paper " + Escaped(value) + ": a paper name is at most " +
-                      std::to_string(kLongestPaper) +
+                      std::to_string(kLongestPaperName) +
                       " printable ASCII characters, such as A4 or letter"};
   request.paper = value;
   return std::nullopt;
@@ -143,8 +139,6 @@ Result Pages(BatchRequest& request, const std::string& value) {
                       "match on one page where they fit)"};
   return std::nullopt;
 }
-
-constexpr int kMostCopies = 100;
 
 Result Copies(BatchRequest& request, const std::string& value) {
   request.copies = WholeNumber(value, 1, kMostCopies);

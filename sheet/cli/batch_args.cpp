@@ -185,7 +185,8 @@ CommandTable<BatchRequest> MakeBatchCommand() {
                   .repeats = true,
                   .needs = "'TEAM1,TEAM2,LANE'",
                   .takes_empty = true,  // the schedule's reading says what is missing
-                  .help = "'TEAM1,TEAM2,LANE' gives one match and may be repeated.",
+                  .help = "'TEAM1,TEAM2,LANE' gives one match (a fourth column its date, as in a "
+                          "schedule) and may be repeated.",
                   .apply = [](BatchRequest& r, const std::string& v) -> Result {
                     r.matches.push_back(v);
                     return std::nullopt;

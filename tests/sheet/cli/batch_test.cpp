@@ -886,6 +886,25 @@ TEST(BatchSettings, TheDateFromTheScheduleOrTheOption) {
   EXPECT_EQ(lane_lines({"--date", "THU 7 JAN"}), std::vector<std::string>(5, "THU 7 JAN"));
 }
 
+// The demo's second league shows its settings: the rule and the handicaps
+// on its sheets, the schedule's date on every lane line.
+TEST(BatchSettings, TheSecondDemoLeagueShowsItsRules) {
+  TempDir dir;
+  for (const char* name : {"SUNNY.LDA", "SUNNY.BDA", "SUNNY.toml", "SUNNY1.csv"})
+    WriteFile(name, ReadFile(std::string(PT_DEMO_DIR) + "/" + name));
+  const BatchResult night =
+      Batch({"--league", "SUNNY", "--schedule", "SUNNY1.csv", "--output", "-"});
+  ASSERT_EQ(night.status, kBatchDone) << night.err;
+  const std::vector<std::string> lanes = LinesStartingWith(night.out, "    LANE:");
+  EXPECT_EQ(lanes.size(), 4u);
+  for (const std::string& lane : lanes)
+    EXPECT_NE(lane.find("HANDICAP: 90% OF 220, MAX 60"), std::string::npos) << lane;
+  for (const std::string& lane : lanes)
+    EXPECT_NE(lane.find("DATE: 2027-01-07"), std::string::npos) << lane;
+  EXPECT_EQ(HcapOf(night.out, "HOLLOWAY, GRETA"), "54");
+  EXPECT_EQ(HcapOf(night.out, "FENWICK, MAUD"), "") << "a new bowler's is the captain's";
+}
+
 // A settings file that is wrong stops the run before anything is written,
 // naming the file, the line and the key; the league's own sheets are not
 // made without the league's rules.

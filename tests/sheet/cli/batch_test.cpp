@@ -920,7 +920,7 @@ TEST(BatchSettings, AWrongSettingsFileIsABadInput) {
        "190\n"},
       {"[handicap]\npercent = 90\nbasis = 220\n[sheets]\npaper = \"A4\\u001b[2J\"\n",
        "ptsheet: DEMO.toml line 5: sheets.paper must be a paper name (\"A4\", \"letter\") of 1 to "
-       "32 ASCII characters, not the text \"A4\\x1B[2J\"\n"},
+       "32 printable ASCII characters, not the text \"A4?[2J\"\n"},
       {"[handicap\npercent = 90\n", "ptsheet: DEMO.toml line 1: the file is not TOML ("},
   };
   for (const auto& c : cases) {

@@ -15,10 +15,12 @@
 
 #include "sheet/cli/command_forms.h"
 #include "sheet/cli/league_files.h"
+#include "sheet/cli/run_settings.h"
 #include "sheet/cli/schedule.h"
 #include "sheet/cli/team_names.h"
 #include "sheet/core/league_load.h"
 #include "sheet/core/league_records.h"
+#include "sheet/core/league_settings.h"
 #include "sheet/core/page_marks.h"
 #include "sheet/core/sheet_text.h"
 #include "toolkit/pdf/page_setup.h"
@@ -78,13 +80,18 @@ class StreamedText : public SheetSink {
   bool failed_ = false;
 };
 
-// A match of the schedule as the print menu would be asked for it.
-MatchRequest RunOf(const ScheduledMatch& m, const MatchOptions& options) {
+// A match of the schedule as the print menu would be asked for it, with the
+// run's handicap rule; --date is the user's word for every match of the run,
+// over the schedule's.
+MatchRequest RunOf(const ScheduledMatch& m, const BatchRequest& request,
+                   const LeagueSettings& effective) {
   MatchRequest match;
   match.team1 = m.team1;
   match.team2 = m.team2.empty() ? std::string(kNoTeam) : m.team2;
   match.lane = m.lane;
-  match.options = options;
+  match.options = request.options;
+  match.handicap = effective.handicap;
+  match.date = request.date.value_or(m.date);
   return match;
 }
 
@@ -154,6 +161,13 @@ int Run(const BatchRequest& request, std::FILE* out, std::FILE* err,
     return kBatchFailed;
   }
   const League& league = *loaded.league;
+  // The league's own settings, which the options override for this run.
+  const SettingsResult settings = LeagueSettingsFor(files.league_file);
+  if (const auto* error = std::get_if<SettingsError>(&settings)) {
+    std::fprintf(err, "ptsheet: %s\n", Escaped(SettingsErrorText(*error)).c_str());
+    return kBatchBadInput;
+  }
+  const LeagueSettings effective = EffectiveSettings(std::get<LeagueSettings>(settings), request);
 
   // Every match read and checked before anything is written. A schedule is
   // read again as its sheets are written, so that no match is kept.
@@ -280,7 +294,7 @@ int Run(const BatchRequest& request, std::FILE* out, std::FILE* err,
     PageMarks marks(pages);
     each_match([&](ScheduledMatch&& m) {
       marks.next_run();
-      MakeMatchSheets(league, RunOf(m, request.options), marks, &index);
+      MakeMatchSheets(league, RunOf(m, request, effective), marks, &index);
       return true;
     });
     std::string note;
@@ -319,7 +333,7 @@ int Run(const BatchRequest& request, std::FILE* out, std::FILE* err,
   // of one sheet, however long the schedule.
   const auto write_runs = [&](StreamedText& text) {
     each_match([&](ScheduledMatch&& m) {
-      MakeMatchSheets(league, RunOf(m, request.options), text, &index);
+      MakeMatchSheets(league, RunOf(m, request, effective), text, &index);
       return !text.failed();
     });
   };

@@ -18,7 +18,6 @@ namespace {
 
 // Far above any league's settings; a larger file is not one.
 constexpr std::size_t kLargestSettingsFile = std::size_t{1} << 20;
-constexpr std::size_t kLongestPaperName = 32;
 // A text quoted in a message: at most this long, its control bytes shown as
 // '?', so that a value can add no line or terminal command to the message.
 constexpr std::size_t kLongestQuote = 40;
@@ -113,12 +112,12 @@ std::optional<HandicapRule> ReadHandicap(const toml::table& table, Findings& fin
       complete = false;
     }
   };
-  required("percent", 1, 100, rule.percent);
-  required("basis", 1, 300, rule.basis);
+  required("percent", 1, kMostPercent, rule.percent);
+  required("basis", 1, kMostBasis, rule.basis);
   for (const auto& [name, node] : table) {
     if (name == "percent" || name == "basis") continue;
     if (name == "maximum") {
-      rule.maximum = WholeNumber(node, "handicap.maximum", 0, 300, findings);
+      rule.maximum = WholeNumber(node, "handicap.maximum", 0, kMostMaximum, findings);
     } else if (name == "negative") {
       if (const auto* value = node.as_boolean())
         rule.negative = value->get();
@@ -131,11 +130,6 @@ std::optional<HandicapRule> ReadHandicap(const toml::table& table, Findings& fin
   }
   if (!complete) return std::nullopt;
   return rule;
-}
-
-bool IsPaperName(std::string_view name) {
-  return !name.empty() && name.size() <= kLongestPaperName &&
-         std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
 }
 
 void ReadSheets(const toml::table& table, LeagueSettings& settings, Findings& findings) {
@@ -160,7 +154,7 @@ void ReadSheets(const toml::table& table, LeagueSettings& settings, Findings& fi
         findings.add(LineOf(node), "sheets.pages",
                      std::string("must be ") + kAllowed + ", not " + ValueWords(node));
     } else if (name == "copies") {
-      if (const auto copies = WholeNumber(node, "sheets.copies", 1, 100, findings))
+      if (const auto copies = WholeNumber(node, "sheets.copies", 1, kMostCopies, findings))
         settings.copies = *copies;
     } else {
       UnknownKey(name, node, "sheets", "paper, pages and copies", findings);
@@ -220,6 +214,11 @@ std::variant<std::string, SettingsError> ReadFile(const std::string& path,
 }
 
 }  // namespace
+
+bool IsPaperName(std::string_view name) {
+  return !name.empty() && name.size() <= kLongestPaperName &&
+         std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+}
 
 SettingsResult ParseLeagueSettings(std::string_view text, const std::string& file_name) {
   toml::table root;

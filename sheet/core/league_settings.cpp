@@ -184,9 +184,9 @@ const toml::table* TableOf(const toml::key& name, const toml::node& node, Findin
 }
 
 SettingsError Unreadable(const std::string& file_name, int code) {
-  return SettingsError{
-      file_name, 0, "",
-      "cannot be read (code " + std::to_string(code) + "); make it a readable file or remove it"};
+  return SettingsError{file_name, 0, "",
+                       "cannot be read (" + error_message_for(code, Location{}) +
+                           "); make it a file this user may read, or remove it"};
 }
 
 // The file's bytes; an error that names what failed and how to go on.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sheet/check/item_scan.h"
+#include "sheet/core/league_settings.h"
 
 namespace pt::sheet {
 
@@ -32,18 +33,29 @@ struct CheckedFile {
   std::size_t size = 0;  // its size when known: the load's room for it
 };
 
+// How a file that opened is read: CP437 as it stands, or UTF-8 converted.
+struct FileCharacters {
+  std::string file;
+  bool utf8 = false;
+};
+
 struct LeagueCheck {
   std::vector<Finding> findings;
+  std::vector<FileCharacters> characters;
   // 0 when the league is clean, 1 with warnings only, 2 with errors.
   int exit_status() const;
 };
 
-LeagueCheck CheckLeague(const CheckedFile& league_file, const CheckedFile& bowler_file);
+// encoding: as the league's settings give it; the load's reading of both files.
+LeagueCheck CheckLeague(const CheckedFile& league_file, const CheckedFile& bowler_file,
+                        FileEncoding encoding = FileEncoding::Detect);
 
 // "DEMO.BDA:41: error: ..." (the line left out for the file as a whole).
 std::string FindingLine(const Finding& finding);
 
-// The last line of a check: "DEMO: 2 errors, 1 warning" or "DEMO: no problems found".
+// The last line of a check, with how the files are read: "DEMO: 2 errors, 1
+// warning; DEMO.LDA and DEMO.BDA are read as CP437" or "DEMO: no problems
+// found; DEMO.LDA is read as CP437, DEMO.BDA as UTF-8".
 std::string SummaryLine(const LeagueCheck& check, const std::string& league);
 
 }  // namespace pt::sheet

@@ -11,6 +11,7 @@
 
 #include "sheet/check/league_check.h"
 #include "sheet/cli/league_files.h"
+#include "toolkit/text/byte_stream.h"
 #include "toolkit/text/host_files.h"
 
 namespace pt::sheet {
@@ -52,33 +53,21 @@ class OpenFile {
     file_.name = name;
     if (looked_up)
       if (auto found = find_entry(".", name)) file_.name = *found;  // "demo" finds DEMO.LDA
-    fd_ = looked_up ? open_for_input(name, file_.open_code)
-                    : open_regular_for_input(name, file_.open_code);
-    if (fd_ < 0) return;
+    const int fd = looked_up ? open_for_input(name, file_.open_code)
+                             : open_regular_for_input(name, file_.open_code);
+    if (fd < 0) return;
     struct stat st {};
-    if (fstat(fd_, &st) == 0) file_.size = static_cast<std::size_t>(st.st_size);
+    if (fstat(fd, &st) == 0) file_.size = static_cast<std::size_t>(st.st_size);
     // Each pass reads from the start with an offset of its own.
-    file_.bytes = [fd = fd_]() -> ItemReader::Refill {
-      auto offset = std::make_shared<off_t>(0);
-      return [fd, offset](char* buf, std::size_t cap) -> long {
-        ssize_t n;
-        do n = ::pread(fd, buf, cap, *offset);
-        while (n < 0 && errno == EINTR);
-        if (n > 0) *offset += n;
-        return static_cast<long>(n);
-      };
-    };
+    file_.bytes = stream_of_descriptor(std::shared_ptr<int>(new int(fd), [](int* p) {
+      ::close(*p);
+      delete p;
+    }));
   }
-  ~OpenFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
   const CheckedFile& checked() const { return file_; }
 
  private:
   CheckedFile file_;
-  int fd_ = -1;
 };
 }  // namespace
 

@@ -117,8 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenLeague{"byte-order mark", "\"TEST", "\xEF\xBB\xBF\"TEST", "", "", 1,
                      "T.LDA:1: warning:", "UTF-8 byte-order mark"},
         BrokenLeague{"UTF-8 name", "", "", "COOK,CORA", "COOK,C\xC3\xB3RA", 1, "T.BDA:3: warning:",
-                     "UTF-8 text (\xC3\xB3, U+00F3); the league files are CP437 text, where these "
-                     "bytes read as \"\xE2\x94\x9C\xE2\x94\x82\""},
+                     "UTF-8 text (\xC3\xB3, U+00F3): the file is read as UTF-8 and converted to "
+                     "CP437; the suite's main program writes the league files in CP437"},
         BrokenLeague{"fraction of a count", ",2,3", ",2,2.9", "", "", 1, "T.LDA:1: warning:",
                      "records per team \"2.9\" is not a whole number (read as 3)"},
         BrokenLeague{"league file ends early", "ALLEY CATS,5,6,7,8\r\n", "", "", "", 2,
@@ -235,9 +235,10 @@ TEST(LeagueCheckTest, TheLimitsHoldUpToTheirValue) {
   const LeagueCheck twice =
       Check(kLeague, Replaced(Replaced(kBowlers, "CORA", "\xC3\x87ORA"), "EVE,", "\xC3\x87VE,"));
   EXPECT_EQ(Lines(twice),
-            "T.BDA:3: warning: the line holds UTF-8 text (\xC3\x87, U+00C7); the league files "
-            "are CP437 text, where these bytes read as \"\xE2\x94\x9C\xC3\xA7\"; 1 later line "
-            "holds UTF-8 text too\n");
+            "T.BDA:3: warning: the line holds UTF-8 text (\xC3\x87, U+00C7); 1 later line holds "
+            "UTF-8 text too: the file is read as UTF-8 and converted to CP437; the suite's main "
+            "program writes the league files in CP437, which its other programs read: convert "
+            "the file to CP437 (league-files.md shows how)\n");
 }
 
 // A UTF-8 letter whose two bytes come in two reads is still one letter.
@@ -337,7 +338,8 @@ TEST(CheckCommandTest, ChecksTheFilesOfTheCurrentFolderAndSumsUp) {
       {{"--check-league", "CLUB"},
        1,
        "CLUB.BDA:2: warning: bowler record 2 (\"BAKER, BEN\"): the average \"317\" is one no "
-       "bowler can have (an average is 0 to 300)\nCLUB: 0 errors, 1 warning\n"},
+       "bowler can have (an average is 0 to 300)\nCLUB: 0 errors, 1 warning; Club.lda and "
+       "CLUB.BDA are read as CP437\n"},
       {{"--check-league=club"}, 1, ""},
       {{"--check-league", "NONE"},
        2,

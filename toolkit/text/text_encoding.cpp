@@ -1,11 +1,12 @@
-#include "sheet/check/text_encoding.h"
+#include "toolkit/text/text_encoding.h"
 
+#include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "toolkit/text/utf8.h"
 
-namespace pt::sheet {
+namespace pt {
 
 namespace {
 
@@ -23,7 +24,7 @@ bool IsTextCodePoint(char32_t cp) {
 
 }  // namespace
 
-std::optional<Utf8Text> Utf8TextIn(const ByteStream& stream, bool byte_order_mark) {
+std::optional<Utf8Text> utf8_text_in(const ByteStream& stream, bool byte_order_mark) {
   const ItemReader::Refill refill = stream();
   std::vector<char> chunk(64 * 1024);
   std::string text;  // a sequence cut by the last read, then this read's bytes
@@ -64,4 +65,16 @@ std::optional<Utf8Text> Utf8TextIn(const ByteStream& stream, bool byte_order_mar
   return found;
 }
 
-}  // namespace pt::sheet
+bool begins_with_byte_order_mark(const ByteStream& stream) {
+  const ItemReader::Refill refill = stream();
+  char head[3];
+  std::size_t have = 0;
+  while (have < sizeof head) {
+    const long n = refill(head + have, sizeof head - have);
+    if (n <= 0) return false;
+    have += static_cast<std::size_t>(n);
+  }
+  return std::memcmp(head, "\xEF\xBB\xBF", 3) == 0;
+}
+
+}  // namespace pt

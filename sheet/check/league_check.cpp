@@ -158,7 +158,6 @@ class Checker {
     const bool as_utf8 = encoding_ == FileEncoding::Utf8 || mark || utf8;
     report_.characters.push_back(FileCharacters{file.name, as_utf8});
     if (!as_utf8) return;
-    ListFaults(file, mark);
     const std::string converted =
         "the file is read as UTF-8 and converted to CP437; the suite's main program writes the "
         "league files in CP437, which its other programs read: convert the file to CP437 "
@@ -179,6 +178,7 @@ class Checker {
       Add(Severity::Warning, file, utf8->line,
           "the line holds UTF-8 text (" + Utf8Shown(*utf8) + ")" + more + ": " + converted);
     }
+    ListFaults(file, mark);
     const ByteStream raw = file.bytes;
     file.bytes = [raw] {
       return cp437_text(raw, TextInput::Utf8, std::make_shared<TextReading>(), StandIn);

@@ -241,6 +241,63 @@ TEST(LeagueCheckTest, TheLimitsHoldUpToTheirValue) {
             "the file to CP437 (league-files.md shows how)\n");
 }
 
+// A league saved in UTF-8 is checked as the load reads it, converted: the
+// report says so, names every character CP437 lacks with its lines and
+// what to write instead, and the summary tells how each file is read.
+TEST(LeagueCheckTest, AUtf8FileIsToldWithEveryCharacterCp437Lacks) {
+  const std::string lda = ReplacedAll(kLeague, "ALLEY CATS", "ALLEY CÄTS");
+  std::string bda = ReplacedAll(kBowlers, "ALLEY CATS", "ALLEY CÄTS");
+  bda = Replaced(Replaced(Replaced(bda, "ADAMS", "CÔTÉ"), "COOK", "CÔOK"), "EVANS", "ÔWENS");
+  bda = Replaced(bda, "DUNN", "DUŁN");
+  const LeagueCheck check = Check(lda, bda);
+  EXPECT_EQ(check.exit_status(), 2);
+  EXPECT_EQ(Lines(check),
+            "T.LDA:3: warning: the line holds UTF-8 text (Ä, U+00C4): the file is read as UTF-8 "
+            "and converted to CP437; the suite's main program writes the league files in CP437, "
+            "which its other programs read: convert the file to CP437 (league-files.md shows "
+            "how)\n"
+            "T.LDA:3: warning: team record 2: the team name \"ALLEY CÄTS\" has \"Ä\", which the "
+            "print menu cannot type (it takes capitals, digits, the blank and !@#$%^&*()-+_); its "
+            "sheets can be made only with the command-line form (--match or --schedule)\n"
+            "T.BDA:1: warning: the line holds UTF-8 text (Ô, U+00D4); 3 later lines hold UTF-8 "
+            "text too: the file is read as UTF-8 and converted to CP437; the suite's main program "
+            "writes the league files in CP437, which its other programs read: convert the file "
+            "to CP437 (league-files.md shows how)\n"
+            "T.BDA:1: error: Ô (U+00D4) is not in code page 437, which the league is read in: "
+            "write O or ô instead; the league does not load while the file holds it; also on "
+            "lines 3 and 6\n"
+            "T.BDA:4: error: Ł (U+0141) is not in code page 437, which the league is read in: "
+            "write L instead; the league does not load while the file holds it\n"
+            "T.BDA:6: error: the league cannot be loaded: T.BDA line 1, bowler record 1 "
+            "(surname): Ô (U+00D4) is not in code page 437, which the league is read in: write O "
+            "or ô instead (code 5)\n");
+  EXPECT_EQ(SummaryLine(check, "T"), "T: 3 errors, 3 warnings; T.LDA and T.BDA are read as UTF-8");
+  EXPECT_EQ(SummaryLine(Check(kLeague, Replaced(kBowlers, "COOK", "CÖOK")), "T"),
+            "T: 0 errors, 1 warning; T.LDA is read as CP437, T.BDA as UTF-8");
+}
+
+// The league's settings may say what the files are; the check reads them so.
+TEST(LeagueCheckTest, TheSettingsMayNameTheFilesCharacters) {
+  auto check = [](const std::string& lda, const std::string& bda, FileEncoding encoding) {
+    return CheckLeague(CheckedFile{"T.LDA", StreamOfBytes(lda), 0},
+                       CheckedFile{"T.BDA", StreamOfBytes(bda), 0}, encoding);
+  };
+  const std::string utf8 = Replaced(kBowlers, "COOK", "CÖOK");
+  const std::string cp437 = Replaced(kBowlers, "COOK", "C\x99OK");
+  const LeagueCheck as_utf8 = check(kLeague, cp437, FileEncoding::Utf8);
+  EXPECT_EQ(as_utf8.exit_status(), 2);
+  EXPECT_NE(Lines(as_utf8).find("T.BDA:3: error: the bytes 99 are not UTF-8, which the league's "
+                                "settings say it is (encoding = \"UTF-8\")"),
+            std::string::npos)
+      << Lines(as_utf8);
+  const LeagueCheck as_cp437 = check(kLeague, utf8, FileEncoding::Cp437);
+  EXPECT_EQ(Lines(as_cp437),
+            "T.BDA:3: warning: the line holds UTF-8 text (Ö, U+00D6); the league's settings say "
+            "its files are CP437 (encoding = \"CP437\"), where these bytes read as \"├û\"\n");
+  EXPECT_EQ(check(kLeague, cp437, FileEncoding::Cp437).exit_status(), 0);
+  EXPECT_EQ(check(kLeague, utf8, FileEncoding::Utf8).exit_status(), 1);
+}
+
 // A UTF-8 letter whose two bytes come in two reads is still one letter.
 TEST(LeagueCheckTest, AUtf8LetterAcrossTwoReadsIsOneLetter) {
   const std::string surname = std::string(64 * 1024 - 1, 'A') + "\xC3\xB3";

@@ -764,5 +764,43 @@ TEST(BatchSheets, ABrokenLeagueNamesItsRecord) {
   EXPECT_FALSE(std::filesystem::exists("O.CAP"));
 }
 
+// A league a Linux editor saved (UTF-8, LF) prints its letters: the .CAP
+// file holds their CP437 bytes and the .txt file the letters themselves. A
+// letter CP437 lacks stops the run with the place and what to write instead.
+TEST(BatchSheets, AUtf8LeagueIsReadAsItsLetters) {
+  TempDir dir;
+  const std::string lda = "LIGUE DU SOLEIL,2,2\nLES QUILLES,,,,\nPIN PALS,,,,\n";
+  const std::string bda =
+      "COTÉ,ÉLISE,F,LES QUILLES,30,4506,150.2,190,520,40,0\n"
+      "MÜLLER,JOSÉ,M,LES QUILLES,30,5100,170,210,580,25,0\n"
+      ",,,,,,,,,,\n,,,,,,,,,,\n";
+  WriteFile("SUNNY.LDA", lda);
+  WriteFile("SUNNY.BDA", bda);
+  for (const char* name : {"U.CAP", "U.txt"}) {
+    const BatchResult r =
+        Batch({"--league", "SUNNY", "--match", "LES QUILLES,,1", "--output", name});
+    ASSERT_EQ(r.status, kBatchDone) << r.err;
+    EXPECT_EQ(r.err, "");
+  }
+  const std::string cap = ReadFile("U.CAP");
+  EXPECT_NE(cap.find("COT\x90, \x90LISE"), std::string::npos) << cap;
+  EXPECT_NE(cap.find("M\x9ALLER, JOS\x90"), std::string::npos) << cap;
+  EXPECT_EQ(cap.find('\xC3'), std::string::npos) << "UTF-8 bytes read as CP437";
+  const std::string text = ReadFile("U.txt");
+  EXPECT_NE(text.find("COTÉ, ÉLISE"), std::string::npos) << text;
+  EXPECT_EQ(text.find("├"), std::string::npos) << text;
+
+  std::filesystem::remove("U.CAP");
+  WriteFile("SUNNY.BDA", "CÔTÉ" + bda.substr(bda.find(',')));
+  const BatchResult r =
+      Batch({"--league", "SUNNY", "--match", "LES QUILLES,,1", "--output", "U.CAP"});
+  EXPECT_EQ(r.status, kBatchFailed);
+  EXPECT_EQ(r.err,
+            "ptsheet: SUNNY.BDA line 1, bowler record 1 (surname): Ô (U+00D4) is not in code page "
+            "437, which the league is read in: write O or ô instead (code 5). To list every "
+            "problem of the league: ptsheet --check-league SUNNY\n");
+  EXPECT_FALSE(std::filesystem::exists("U.CAP"));
+}
+
 }  // namespace
 }  // namespace pt::sheet

@@ -32,7 +32,8 @@ CommandTable<CheckRequest> MakeCheckCommand() {
                             "the record (a short or long record, a number that is not one, a "
                             "record past the count the first line gives, a team name the print "
                             "menu cannot type, a bowler of no team of the league, an average "
-                            "above 300, a title longer than a sheet's line, UTF-8 text).",
+                            "above 300, a title longer than a sheet's line, a UTF-8 file and "
+                            "each character in it that CP437 lacks), and how each file is read.",
                     .apply = [](CheckRequest& r,
                                 const std::string& league) -> std::optional<UsageError> {
                       if (!r.league.empty()) return UsageError{"one league only"};

@@ -1,7 +1,6 @@
 #include "toolkit/text/cp437_input.h"
 
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -15,24 +14,6 @@ namespace {
 
 constexpr unsigned char kEndOfData = 26;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-// The first byte above 127 or of code 26, or n: eight bytes at a time, since
-// a league file is mostly plain text.
-std::size_t FirstHighOrEnd(const char* p, std::size_t n) {
-  constexpr std::uint64_t kHigh = 0x8080808080808080ULL, kOnes = 0x0101010101010101ULL;
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    const std::uint64_t end = w ^ (kOnes * kEndOfData);  // a byte of 0 where w has a 26
-    if ((w & kHigh) != 0 || ((end - kOnes) & ~end & kHigh) != 0) break;
-  }
-  for (; i < n; ++i) {
-    const auto c = static_cast<unsigned char>(p[i]);
-    if (c >= 0x80 || c == kEndOfData) break;
-  }
-  return i;
-}
 
 class Reading {
  public:
@@ -78,7 +59,7 @@ class Reading {
       }
       std::size_t out = len;
       if (mode_ == Mode::Undecided) {
-        const std::size_t p = FirstHighOrEnd(buf, len);
+        const std::size_t p = plain_run_end(std::string_view(buf, len), 0);
         if (p < len) Decide(buf[p]);
         if (mode_ == Mode::Convert) out = Convert(buf, p, len);
       } else if (mode_ == Mode::Convert) {
@@ -122,10 +103,12 @@ class Reading {
         mode_ = Mode::PassOn;
         return out + (len - i);
       }
-      if (byte < 0x80) {
-        if (byte == '\r' || (byte == '\n' && !after_cr_)) ++line_;
-        after_cr_ = byte == '\r';
-        buf[out++] = buf[i++];
+      if (byte < 0x80) {  // a run of plain text, as it stands
+        const std::size_t end = plain_run_end(text, i);
+        line_ += line_ends(text, i, end, after_cr_);
+        if (out != i) std::memmove(buf + out, buf + i, end - i);
+        out += end - i;
+        i = end;
         continue;
       }
       after_cr_ = false;

@@ -1,5 +1,6 @@
 #include "toolkit/text/text_encoding.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -22,7 +23,36 @@ bool IsTextCodePoint(char32_t cp) {
          (cp >= 0xFF00 && cp <= 0xFFEF);
 }
 
+constexpr unsigned char kEndOfData = 26;
+
 }  // namespace
+
+std::size_t plain_run_end(std::string_view text, std::size_t from) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL, kOnes = 0x0101010101010101ULL;
+  const char* p = text.data();
+  std::size_t i = from;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    const std::uint64_t end = w ^ (kOnes * kEndOfData);  // a byte of 0 where w has a 26
+    if ((w & kHigh) != 0 || ((end - kOnes) & ~end & kHigh) != 0) break;
+  }
+  for (; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(p[i]);
+    if (c >= 0x80 || c == kEndOfData) break;
+  }
+  return i;
+}
+
+long line_ends(std::string_view text, std::size_t from, std::size_t to, bool& after_cr) {
+  if (from == to) return 0;
+  const char* p = text.data();
+  long ends = p[from] == '\r' || (p[from] == '\n' && !after_cr);
+  for (std::size_t k = from + 1; k < to; ++k)
+    ends += (p[k] == '\r') | ((p[k] == '\n') & (p[k - 1] != '\r'));
+  after_cr = p[to - 1] == '\r';
+  return ends;
+}
 
 std::optional<Utf8Text> utf8_text_in(const ByteStream& stream, bool byte_order_mark) {
   const ItemReader::Refill refill = stream();
@@ -41,11 +71,11 @@ std::optional<Utf8Text> utf8_text_in(const ByteStream& stream, bool byte_order_m
     if (first) continue;
     while (i < text.size()) {
       const auto byte = static_cast<unsigned char>(text[i]);
-      if (byte == 26) return found;  // the end of the data
+      if (byte == kEndOfData) return found;  // the end of the data
       if (byte < 0x80) {
-        if (byte == '\r' || (byte == '\n' && !after_cr)) ++line;
-        after_cr = byte == '\r';
-        ++i;
+        const std::size_t end = plain_run_end(text, i);
+        line += line_ends(text, i, end, after_cr);
+        i = end;
         continue;
       }
       after_cr = false;

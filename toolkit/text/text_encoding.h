@@ -5,8 +5,10 @@
 // since its other high bytes are no such sequences.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "toolkit/text/byte_stream.h"
 
@@ -23,6 +25,14 @@ struct Utf8Text {
 // byte-order mark at the start is skipped when there is one. None when the
 // file is not UTF-8 text, or holds no byte above 127.
 std::optional<Utf8Text> utf8_text_in(const ByteStream& stream, bool byte_order_mark);
+
+// Where the plain text from `from` on ends: the first byte above 127 or of
+// code 26, or the end (eight bytes at a time: a league file is mostly plain).
+std::size_t plain_run_end(std::string_view text, std::size_t from);
+
+// The line ends in the plain text [from, to): a CR LF, a CR or an LF counts
+// once. after_cr: whether the byte before `from` is a CR; then the last one's.
+long line_ends(std::string_view text, std::size_t from, std::size_t to, bool& after_cr);
 
 // Whether the stream begins with the UTF-8 byte-order mark EF BB BF.
 bool begins_with_byte_order_mark(const ByteStream& stream);

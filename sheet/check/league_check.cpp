@@ -1,7 +1,6 @@
 #include "sheet/check/league_check.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
@@ -67,10 +66,16 @@ std::string Folded(std::string_view text) {
 // "ó, U+00F3": a UTF-8 sequence as the terminal shows it, and its number;
 // anything but a letter (a direction mark, say) only by its number.
 std::string Utf8Shown(const Utf8Text& text) {
-  char code[16];
-  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(text.code_point));
   const bool letter = text.code_point >= 0xA0 && text.code_point < 0x2000;
-  return (letter ? text.bytes + ", " : std::string()) + code;
+  return (letter ? text.bytes + ", " : std::string()) + CodePointName(text.code_point);
+}
+
+// "; 3 later lines hold UTF-8 text too", or nothing.
+std::string LaterUtf8Lines(const Utf8Text& text) {
+  if (text.more_lines <= 0) return "";
+  return "; " +
+         Plural(static_cast<std::size_t>(text.more_lines), "later line holds", "later lines hold") +
+         " UTF-8 text too";
 }
 
 // What the check reads in place of a character the load cannot take, so that
@@ -169,14 +174,9 @@ class Checker {
                           " is the first to hold UTF-8 text (" + Utf8Shown(*utf8) + ")"
                     : std::string()));
     } else if (utf8) {
-      std::string more;
-      if (utf8->more_lines > 0)
-        more = "; " +
-               Plural(static_cast<std::size_t>(utf8->more_lines), "later line holds",
-                      "later lines hold") +
-               " UTF-8 text too";
       Add(Severity::Warning, file, utf8->line,
-          "the line holds UTF-8 text (" + Utf8Shown(*utf8) + ")" + more + ": " + converted);
+          "the line holds UTF-8 text (" + Utf8Shown(*utf8) + ")" + LaterUtf8Lines(*utf8) + ": " +
+              converted);
     }
     ListFaults(file, mark);
     const ByteStream raw = file.bytes;
@@ -252,17 +252,11 @@ class Checker {
           "when the league is read, but save the file as CP437 text without it");
     const std::optional<Utf8Text> utf8 = utf8_text_in(file.bytes, layout.byte_order_mark);
     if (!utf8) return;
-    std::string more;
-    if (utf8->more_lines > 0)
-      more = "; " +
-             Plural(static_cast<std::size_t>(utf8->more_lines), "later line holds",
-                    "later lines hold") +
-             " UTF-8 text too";
     Add(Severity::Warning, file, utf8->line,
         "the line holds UTF-8 text (" + Utf8Shown(*utf8) +
             "); the league's settings say its files are CP437 (encoding = \"CP437\"), where "
             "these bytes read as " +
-            Shown(utf8->bytes) + more);
+            Shown(utf8->bytes) + LaterUtf8Lines(*utf8));
   }
 
   // An item longer than the reader takes: what it is, and that the load fails.

@@ -34,13 +34,6 @@ std::string Ordinal(int n) {
   return std::to_string(n) + suffix;
 }
 
-// "U+00D4"
-std::string CodePointName(char32_t cp) {
-  char name[16];
-  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cp));
-  return name;
-}
-
 // "C9 CD"
 std::string HexBytes(std::string_view bytes) {
   std::string hex;
@@ -65,6 +58,12 @@ std::string Alternatives(char32_t cp) {
 }
 
 }  // namespace
+
+std::string CodePointName(char32_t cp) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cp));
+  return name;
+}
 
 std::string CharacterFaultText(const CharacterFault& fault, bool byte_order_mark) {
   if (fault.not_utf8)

@@ -20,6 +20,9 @@ std::string_view BowlerItemName(int item);
 // The items a record holds, listed: "surname, given name, 3rd item, team, ...".
 std::string BowlerItemList();
 
+// "U+00D4": a code point as messages name it.
+std::string CodePointName(char32_t cp);
+
 // A character of a UTF-8 file that CP437 lacks, and what it has instead:
 // "Ô (U+00D4) is not in code page 437, which the league is read in: write O
 // or ô instead"; for bytes that are not UTF-8, why the file was read as such.

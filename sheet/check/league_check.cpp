@@ -88,14 +88,54 @@ std::optional<char> StandIn(const CharacterFault& fault) {
   return static_cast<char>(unicode_to_cp437(alternatives.front()));
 }
 
-// The characters CP437 lacks in a file, each with the lines it is on.
-struct Lacking {
-  CharacterFault first;
-  std::vector<long> later_lines;  // the first few
-  std::size_t more_lines = 0;     // past those
-  long last_line = 0;
+// The faults of a UTF-8 file: each character CP437 lacks with the lines it
+// is on (the first few named), and the first bytes that are not UTF-8.
+struct FileFaults {
+  static constexpr std::size_t kLinesNamed = 5;
+  struct Lacking {
+    CharacterFault first;
+    std::vector<long> later_lines;
+    std::size_t more_lines = 0;  // past those named
+    long last_line = 0;
+  };
+  std::map<char32_t, Lacking> lacking;
+  std::optional<CharacterFault> not_utf8;
+  std::size_t more_not_utf8 = 0;
+
+  void add(const CharacterFault& fault) {
+    if (fault.not_utf8) {
+      if (not_utf8) {
+        ++more_not_utf8;
+      } else {
+        not_utf8 = fault;
+      }
+      return;
+    }
+    auto [at, added] = lacking.try_emplace(fault.code_point, Lacking{fault, {}, 0, fault.line});
+    Lacking& seen = at->second;
+    if (!added && fault.line != seen.last_line) {
+      if (seen.later_lines.size() < kLinesNamed) {
+        seen.later_lines.push_back(fault.line);
+      } else {
+        ++seen.more_lines;
+      }
+    }
+    seen.last_line = fault.line;
+  }
+
+  // "; also on lines 22, 31 and 40", or nothing.
+  static std::string LaterLines(const Lacking& seen) {
+    if (seen.later_lines.empty()) return "";
+    std::string lines =
+        seen.later_lines.size() + seen.more_lines > 1 ? "; also on lines " : "; also on line ";
+    for (std::size_t i = 0; i < seen.later_lines.size(); ++i) {
+      const bool last = i + 1 == seen.later_lines.size() && seen.more_lines == 0;
+      lines += (i == 0 ? "" : last ? " and " : ", ") + std::to_string(seen.later_lines[i]);
+    }
+    if (seen.more_lines > 0) lines += " and " + Plural(seen.more_lines, "more line", "more lines");
+    return lines;
+  }
 };
-constexpr std::size_t kLinesNamed = 5;
 
 // "1 MiB": the longest item the reader takes.
 std::string LongestItem() { return std::to_string(ItemReader::kLongestItem >> 20) + " MiB"; }
@@ -188,58 +228,26 @@ class Checker {
   // Every character of a UTF-8 file that CP437 lacks, at its first line with
   // the lines after it; bytes that are not UTF-8 at the first of them.
   void ListFaults(const CheckedFile& file, bool mark) {
-    std::map<char32_t, Lacking> lacking;
-    std::optional<CharacterFault> not_utf8;
-    std::size_t more_not_utf8 = 0;
+    FileFaults faults;
     const ItemReader::Refill pass =
         cp437_text(file.bytes, TextInput::Utf8, std::make_shared<TextReading>(),
-                   [&](const CharacterFault& fault) {
-                     if (fault.not_utf8) {
-                       if (not_utf8) {
-                         ++more_not_utf8;
-                       } else {
-                         not_utf8 = fault;
-                       }
-                     } else {
-                       auto [at, added] =
-                           lacking.try_emplace(fault.code_point, Lacking{fault, {}, 0, fault.line});
-                       Lacking& seen = at->second;
-                       if (!added && fault.line != seen.last_line) {
-                         if (seen.later_lines.size() < kLinesNamed) {
-                           seen.later_lines.push_back(fault.line);
-                         } else {
-                           ++seen.more_lines;
-                         }
-                       }
-                       seen.last_line = fault.line;
-                     }
+                   [&faults](const CharacterFault& fault) {
+                     faults.add(fault);
                      return StandIn(fault);
                    });
     std::vector<char> chunk(64 * 1024);
     while (pass(chunk.data(), chunk.size()) > 0) {
     }
-    if (not_utf8)
-      Add(Severity::Error, file, not_utf8->line,
-          CharacterFaultText(*not_utf8, mark) +
-              (more_not_utf8 > 0
-                   ? "; " + Plural(more_not_utf8, "more place follows", "more places follow")
+    if (faults.not_utf8)
+      Add(Severity::Error, file, faults.not_utf8->line,
+          CharacterFaultText(*faults.not_utf8, mark) +
+              (faults.more_not_utf8 > 0
+                   ? "; " + Plural(faults.more_not_utf8, "more place follows", "more places follow")
                    : std::string()));
-    for (const auto& [cp, seen] : lacking) {
-      std::string lines;
-      for (std::size_t i = 0; i < seen.later_lines.size(); ++i) {
-        const bool last = i + 1 == seen.later_lines.size() && seen.more_lines == 0;
-        lines += (i == 0 ? "" : last ? " and " : ", ") + std::to_string(seen.later_lines[i]);
-      }
-      if (seen.more_lines > 0)
-        lines += " and " + Plural(seen.more_lines, "more line", "more lines");
+    for (const auto& [cp, seen] : faults.lacking)
       Add(Severity::Error, file, seen.first.line,
           CharacterFaultText(seen.first, mark) +
-              "; the league does not load while the file holds it" +
-              (lines.empty()
-                   ? std::string()
-                   : std::string("; also on line") +
-                         (seen.later_lines.size() + seen.more_lines > 1 ? "s " : " ") + lines));
-    }
+              "; the league does not load while the file holds it" + FileFaults::LaterLines(seen));
   }
 
   // A file read as CP437 because the league's settings say so: a mark at its

@@ -46,6 +46,17 @@ std::string HexBytes(std::string_view bytes) {
   return hex;
 }
 
+// Whether a terminal shows the character as a glyph of its own: letters,
+// punctuation, signs, arrows and CJK, but no control, format character (a
+// direction mark, a line separator) or private use, which are named only by
+// their number.
+bool Shows(char32_t cp) {
+  return (cp >= 0xA0 && cp < 0x2000) || (cp >= 0x2010 && cp <= 0x2027) ||
+         (cp >= 0x2030 && cp <= 0x205E) || (cp >= 0x20A0 && cp <= 0x214F) ||
+         (cp >= 0x2190 && cp <= 0x2BFF) || (cp >= 0x3000 && cp <= 0x9FFF) ||
+         (cp >= 0xAC00 && cp <= 0xD7AF);
+}
+
 // "O or ô", "O, ô or ö": what CP437 has, as the terminal shows it.
 std::string Alternatives(char32_t cp) {
   const std::u32string choices = cp437_alternatives(cp);
@@ -73,8 +84,10 @@ std::string CharacterFaultText(const CharacterFault& fault, bool byte_order_mark
                             : "the league's settings say it is (encoding = \"UTF-8\"): save the "
                               "file as UTF-8, or set encoding = \"CP437\"");
   const std::string alternatives = Alternatives(fault.code_point);
-  return fault.bytes + " (" + CodePointName(fault.code_point) +
-         ") is not in code page 437, which the league is read in: write " +
+  const std::string character = Shows(fault.code_point)
+                                    ? fault.bytes + " (" + CodePointName(fault.code_point) + ")"
+                                    : "the character " + CodePointName(fault.code_point);
+  return character + " is not in code page 437, which the league is read in: write " +
          (alternatives.empty() ? "it otherwise" : alternatives + " instead");
 }
 

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
-#include <vector>
 
 #include "toolkit/text/utf8.h"
 
@@ -55,16 +54,19 @@ long line_ends(std::string_view text, std::size_t from, std::size_t to, bool& af
 }
 
 std::optional<Utf8Text> utf8_text_in(const ByteStream& stream, bool byte_order_mark) {
+  constexpr std::size_t kChunk = 64 * 1024;
   const ItemReader::Refill refill = stream();
-  std::vector<char> chunk(64 * 1024);
-  std::string text;  // a sequence cut by the last read, then this read's bytes
+  std::string text;  // a sequence cut by the last read (3 bytes at most), then this read's bytes
+  text.reserve(kChunk + 4);
   std::optional<Utf8Text> found;
   long line = 1, last_utf8_line = 0;
   bool after_cr = false, first = true;
   for (bool at_end = false; !at_end;) {
-    const long n = refill(chunk.data(), chunk.size());
+    const std::size_t kept = text.size();
+    text.resize(kept + kChunk);
+    const long n = refill(text.data() + kept, kChunk);
     at_end = n <= 0;
-    if (n > 0) text.append(chunk.data(), static_cast<std::size_t>(n));
+    text.resize(kept + (n > 0 ? static_cast<std::size_t>(n) : 0));
     std::size_t i = 0;
     if (first && byte_order_mark && text.size() >= 3) i = 3;
     if (first && (text.size() >= 3 || at_end)) first = false;

@@ -274,6 +274,15 @@ TEST(LeagueCheckTest, AUtf8FileIsToldWithEveryCharacterCp437Lacks) {
   EXPECT_EQ(SummaryLine(check, "T"), "T: 3 errors, 3 warnings; T.LDA and T.BDA are read as UTF-8");
   EXPECT_EQ(SummaryLine(Check(kLeague, Replaced(kBowlers, "COOK", "CÖOK")), "T"),
             "T: 0 errors, 1 warning; T.LDA is read as CP437, T.BDA as UTF-8");
+  // A character on many lines: the first few are named, the rest counted.
+  std::string many;
+  for (int line = 1; line <= 9; ++line) many += "ŁUK,A,F,PIN PALS,1,2,150,1,2,3,0\r\n";
+  EXPECT_NE(Lines(Check(kLeague, many))
+                .find("T.BDA:1: error: Ł (U+0141) is not in code page 437, which the league is "
+                      "read in: write L instead; the league does not load while the file holds "
+                      "it; also on lines 2, 3, 4, 5, 6 and 3 more lines\n"),
+            std::string::npos)
+      << Lines(Check(kLeague, many));
 }
 
 // The league's settings may say what the files are; the check reads them so.

@@ -689,6 +689,10 @@ TEST(LoadLeague, ACharacterCp437LacksStopsTheLoad) {
        LoadStep::LeagueTeamItem,
        "L.LDA line 3, team record 2 (team name): € (U+20AC) is not in code page 437, which the "
        "league is read in: write it otherwise (code 5)"},
+      {"a control character, named by its number only", lda,
+       "\xEF\xBB\xBF" + replaced(bda, "S1", "S\xC2\x85"), LoadStep::BowlerItem,
+       "L.BDA line 1, bowler record 1 (surname): the character U+0085 is not in code page 437, "
+       "which the league is read in: write it otherwise (code 5)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -18,6 +18,7 @@
 #include "reliability/heap_peak.h"
 #include "sheet/cli/batch_args.h"
 #include "sheet/cli/batch_run.h"
+#include "sheet/cli/league_files.h"
 #include "sheet/sheet_fixture.h"
 #include "tests/support/poppler_tools.h"
 #include "tests/support/unprivileged.h"
@@ -776,6 +777,15 @@ TEST(BatchSheets, AUtf8LeagueIsReadAsItsLetters) {
       ",,,,,,,,,,\n,,,,,,,,,,\n";
   WriteFile("SUNNY.LDA", lda);
   WriteFile("SUNNY.BDA", bda);
+  // The league by name or by path, read as the settings would say.
+  for (const char* named : {"SUNNY", "./SUNNY.LDA"}) {
+    SCOPED_TRACE(named);
+    const LoadResult as_utf8 = LoadLeague(FilesOf(named, FileEncoding::Utf8).source);
+    const LoadResult as_cp437 = LoadLeague(FilesOf(named, FileEncoding::Cp437).source);
+    ASSERT_TRUE(as_utf8.ok() && as_cp437.ok());
+    EXPECT_EQ(as_utf8.league->bowler(0, League::kSurname), "COT\x90");
+    EXPECT_EQ(as_cp437.league->bowler(0, League::kSurname), "COTÉ");
+  }
   for (const char* name : {"U.CAP", "U.txt"}) {
     const BatchResult r =
         Batch({"--league", "SUNNY", "--match", "LES QUILLES,,1", "--output", name});

@@ -5,18 +5,6 @@
 
 namespace pt::sheet {
 
-ByteStream StreamOfBytes(std::string_view bytes) {
-  return [bytes]() -> ItemReader::Refill {
-    auto pos = std::make_shared<std::size_t>(0);
-    return [bytes, pos](char* buf, std::size_t cap) -> long {
-      const std::size_t n = std::min(cap, bytes.size() - *pos);
-      std::memcpy(buf, bytes.data() + *pos, n);
-      *pos += n;
-      return static_cast<long>(n);
-    };
-  };
-}
-
 namespace {
 // The reader's refill, keeping each byte it hands over until it is counted.
 template <typename Seen>

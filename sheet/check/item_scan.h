@@ -11,15 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/text/byte_stream.h"
 #include "toolkit/text/item_reader.h"
 
 namespace pt::sheet {
 
-// A file's bytes from its start, anew for each pass over it.
-using ByteStream = std::function<ItemReader::Refill()>;
-
 // A stream over bytes held elsewhere; they must outlive it.
-ByteStream StreamOfBytes(std::string_view bytes);
+inline ByteStream StreamOfBytes(std::string_view bytes) { return stream_of_bytes(bytes); }
 
 // is_number(i): whether the reader takes item i (from 0) as a number.
 using NumberItems = std::function<bool(std::size_t item)>;

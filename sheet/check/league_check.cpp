@@ -1,7 +1,6 @@
 #include "sheet/check/league_check.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
@@ -9,16 +8,17 @@
 #include <variant>
 
 #include "sheet/check/item_scan.h"
-#include "sheet/check/text_encoding.h"
 #include "sheet/core/handicap.h"
 #include "sheet/core/league.h"
 #include "sheet/core/league_load.h"
 #include "sheet/core/league_records.h"
 #include "toolkit/text/ascii_fold.h"
 #include "toolkit/text/cp437.h"
+#include "toolkit/text/cp437_input.h"
 #include "toolkit/text/error_codes.h"
 #include "toolkit/text/field_chars.h"
 #include "toolkit/text/numbers.h"
+#include "toolkit/text/text_encoding.h"
 #include "toolkit/text/utf8.h"
 
 namespace pt::sheet {
@@ -65,24 +65,104 @@ std::string Folded(std::string_view text) {
   return folded;
 }
 
+// "ó, U+00F3": a UTF-8 sequence as the terminal shows it, and its number;
+// anything but a letter (a direction mark, say) only by its number.
+std::string Utf8Shown(const Utf8Text& text) {
+  const bool letter = text.code_point >= 0xA0 && text.code_point < 0x2000;
+  return (letter ? text.bytes + ", " : std::string()) + CodePointName(text.code_point);
+}
+
+// "; 3 later lines hold UTF-8 text too", or nothing.
+std::string LaterUtf8Lines(const Utf8Text& text) {
+  if (text.more_lines <= 0) return "";
+  return "; " +
+         Plural(static_cast<std::size_t>(text.more_lines), "later line holds", "later lines hold") +
+         " UTF-8 text too";
+}
+
+// What the check reads in place of a character the load cannot take, so that
+// the records after it are checked as they would be once it is mended: the
+// first thing CP437 has for it, else "?".
+std::optional<char> StandIn(const CharacterFault& fault) {
+  const std::u32string alternatives =
+      fault.not_utf8 ? std::u32string() : cp437_alternatives(fault.code_point);
+  if (alternatives.empty()) return '?';
+  return static_cast<char>(unicode_to_cp437(alternatives.front()));
+}
+
+// The faults of a UTF-8 file: each character CP437 lacks with the lines it
+// is on (the first few named), and the first bytes that are not UTF-8.
+struct FileFaults {
+  static constexpr std::size_t kLinesNamed = 5;
+  struct Lacking {
+    CharacterFault first;
+    std::vector<long> later_lines;
+    std::size_t more_lines = 0;  // past those named
+    long last_line = 0;
+  };
+  std::map<char32_t, Lacking> lacking;
+  std::optional<CharacterFault> not_utf8;
+  std::size_t more_not_utf8 = 0;
+
+  void add(const CharacterFault& fault) {
+    if (fault.not_utf8) {
+      if (not_utf8) {
+        ++more_not_utf8;
+      } else {
+        not_utf8 = fault;
+      }
+      return;
+    }
+    auto [at, added] = lacking.try_emplace(fault.code_point, Lacking{fault, {}, 0, fault.line});
+    Lacking& seen = at->second;
+    if (!added && fault.line != seen.last_line) {
+      if (seen.later_lines.size() < kLinesNamed) {
+        seen.later_lines.push_back(fault.line);
+      } else {
+        ++seen.more_lines;
+      }
+    }
+    seen.last_line = fault.line;
+  }
+
+  // "; also on lines 22, 31 and 40", or nothing.
+  static std::string LaterLines(const Lacking& seen) {
+    if (seen.later_lines.empty()) return "";
+    std::string lines =
+        seen.later_lines.size() + seen.more_lines > 1 ? "; also on lines " : "; also on line ";
+    for (std::size_t i = 0; i < seen.later_lines.size(); ++i) {
+      const bool last = i + 1 == seen.later_lines.size() && seen.more_lines == 0;
+      lines += (i == 0 ? "" : last ? " and " : ", ") + std::to_string(seen.later_lines[i]);
+    }
+    if (seen.more_lines > 0) lines += " and " + Plural(seen.more_lines, "more line", "more lines");
+    return lines;
+  }
+};
+
 // "1 MiB": the longest item the reader takes.
 std::string LongestItem() { return std::to_string(ItemReader::kLongestItem >> 20) + " MiB"; }
 
 class Checker {
  public:
-  Checker(const CheckedFile& league_file, const CheckedFile& bowler_file)
-      : lda_(league_file), bda_(bowler_file) {}
+  Checker(const CheckedFile& league_file, const CheckedFile& bowler_file, FileEncoding encoding)
+      : lda_(league_file),
+        bda_(bowler_file),
+        lda_raw_(league_file),
+        bda_raw_(bowler_file),
+        encoding_(encoding) {}
 
   LeagueCheck run() {
     std::optional<Layout> league, bowlers;
     if (Opened(lda_)) {
+      ReadCharacters(lda_);
       league = LayoutOf(lda_.bytes, IsLeagueFileNumber, kHeaderItems, League::kTeamItems);
-      lda_utf8_ = CheckEncoding(lda_, *league);
+      CheckCp437Text(lda_, *league);
       CheckLeagueFile(*league);
     }
     if (Opened(bda_)) {
+      ReadCharacters(bda_);
       bowlers = LayoutOf(bda_.bytes, IsNoNumber, 0, League::kBowlerItems);
-      CheckEncoding(bda_, *bowlers);
+      CheckCp437Text(bda_, *bowlers);
       if (league) CheckBowlerFile(*bowlers);
     }
     // An item too long to read is reported as such; the load fails on it.
@@ -112,29 +192,81 @@ class Checker {
     return false;
   }
 
-  // Whether the file is UTF-8 text (then warned for).
-  bool CheckEncoding(const CheckedFile& file, const Layout& layout) {
+  // How the file's characters are read, as the load reads them. A UTF-8
+  // file is told as such, with every character CP437 lacks; from here on the
+  // check reads its CP437 reading.
+  void ReadCharacters(CheckedFile& file) {
+    bool mark = false;
+    std::optional<Utf8Text> utf8;
+    if (encoding_ != FileEncoding::Cp437) {
+      mark = begins_with_byte_order_mark(file.bytes);
+      utf8 = utf8_text_in(file.bytes, mark);
+    }
+    const bool as_utf8 = encoding_ == FileEncoding::Utf8 || mark || utf8;
+    report_.characters.push_back(FileCharacters{file.name, as_utf8});
+    if (!as_utf8) return;
+    const std::string converted =
+        "the file is read as UTF-8 and converted to CP437; the suite's main program writes the "
+        "league files in CP437, which its other programs read: convert the file to CP437 "
+        "(league-files.md shows how)";
+    if (mark) {
+      Add(Severity::Warning, file, 1,
+          "the file begins with a UTF-8 byte-order mark, which an editor adds: " + converted +
+              (utf8 ? "; line " + std::to_string(utf8->line) +
+                          " is the first to hold UTF-8 text (" + Utf8Shown(*utf8) + ")"
+                    : std::string()));
+    } else if (utf8) {
+      Add(Severity::Warning, file, utf8->line,
+          "the line holds UTF-8 text (" + Utf8Shown(*utf8) + ")" + LaterUtf8Lines(*utf8) + ": " +
+              converted);
+    }
+    ListFaults(file, mark);
+    const ByteStream raw = file.bytes;
+    file.bytes = [raw] {
+      return cp437_text(raw, TextInput::Utf8, std::make_shared<TextReading>(), StandIn);
+    };
+  }
+
+  // Every character of a UTF-8 file that CP437 lacks, at its first line with
+  // the lines after it; bytes that are not UTF-8 at the first of them.
+  void ListFaults(const CheckedFile& file, bool mark) {
+    FileFaults faults;
+    const ItemReader::Refill pass =
+        cp437_text(file.bytes, TextInput::Utf8, std::make_shared<TextReading>(),
+                   [&faults](const CharacterFault& fault) {
+                     faults.add(fault);
+                     return StandIn(fault);
+                   });
+    std::vector<char> chunk(64 * 1024);
+    while (pass(chunk.data(), chunk.size()) > 0) {
+    }
+    if (faults.not_utf8)
+      Add(Severity::Error, file, faults.not_utf8->line,
+          CharacterFaultText(*faults.not_utf8, mark) +
+              (faults.more_not_utf8 > 0
+                   ? "; " + Plural(faults.more_not_utf8, "more place follows", "more places follow")
+                   : std::string()));
+    for (const auto& [cp, seen] : faults.lacking)
+      Add(Severity::Error, file, seen.first.line,
+          CharacterFaultText(seen.first, mark) +
+              "; the league does not load while the file holds it" + FileFaults::LaterLines(seen));
+  }
+
+  // A file read as CP437 because the league's settings say so: a mark at its
+  // start, and UTF-8 text in it, are warned for.
+  void CheckCp437Text(const CheckedFile& file, const Layout& layout) {
+    if (encoding_ != FileEncoding::Cp437) return;
     if (layout.byte_order_mark)
       Add(Severity::Warning, file, 1,
           "the file begins with a UTF-8 byte-order mark, which an editor adds; it is skipped "
           "when the league is read, but save the file as CP437 text without it");
-    const std::optional<Utf8Text> utf8 = Utf8TextIn(file.bytes, layout.byte_order_mark);
-    if (!utf8) return false;
-    char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(utf8->code_point));
-    // Letters are shown; anything else (a direction mark, say) only by its number.
-    const bool letter = utf8->code_point >= 0xA0 && utf8->code_point < 0x2000;
-    std::string more;
-    if (utf8->more_lines > 0)
-      more = "; " +
-             Plural(static_cast<std::size_t>(utf8->more_lines), "later line holds",
-                    "later lines hold") +
-             " UTF-8 text too";
+    const std::optional<Utf8Text> utf8 = utf8_text_in(file.bytes, layout.byte_order_mark);
+    if (!utf8) return;
     Add(Severity::Warning, file, utf8->line,
-        "the line holds UTF-8 text (" + (letter ? utf8->bytes + ", " : std::string()) + code +
-            "); the league files are CP437 text, where these bytes read as " + Shown(utf8->bytes) +
-            more);
-    return true;
+        "the line holds UTF-8 text (" + Utf8Shown(*utf8) +
+            "); the league's settings say its files are CP437 (encoding = \"CP437\"), where "
+            "these bytes read as " +
+            Shown(utf8->bytes) + LaterUtf8Lines(*utf8));
   }
 
   // An item longer than the reader takes: what it is, and that the load fails.
@@ -236,12 +368,7 @@ class Checker {
 
   // The title is one line of every sheet; a longer one is set smaller there.
   void CheckTitle(const ScannedItem& title) {
-    std::size_t length = title.text.size();
-    if (lda_utf8_)
-      length =
-          static_cast<std::size_t>(std::count_if(title.text.begin(), title.text.end(), [](char c) {
-            return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-          }));
+    const std::size_t length = title.text.size();
     if (length > kTitleLength)
       Add(Severity::Warning, lda_, title.line,
           "the title has " + std::to_string(length) + " characters; a sheet's line holds " +
@@ -403,11 +530,10 @@ class Checker {
     auto over = [](const CheckedFile& file) {
       return [&file](int& code) {
         code = 0;
-        return std::optional<OpenedFile>(
-            OpenedFile{std::make_unique<ItemReader>(file.bytes()), file.size});
+        return std::optional<OpenedFile>(OpenedFile{nullptr, file.size, file.bytes});
       };
     };
-    const LoadResult loaded = LoadLeague(LeagueSource{over(lda_), over(bda_)});
+    const LoadResult loaded = LoadLeague(LeagueSource{over(lda_raw_), over(bda_raw_), encoding_});
     if (loaded.ok()) return;
     const bool in_bowlers = loaded.failure.file == LeagueFile::Bowlers;
     Add(Severity::Error, in_bowlers ? bda_ : lda_,
@@ -416,12 +542,12 @@ class Checker {
             DescribeLoadFailure(loaded.failure, lda_.name, bda_.name));
   }
 
-  const CheckedFile& lda_;
-  const CheckedFile& bda_;
+  CheckedFile lda_, bda_;                // their streams CP437 once the characters are known
+  const CheckedFile lda_raw_, bda_raw_;  // as they stand, for the load
+  const FileEncoding encoding_;
   LeagueCheck report_;
   League counts_;  // only the two counts are set
   bool have_counts_ = false;
-  bool lda_utf8_ = false;                           // the league file is UTF-8 text
   std::map<std::string, std::string> team_folded_;  // folded name -> the team's name
   std::map<std::string, long> team_lines_;          // the league's teams -> their lines
 };
@@ -435,8 +561,9 @@ int LeagueCheck::exit_status() const {
   return status;
 }
 
-LeagueCheck CheckLeague(const CheckedFile& league_file, const CheckedFile& bowler_file) {
-  return Checker(league_file, bowler_file).run();
+LeagueCheck CheckLeague(const CheckedFile& league_file, const CheckedFile& bowler_file,
+                        FileEncoding encoding) {
+  return Checker(league_file, bowler_file, encoding).run();
 }
 
 void CheckSettings(const SettingsResult& settings, LeagueCheck& check) {
@@ -457,13 +584,28 @@ std::string FindingLine(const Finding& finding) {
 }
 
 std::string SummaryLine(const LeagueCheck& check, const std::string& league) {
-  const std::string rule = check.rule.empty() ? "" : "; " + check.rule;
-  if (check.findings.empty()) return league + ": no problems found" + rule;
-  const auto errors = static_cast<std::size_t>(
-      std::count_if(check.findings.begin(), check.findings.end(),
-                    [](const Finding& f) { return f.severity == Severity::Error; }));
-  return league + ": " + Plural(errors, "error", "errors") + ", " +
-         Plural(check.findings.size() - errors, "warning", "warnings") + rule;
+  std::string line = league + ": ";
+  if (check.findings.empty()) {
+    line += "no problems found";
+  } else {
+    const auto errors = static_cast<std::size_t>(
+        std::count_if(check.findings.begin(), check.findings.end(),
+                      [](const Finding& f) { return f.severity == Severity::Error; }));
+    line += Plural(errors, "error", "errors") + ", " +
+            Plural(check.findings.size() - errors, "warning", "warnings");
+  }
+  const auto read_as = [](const FileCharacters& file) { return file.utf8 ? "UTF-8" : "CP437"; };
+  const std::vector<FileCharacters>& files = check.characters;
+  if (files.size() == 1) {
+    line += "; " + files[0].file + " is read as " + read_as(files[0]);
+  } else if (files.size() == 2 && files[0].utf8 == files[1].utf8) {
+    line += "; " + files[0].file + " and " + files[1].file + " are read as " + read_as(files[0]);
+  } else if (files.size() == 2) {
+    line += "; " + files[0].file + " is read as " + read_as(files[0]) + ", " + files[1].file +
+            " as " + read_as(files[1]);
+  }
+  if (!check.rule.empty()) line += "; " + check.rule;
+  return line;
 }
 
 }  // namespace pt::sheet

@@ -33,15 +33,24 @@ struct CheckedFile {
   std::size_t size = 0;  // its size when known: the load's room for it
 };
 
+// How a file that opened is read: CP437 as it stands, or UTF-8 converted.
+struct FileCharacters {
+  std::string file;
+  bool utf8 = false;
+};
+
 struct LeagueCheck {
   std::vector<Finding> findings;
   // The handicap rule of the league's settings file in words; "" for none.
   std::string rule;
+  std::vector<FileCharacters> characters;
   // 0 when the league is clean, 1 with warnings only, 2 with errors.
   int exit_status() const;
 };
 
-LeagueCheck CheckLeague(const CheckedFile& league_file, const CheckedFile& bowler_file);
+// encoding: as the league's settings give it; the load's reading of both files.
+LeagueCheck CheckLeague(const CheckedFile& league_file, const CheckedFile& bowler_file,
+                        FileEncoding encoding = FileEncoding::Detect);
 
 // The league's settings file (LeagueSettingsFor) in the check: its error as
 // an error of the report, or its handicap rule for the summary.
@@ -50,8 +59,10 @@ void CheckSettings(const SettingsResult& settings, LeagueCheck& check);
 // "DEMO.BDA:41: error: ..." (the line left out for the file as a whole).
 std::string FindingLine(const Finding& finding);
 
-// The last line of a check: "DEMO: 2 errors, 1 warning" or "DEMO: no problems found",
-// and the league's handicap rule when it has one ("...; handicap 90% of 220").
+// The last line of a check, with how the files are read and the league's
+// handicap rule when it has one: "DEMO: 2 errors, 1 warning; DEMO.LDA and
+// DEMO.BDA are read as CP437" or "CLUB: no problems found; CLUB.LDA is read
+// as CP437, CLUB.BDA as UTF-8; handicap 90% of 220".
 std::string SummaryLine(const LeagueCheck& check, const std::string& league);
 
 }  // namespace pt::sheet

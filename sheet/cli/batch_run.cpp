@@ -144,7 +144,11 @@ int Print(Printer& printer, const std::vector<pdf::TextLine>& lines, bool eject,
 
 int Run(const BatchRequest& request, std::FILE* out, std::FILE* err,
         const BatchPrinterMaker& make_printer) {
-  const LeagueFiles files = FilesOf(request.league);
+  // The league's own settings, which the options override for this run; they
+  // may say how the files' characters are read. A broken settings file is
+  // told once the league has loaded, as a league file's faults come first.
+  const SettingsResult settings = LeagueSettingsFor(FilesOf(request.league).league_file);
+  const LeagueFiles files = FilesOf(request.league, EncodingOf(settings));
   LoadResult loaded = LoadLeague(files.source);
   if (!loaded.ok()) {
     const LoadFailure& failure = loaded.failure;
@@ -161,8 +165,6 @@ int Run(const BatchRequest& request, std::FILE* out, std::FILE* err,
     return kBatchFailed;
   }
   const League& league = *loaded.league;
-  // The league's own settings, which the options override for this run.
-  const SettingsResult settings = LeagueSettingsFor(files.league_file);
   if (const auto* error = std::get_if<SettingsError>(&settings)) {
     std::fprintf(err, "ptsheet: %s\n", Escaped(SettingsErrorText(*error)).c_str());
     return kBatchBadInput;

@@ -12,6 +12,7 @@
 #include "sheet/check/league_check.h"
 #include "sheet/cli/league_files.h"
 #include "sheet/core/league_settings.h"
+#include "toolkit/text/byte_stream.h"
 #include "toolkit/text/host_files.h"
 
 namespace pt::sheet {
@@ -32,7 +33,8 @@ CommandTable<CheckRequest> MakeCheckCommand() {
                             "the record (a short or long record, a number that is not one, a "
                             "record past the count the first line gives, a team name the print "
                             "menu cannot type, a bowler of no team of the league, an average "
-                            "above 300, a title longer than a sheet's line, UTF-8 text).",
+                            "above 300, a title longer than a sheet's line, a UTF-8 file and "
+                            "each character in it that CP437 lacks), and how each file is read.",
                     .apply = [](CheckRequest& r,
                                 const std::string& league) -> std::optional<UsageError> {
                       if (!r.league.empty()) return UsageError{"one league only"};
@@ -53,33 +55,21 @@ class OpenFile {
     file_.name = name;
     if (looked_up)
       if (auto found = find_entry(".", name)) file_.name = *found;  // "demo" finds DEMO.LDA
-    fd_ = looked_up ? open_for_input(name, file_.open_code)
-                    : open_regular_for_input(name, file_.open_code);
-    if (fd_ < 0) return;
+    const int fd = looked_up ? open_for_input(name, file_.open_code)
+                             : open_regular_for_input(name, file_.open_code);
+    if (fd < 0) return;
     struct stat st {};
-    if (fstat(fd_, &st) == 0) file_.size = static_cast<std::size_t>(st.st_size);
+    if (fstat(fd, &st) == 0) file_.size = static_cast<std::size_t>(st.st_size);
     // Each pass reads from the start with an offset of its own.
-    file_.bytes = [fd = fd_]() -> ItemReader::Refill {
-      auto offset = std::make_shared<off_t>(0);
-      return [fd, offset](char* buf, std::size_t cap) -> long {
-        ssize_t n;
-        do n = ::pread(fd, buf, cap, *offset);
-        while (n < 0 && errno == EINTR);
-        if (n > 0) *offset += n;
-        return static_cast<long>(n);
-      };
-    };
+    file_.bytes = stream_of_descriptor(std::shared_ptr<int>(new int(fd), [](int* p) {
+      ::close(*p);
+      delete p;
+    }));
   }
-  ~OpenFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
   const CheckedFile& checked() const { return file_; }
 
  private:
   CheckedFile file_;
-  int fd_ = -1;
 };
 }  // namespace
 
@@ -98,8 +88,10 @@ int CheckLeagueNamed(const std::string& league, std::FILE* out, std::FILE* err) 
   const OpenFile bda(files.bowler_file, files.looked_up);
   LeagueCheck check;
   try {
-    check = CheckLeague(lda.checked(), bda.checked());
-    CheckSettings(LeagueSettingsFor(files.league_file), check);
+    // The settings may say how the files' characters are read.
+    const SettingsResult settings = LeagueSettingsFor(files.league_file);
+    check = CheckLeague(lda.checked(), bda.checked(), EncodingOf(settings));
+    CheckSettings(settings, check);
   } catch (const std::bad_alloc&) {  // the league's load did not fit in memory
     std::fprintf(err, "ptsheet: the league %s does not fit in memory: not checked\n",
                  league.c_str());

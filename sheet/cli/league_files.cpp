@@ -13,9 +13,9 @@
 
 namespace pt::sheet {
 
-LeagueFiles FilesOf(const std::string& league) {
+LeagueFiles FilesOf(const std::string& league, FileEncoding encoding) {
   const bool path = league.find('/') != std::string::npos || ends_with_folded(league, ".LDA");
-  if (!path) return {LeagueFilesNamed(league), league + ".LDA", league + ".BDA", true};
+  if (!path) return {LeagueFilesNamed(league, encoding), league + ".LDA", league + ".BDA", true};
   std::string bowlers = league;
   if (ends_with_folded(league, ".LDA")) {
     const bool small = league[league.size() - 3] == 'l';
@@ -24,7 +24,7 @@ LeagueFiles FilesOf(const std::string& league) {
     bowlers += ".BDA";
   }
   std::string lda = ends_with_folded(league, ".LDA") ? league : league + ".LDA";
-  return {LeagueFilesAt(lda, bowlers), lda, bowlers, false};
+  return {LeagueFilesAt(lda, bowlers, encoding), lda, bowlers, false};
 }
 
 namespace {

@@ -16,7 +16,8 @@ struct LeagueFiles {
   bool looked_up = false;                // a base name: found case-insensitively
 };
 
-LeagueFiles FilesOf(const std::string& league);
+// encoding: how their characters are read (the league's settings say).
+LeagueFiles FilesOf(const std::string& league, FileEncoding encoding = FileEncoding::Detect);
 
 // A schedule: a file, a pipe or a FIFO (/dev/stdin, <(...)), read to its end;
 // one longer than kLongestSchedule (far above any night's matches) is refused

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include "toolkit/text/error_codes.h"
-#include "toolkit/text/fd_io.h"
 #include "toolkit/text/host_files.h"
 #include "toolkit/text/numbers.h"
 
@@ -13,7 +12,7 @@ namespace pt::sheet {
 
 namespace {
 
-// Owns the descriptor for as long as the reader may refill from it.
+// Owns the descriptor for as long as a pass over the file may read from it.
 std::optional<OpenedFile> FromDescriptor(int fd) {
   auto shared_fd = std::shared_ptr<int>(new int(fd), [](int* p) {
     ::close(*p);
@@ -22,8 +21,7 @@ std::optional<OpenedFile> FromDescriptor(int fd) {
   struct stat st {};
   OpenedFile file;
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) file.size = static_cast<std::size_t>(st.st_size);
-  file.items = std::make_unique<ItemReader>(
-      [shared_fd](char* buf, std::size_t cap) { return read_some(*shared_fd, buf, cap); });
+  file.bytes = stream_of_descriptor(shared_fd);
   return file;
 }
 
@@ -40,11 +38,35 @@ std::optional<OpenedFile> OpenPath(const std::string& path, int& code) {
   return FromDescriptor(fd);
 }
 
-std::optional<OpenedFile> FromBytes(const std::string& bytes) {
+std::optional<OpenedFile> FromBytes(const std::shared_ptr<const std::string>& bytes) {
   OpenedFile file;
-  file.size = bytes.size();
-  file.items = std::make_unique<ItemReader>(ItemReader::from_string(bytes));
+  file.size = bytes->size();
+  file.bytes = [bytes]() -> ItemReader::Refill {
+    return [bytes, pass = stream_of_bytes(*bytes)()](char* buf, std::size_t cap) {
+      return pass(buf, cap);
+    };
+  };
   return file;
+}
+
+// The reader of a file's items, and what it finds of the file's characters.
+struct FileReader {
+  std::unique_ptr<ItemReader> items;
+  std::shared_ptr<TextReading> reading = std::make_shared<TextReading>();
+};
+
+FileReader ReaderOf(OpenedFile& file, FileEncoding encoding) {
+  FileReader reader;
+  if (!file.bytes) {  // one pass: CP437 as it stands
+    reader.items = std::move(file.items);
+  } else {
+    const TextInput input = encoding == FileEncoding::Cp437  ? TextInput::Cp437
+                            : encoding == FileEncoding::Utf8 ? TextInput::Utf8
+                                                             : TextInput::Decide;
+    reader.items = std::make_unique<ItemReader>(cp437_text(file.bytes, input, reader.reading));
+  }
+  reader.items->skip_byte_order_mark();  // CP437 text: an editor's mark, never a character
+  return reader;
 }
 
 struct RecordFailure {
@@ -76,19 +98,27 @@ std::size_t RoomFor(std::size_t file_size) { return file_size + file_size / 64 +
 
 LoadFailure Failed(int code, LoadStep where, LeagueFile file = LeagueFile::League,
                    long long record = 0, int item = 0) {
-  return LoadFailure{code, where, file, record, item};
+  return LoadFailure{code, where, file, record, item, std::nullopt, false};
+}
+
+// A read that stopped at a character of a UTF-8 file fails as that.
+LoadFailure WithCharacter(LoadFailure failure, const TextReading& reading) {
+  if (reading.stopped && failure.code == code::kIoError) {
+    failure.code = code::kInvalidArgument;
+    failure.character = reading.stopped;
+    failure.byte_order_mark = reading.byte_order_mark;
+  }
+  return failure;
 }
 
 // The league file: title, the two counts, then the team records.
-std::optional<LoadFailure> ReadLeagueFile(OpenedFile& file, League& league) {
-  ItemReader& items = *file.items;
-  items.skip_byte_order_mark();
+std::optional<LoadFailure> ReadLeagueFile(ItemReader& items, std::size_t size, League& league) {
   if (const int code = items.read_text(league.title)) return Failed(code, LoadStep::LeagueTitle);
   if (const int code = items.read_number(league.team_count))
     return Failed(code, LoadStep::LeagueTeamCount, LeagueFile::League, 0, 1);
   if (const int code = items.read_number(league.bowlers_per_team))
     return Failed(code, LoadStep::LeagueBowlersPerTeam, LeagueFile::League, 0, 2);
-  league.teams.reserve_bytes(RoomFor(file.size));
+  league.teams.reserve_bytes(RoomFor(size));
   if (auto failed = ReadRecords(items, to_integer(league.team_count), league.teams))
     return Failed(failed->code, LoadStep::LeagueTeamItem, LeagueFile::League, failed->record,
                   failed->item);
@@ -97,26 +127,26 @@ std::optional<LoadFailure> ReadLeagueFile(OpenedFile& file, League& league) {
 
 }  // namespace
 
-LeagueSource LeagueFilesNamed(std::string_view league_name) {
+LeagueSource LeagueFilesNamed(std::string_view league_name, FileEncoding encoding) {
   const std::string name(league_name);
   return LeagueSource{[name](int& code) { return OpenNamed(name + ".LDA", code); },
-                      [name](int& code) { return OpenNamed(name + ".BDA", code); }};
+                      [name](int& code) { return OpenNamed(name + ".BDA", code); }, encoding};
 }
 
-LeagueSource LeagueFilesAt(std::string league_path, std::string bowler_path) {
+LeagueSource LeagueFilesAt(std::string league_path, std::string bowler_path,
+                           FileEncoding encoding) {
   return LeagueSource{[league_path](int& code) { return OpenPath(league_path, code); },
-                      [bowler_path](int& code) { return OpenPath(bowler_path, code); }};
+                      [bowler_path](int& code) { return OpenPath(bowler_path, code); }, encoding};
 }
 
-LeagueSource LeagueBytes(std::string league_file, std::string bowler_file) {
-  return LeagueSource{[league_file](int& code) {
-                        code = 0;
-                        return FromBytes(league_file);
-                      },
-                      [bowler_file](int& code) {
-                        code = 0;
-                        return FromBytes(bowler_file);
-                      }};
+LeagueSource LeagueBytes(std::string league_file, std::string bowler_file, FileEncoding encoding) {
+  auto opener = [](std::string bytes) {
+    return [held = std::make_shared<const std::string>(std::move(bytes))](int& code) {
+      code = 0;
+      return FromBytes(held);
+    };
+  };
+  return LeagueSource{opener(std::move(league_file)), opener(std::move(bowler_file)), encoding};
 }
 
 LoadResult LoadLeague(const LeagueSource& source, const std::function<void()>& between_files) {
@@ -128,10 +158,12 @@ LoadResult LoadLeague(const LeagueSource& source, const std::function<void()>& b
     result.failure = Failed(code != 0 ? code : code::kFileNotFound, LoadStep::LeagueOpen);
     return result;
   }
-  if (auto failure = ReadLeagueFile(*file, league)) {
-    result.failure = *failure;
+  FileReader reader = ReaderOf(*file, source.encoding);
+  if (auto failure = ReadLeagueFile(*reader.items, file->size, league)) {
+    result.failure = WithCharacter(*failure, *reader.reading);
     return result;
   }
+  reader = FileReader{};
   file.reset();  // one file open at a time
   if (between_files) between_files();
 
@@ -142,10 +174,11 @@ LoadResult LoadLeague(const LeagueSource& source, const std::function<void()>& b
     return result;
   }
   league.bowlers.reserve_bytes(RoomFor(file->size));
-  file->items->skip_byte_order_mark();
-  if (auto failed = ReadRecords(*file->items, league.bowler_count(), league.bowlers)) {
-    result.failure = Failed(failed->code, LoadStep::BowlerItem, LeagueFile::Bowlers, failed->record,
-                            failed->item);
+  reader = ReaderOf(*file, source.encoding);
+  if (auto failed = ReadRecords(*reader.items, league.bowler_count(), league.bowlers)) {
+    result.failure = WithCharacter(Failed(failed->code, LoadStep::BowlerItem, LeagueFile::Bowlers,
+                                          failed->record, failed->item),
+                                   *reader.reading);
     return result;
   }
   result.league = std::move(league);

@@ -1,7 +1,9 @@
 #include "sheet/core/league_records.h"
 
 #include <array>
+#include <cstdio>
 
+#include "toolkit/text/cp437.h"
 #include "toolkit/text/error_codes.h"
 
 namespace pt::sheet {
@@ -32,7 +34,62 @@ std::string Ordinal(int n) {
   return std::to_string(n) + suffix;
 }
 
+// "C9 CD"
+std::string HexBytes(std::string_view bytes) {
+  std::string hex;
+  for (const char c : bytes) {
+    char two[4];
+    std::snprintf(two, sizeof two, "%s%02X", hex.empty() ? "" : " ",
+                  static_cast<unsigned>(static_cast<unsigned char>(c)));
+    hex += two;
+  }
+  return hex;
+}
+
+// Whether a terminal shows the character as a glyph of its own: letters,
+// punctuation, signs, arrows and CJK, but no control, format character (a
+// direction mark, a line separator) or private use, which are named only by
+// their number.
+bool Shows(char32_t cp) {
+  return (cp >= 0xA0 && cp < 0x2000) || (cp >= 0x2010 && cp <= 0x2027) ||
+         (cp >= 0x2030 && cp <= 0x205E) || (cp >= 0x20A0 && cp <= 0x214F) ||
+         (cp >= 0x2190 && cp <= 0x2BFF) || (cp >= 0x3000 && cp <= 0x9FFF) ||
+         (cp >= 0xAC00 && cp <= 0xD7AF);
+}
+
+// "O or ô", "O, ô or ö": what CP437 has, as the terminal shows it.
+std::string Alternatives(char32_t cp) {
+  const std::u32string choices = cp437_alternatives(cp);
+  std::string words;
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    if (i > 0) words += i + 1 == choices.size() ? " or " : ", ";
+    words += cp437_to_utf8(std::string(1, static_cast<char>(unicode_to_cp437(choices[i]))));
+  }
+  return words;
+}
+
 }  // namespace
+
+std::string CodePointName(char32_t cp) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cp));
+  return name;
+}
+
+std::string CharacterFaultText(const CharacterFault& fault, bool byte_order_mark) {
+  if (fault.not_utf8)
+    return "the bytes " + HexBytes(fault.bytes) + " are not UTF-8, which " +
+           (byte_order_mark ? "the byte-order mark at the file's start says it is: remove the "
+                              "mark, or save the file as UTF-8"
+                            : "the league's settings say it is (encoding = \"UTF-8\"): save the "
+                              "file as UTF-8, or set encoding = \"CP437\"");
+  const std::string alternatives = Alternatives(fault.code_point);
+  const std::string character = Shows(fault.code_point)
+                                    ? fault.bytes + " (" + CodePointName(fault.code_point) + ")"
+                                    : "the character " + CodePointName(fault.code_point);
+  return character + " is not in code page 437, which the league is read in: write " +
+         (alternatives.empty() ? "it otherwise" : alternatives + " instead");
+}
 
 std::string_view HeaderItemName(int item) { return NameIn(kHeaderItems, item); }
 std::string_view TeamItemName(int item) { return NameIn(kTeamItems, item); }
@@ -64,6 +121,16 @@ std::string DescribeLoadFailure(const LoadFailure& failure, std::string_view lea
     if (!item_name.ends_with("item")) place += " (" + std::string(item_name) + ")";
     return place;
   };
+  if (failure.character) {  // the record and item that hold the character
+    const std::string record = std::to_string(failure.record);
+    const std::string where =
+        bowlers ? "bowler record " + record + " (" + std::string(BowlerItemName(failure.item)) + ")"
+        : failure.record == 0
+            ? "the first line (" + std::string(HeaderItemName(failure.item)) + ")"
+            : "team record " + record + " (" + std::string(TeamItemName(failure.item)) + ")";
+    return file + " line " + std::to_string(failure.character->line) + ", " + where + ": " +
+           CharacterFaultText(*failure.character, failure.byte_order_mark) + code;
+  }
   std::string place;
   if (bowlers) {
     place = in_record("bowler", BowlerItemName(failure.item));

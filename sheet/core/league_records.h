@@ -21,9 +21,18 @@ std::string_view BowlerItemName(int item);
 // The items a record holds, listed: "surname, given name, 3rd item, team, ...".
 std::string BowlerItemList();
 
+// "U+00D4": a code point as messages name it.
+std::string CodePointName(char32_t cp);
+
+// A character of a UTF-8 file that CP437 lacks, and what it has instead:
+// "Ô (U+00D4) is not in code page 437, which the league is read in: write O
+// or ô instead"; for bytes that are not UTF-8, why the file was read as such.
+std::string CharacterFaultText(const CharacterFault& fault, bool byte_order_mark);
+
 // Where and why a load failed, in one sentence naming the file and record:
 // "DEMO.BDA ends in bowler record 40, before its 7th item (average) (code 62)",
-// "DEMO.LDA ends before team record 8 (code 62)".
+// "DEMO.LDA ends before team record 8 (code 62)", "SUNNY.BDA line 15, bowler
+// record 15 (surname): Ô (U+00D4) is not in code page 437, ... (code 5)".
 std::string DescribeLoadFailure(const LoadFailure& failure, std::string_view league_file,
                                 std::string_view bowler_file);
 

@@ -268,6 +268,11 @@ SettingsResult LeagueSettingsFor(const std::string& league_file) {
   return ParseLeagueSettings(std::get<std::string>(bytes), file_name);
 }
 
+FileEncoding EncodingOf(const SettingsResult& settings) {
+  const auto* read = std::get_if<LeagueSettings>(&settings);
+  return read != nullptr ? read->encoding : FileEncoding::Detect;
+}
+
 std::string SettingsErrorText(const SettingsError& error) {
   std::string text = error.file;
   if (error.line > 0) text += " line " + std::to_string(error.line);

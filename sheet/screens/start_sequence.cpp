@@ -64,15 +64,17 @@ SheetState LeaguePrompt(SheetProgram& p) {
 
   ShowMessage(tk, "READING LEAGUE DATA");
   p.LoadedLeague = League{};  // a failed load is never used: no need to hold two leagues
-  LoadResult loaded =
-      LoadLeague(LeagueFilesNamed(p.LeagueName), [&tk] { ShowMessage(tk, "READING BOWLER DATA"); });
+  // The settings may say how the files' characters are read; a broken file
+  // is told once the league has loaded, as a league file's faults come first.
+  SettingsResult settings = LeagueSettingsFor(p.LeagueName + ".LDA");
+  LoadResult loaded = LoadLeague(LeagueFilesNamed(p.LeagueName, EncodingOf(settings)),
+                                 [&tk] { ShowMessage(tk, "READING BOWLER DATA"); });
   if (!loaded.ok()) {
     p.FailedLoadNote =
         LoadFailureNote(loaded.failure, p.LeagueName + ".LDA", p.LeagueName + ".BDA", p.LeagueName);
     return AfterFailedLoad(tk, loaded.failure, p.LeagueName);
   }
   // The settings stop the league as a broken item of its files does.
-  SettingsResult settings = LeagueSettingsFor(p.LeagueName + ".LDA");
   if (const auto* error = std::get_if<SettingsError>(&settings)) {
     p.FailedLoadNote = SettingsFailureNote(*error, p.LeagueName);
     ErrorPrompt(tk, code::kInputPastEnd, LoadStep::SettingsRead, SettingsErrorText(*error));

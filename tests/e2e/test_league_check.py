@@ -4,6 +4,7 @@ and `ptsheet --check-league` on the real files."""
 
 import os
 import subprocess
+import tempfile
 import unittest
 
 from e2e_support import E2ETestCase
@@ -54,6 +55,50 @@ class LeagueCheck(E2ETestCase):
                 for line in lines:
                     self.assertTrue(any(l.startswith(line) for l in run.stdout.splitlines()),
                                     f"{line!r} not in:\n{run.stdout}")
+
+    def test_a_league_an_editor_saved_in_utf8(self):
+        """The files as a Linux editor saves them (UTF-8, LF): the sheets hold
+        the letters, the check says how the files are read, and a letter CP437
+        lacks stops the run with its place and what to write instead."""
+        folder = tempfile.mkdtemp(prefix="sunny-", dir=self.work)
+        bowlers = ("COTÉ,ÉLISE,F,LES QUILLES,30,4506,150.2,190,520,40,0\n"
+                   ",,,,,,,,,,\n")
+
+        def write(surname):
+            with open(os.path.join(folder, "SUNNY.LDA"), "w", encoding="utf-8") as f:
+                f.write("LIGUE DU SOLEIL,1,2\nLES QUILLES,,,,\n")
+            with open(os.path.join(folder, "SUNNY.BDA"), "w", encoding="utf-8") as f:
+                f.write(surname + bowlers[bowlers.index(","):])
+
+        def ptsheet(*args):
+            return subprocess.run([self.ptsheet, *args], cwd=folder, capture_output=True,
+                                  timeout=30)
+
+        write("COTÉ")
+        for name in ("u.txt", "U.CAP"):
+            run = ptsheet("--league", "SUNNY", "--match", "LES QUILLES,,1", "--output", name)
+            self.assertEqual(run.returncode, 0, run.stderr)
+        with open(os.path.join(folder, "u.txt"), encoding="utf-8") as f:
+            text = f.read()
+        self.assertIn("COTÉ, ÉLISE", text)
+        self.assertNotIn("├", text)  # the UTF-8 bytes shown as CP437 box lines
+        with open(os.path.join(folder, "U.CAP"), "rb") as f:
+            self.assertIn(b"COT\x90, \x90LISE", f.read())
+        check = ptsheet("--check-league", "SUNNY")
+        self.assertEqual(check.returncode, 1, check.stdout)
+        self.assertTrue(check.stdout.decode().endswith(
+            "SUNNY: 0 errors, 1 warning; SUNNY.LDA is read as CP437, SUNNY.BDA as UTF-8\n"),
+            check.stdout.decode())
+
+        write("CÔTÉ")
+        run = ptsheet("--league", "SUNNY", "--match", "LES QUILLES,,1", "--output", "v.txt")
+        self.assertEqual(run.returncode, 1)
+        self.assertEqual(
+            run.stderr.decode(),
+            "ptsheet: SUNNY.BDA line 1, bowler record 1 (surname): Ô (U+00D4) is not in "
+            "code page 437, which the league is read in: write O or ô instead (code 5). "
+            "To list every problem of the league: ptsheet --check-league SUNNY\n")
+        self.assertFalse(os.path.exists(os.path.join(folder, "v.txt")))
 
     def test_a_report_that_cannot_be_written_is_an_error(self):
         """A check whose report is lost ends as an error, not as the league's status."""

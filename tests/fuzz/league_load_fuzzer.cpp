@@ -100,8 +100,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (l.bowlers.rows() != RowsFor(l.bowler_count()))
         Fail("the bowler records are not the bowler count");
     } else {
-      // A failed load ends with the end-of-data code, never a stray one.
-      if (loaded.failure.code != 62) {
+      // A failed load ends with the end-of-data code, or with the code of a
+      // character a UTF-8 file holds that CP437 lacks, never a stray one.
+      const bool character = loaded.failure.code == 5 && loaded.failure.character;
+      if (loaded.failure.code != 62 && !character) {
         std::fprintf(stderr, "a load ended with code %d\n", loaded.failure.code);
         std::abort();
       }

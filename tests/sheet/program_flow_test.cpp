@@ -123,6 +123,29 @@ INSTANTIATE_TEST_SUITE_P(
                  {"READING LEAGUE DATA", "READING BOWLER DATA"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A league an editor saved in UTF-8 opens the print menu with its letters;
+// a letter CP437 lacks ends the program after its message, and the note left
+// for the terminal names the file, the line, the record and the letter.
+TEST_F(FlowTest, AUtf8LeagueIsReadAndALetterCp437LacksIsNamed) {
+  WriteFile("SUNNY.LDA", "SOLEIL D'ÉTÉ,1,1\nCAFÉ,,,,\n");
+  WriteFile("SUNNY.BDA", "ÉLISE,ANN,F,CAFÉ,30,1,150,1,1,1,0\n");
+  EXPECT_FALSE(RunScript("ENTER SUNNY ENTER"));
+  EXPECT_EQ(BoxMessage(), "SELECT OUTPUT DEVICE") << Dump();
+  EXPECT_EQ(p.LoadedLeague.title, "SOLEIL D'\x90T\x90");
+  EXPECT_EQ(p.LoadedLeague.team_name(0), "CAF\x90");
+
+  WriteFile("SUNNY.BDA", "CÔTÉ,ANN,F,CAFÉ,30,1,150,1,1,1,0\n");
+  Session broken;
+  EXPECT_TRUE(broken.RunScript("ENTER SUNNY ENTER ENTER"));
+  ASSERT_FALSE(broken.backend.messages.empty());
+  EXPECT_EQ(broken.backend.messages.back().rfind("ERROR 5 @ LINE", 0), 0u)
+      << broken.backend.message_list();
+  EXPECT_EQ(broken.p.FailedLoadNote,
+            "ptsheet: SUNNY.BDA line 1, bowler record 1 (surname): Ô (U+00D4) is not in code page "
+            "437, which the league is read in: write O or ô instead (code 5). To list every "
+            "problem of the league: ptsheet --check-league SUNNY");
+}
+
 TEST_F(FlowTest, MissingLeagueMessageIsRedOverTheTitleScreen) {
   EXPECT_FALSE(RunScript("ENTER NOPE ENTER"));
   // "FILE NOT FOUND - PRESS RETURN" is 29 long: box from column 25, text from 27.

@@ -18,7 +18,66 @@ void append_glyph(std::string& out, char byte) {
   }
 }
 
+// The letter each of U+00C0 to U+017F is without its accent, in its case;
+// '-' for one that is no accented letter (Æ, ×, ß, Ĳ, Œ ...).
+constexpr std::string_view kLatinBase =
+    "AAAAAA-CEEEEIIIIDNOOOOO-OUUUUY--"
+    "aaaaaa-ceeeeiiiidnooooo-ouuuuy-y"
+    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIi--JjKkkLlLlLlLlLlNnNnNnn--"
+    "OoOoOo--RrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
+static_assert(kLatinBase.size() == 0x180 - 0xC0);
+
+char latin_base(char32_t cp) {
+  if (cp < 0xC0 || cp >= 0x180) return '-';
+  return kLatinBase[cp - 0xC0];
+}
+
+// The same accented letter in the other case, or 0.
+char32_t other_case(char32_t cp) {
+  if (cp == 0xFF) return 0x178;
+  if (cp == 0x178) return 0xFF;
+  if (latin_base(cp) == '-') return 0;
+  if (cp < 0x100) return cp ^ 0x20;
+  // The capital comes first in most pairs of U+0100 to U+017F, second in two runs.
+  const bool capital_odd = (cp >= 0x139 && cp <= 0x148) || (cp >= 0x179 && cp <= 0x17E);
+  if (capital_odd) return cp % 2 == 1 ? cp + 1 : cp - 1;
+  if (cp == 0x138 || cp == 0x149 || cp == 0x17F) return 0;  // no capital
+  return cp ^ 1;
+}
+
 }  // namespace
+
+std::u32string cp437_alternatives(char32_t cp) {
+  switch (cp) {
+    case 0x2018:
+    case 0x2019:
+    case 0x201A:
+    case 0x201B:
+    case 0x2032:
+      return U"'";
+    case 0x201C:
+    case 0x201D:
+    case 0x201E:
+    case 0x201F:
+    case 0x2033:
+      return U"\"";
+    case 0x2010:
+    case 0x2011:
+    case 0x2012:
+    case 0x2013:
+    case 0x2014:
+    case 0x2015:
+    case 0x2212:
+      return U"-";
+    default:
+      break;
+  }
+  std::u32string alternatives;
+  if (const char base = latin_base(cp); base != '-') alternatives.push_back(char32_t(base));
+  if (const char32_t other = other_case(cp); other != 0 && unicode_to_cp437(other) >= 0)
+    alternatives.push_back(other);
+  return alternatives;
+}
 
 std::string cp437_to_utf8(std::string_view bytes) {
   std::string out;

@@ -113,4 +113,10 @@ std::string cp437_lines_to_utf8(std::string_view bytes);
 // A UTF-8 text as CP437; a character the code page lacks becomes "?".
 std::string utf8_to_cp437(std::string_view text);
 
+// What the code page has for a character it lacks, each one character: a
+// Latin letter without its accent, then the same letter in the other case
+// when the code page has that (U+00D4 Ô: "Oô"); the plain quote or
+// hyphen for a typographic one. Empty for anything else.
+std::u32string cp437_alternatives(char32_t cp);
+
 }  // namespace pt

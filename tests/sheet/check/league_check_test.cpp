@@ -117,8 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenLeague{"byte-order mark", "\"TEST", "\xEF\xBB\xBF\"TEST", "", "", 1,
                      "T.LDA:1: warning:", "UTF-8 byte-order mark"},
         BrokenLeague{"UTF-8 name", "", "", "COOK,CORA", "COOK,C\xC3\xB3RA", 1, "T.BDA:3: warning:",
-                     "UTF-8 text (\xC3\xB3, U+00F3); the league files are CP437 text, where these "
-                     "bytes read as \"\xE2\x94\x9C\xE2\x94\x82\""},
+                     "UTF-8 text (\xC3\xB3, U+00F3): the file is read as UTF-8 and converted to "
+                     "CP437; the suite's main program writes the league files in CP437"},
         BrokenLeague{"fraction of a count", ",2,3", ",2,2.9", "", "", 1, "T.LDA:1: warning:",
                      "records per team \"2.9\" is not a whole number (read as 3)"},
         BrokenLeague{"league file ends early", "ALLEY CATS,5,6,7,8\r\n", "", "", "", 2,
@@ -235,9 +235,76 @@ TEST(LeagueCheckTest, TheLimitsHoldUpToTheirValue) {
   const LeagueCheck twice =
       Check(kLeague, Replaced(Replaced(kBowlers, "CORA", "\xC3\x87ORA"), "EVE,", "\xC3\x87VE,"));
   EXPECT_EQ(Lines(twice),
-            "T.BDA:3: warning: the line holds UTF-8 text (\xC3\x87, U+00C7); the league files "
-            "are CP437 text, where these bytes read as \"\xE2\x94\x9C\xC3\xA7\"; 1 later line "
-            "holds UTF-8 text too\n");
+            "T.BDA:3: warning: the line holds UTF-8 text (\xC3\x87, U+00C7); 1 later line holds "
+            "UTF-8 text too: the file is read as UTF-8 and converted to CP437; the suite's main "
+            "program writes the league files in CP437, which its other programs read: convert "
+            "the file to CP437 (league-files.md shows how)\n");
+}
+
+// A league saved in UTF-8 is checked as the load reads it, converted: the
+// report says so, names every character CP437 lacks with its lines and
+// what to write instead, and the summary tells how each file is read.
+TEST(LeagueCheckTest, AUtf8FileIsToldWithEveryCharacterCp437Lacks) {
+  const std::string lda = ReplacedAll(kLeague, "ALLEY CATS", "ALLEY CÄTS");
+  std::string bda = ReplacedAll(kBowlers, "ALLEY CATS", "ALLEY CÄTS");
+  bda = Replaced(Replaced(Replaced(bda, "ADAMS", "CÔTÉ"), "COOK", "CÔOK"), "EVANS", "ÔWENS");
+  bda = Replaced(bda, "DUNN", "DUŁN");
+  const LeagueCheck check = Check(lda, bda);
+  EXPECT_EQ(check.exit_status(), 2);
+  EXPECT_EQ(Lines(check),
+            "T.LDA:3: warning: the line holds UTF-8 text (Ä, U+00C4): the file is read as UTF-8 "
+            "and converted to CP437; the suite's main program writes the league files in CP437, "
+            "which its other programs read: convert the file to CP437 (league-files.md shows "
+            "how)\n"
+            "T.LDA:3: warning: team record 2: the team name \"ALLEY CÄTS\" has \"Ä\", which the "
+            "print menu cannot type (it takes capitals, digits, the blank and !@#$%^&*()-+_); its "
+            "sheets can be made only with the command-line form (--match or --schedule)\n"
+            "T.BDA:1: warning: the line holds UTF-8 text (Ô, U+00D4); 3 later lines hold UTF-8 "
+            "text too: the file is read as UTF-8 and converted to CP437; the suite's main program "
+            "writes the league files in CP437, which its other programs read: convert the file "
+            "to CP437 (league-files.md shows how)\n"
+            "T.BDA:1: error: Ô (U+00D4) is not in code page 437, which the league is read in: "
+            "write O or ô instead; the league does not load while the file holds it; also on "
+            "lines 3 and 6\n"
+            "T.BDA:4: error: Ł (U+0141) is not in code page 437, which the league is read in: "
+            "write L instead; the league does not load while the file holds it\n"
+            "T.BDA:6: error: the league cannot be loaded: T.BDA line 1, bowler record 1 "
+            "(surname): Ô (U+00D4) is not in code page 437, which the league is read in: write O "
+            "or ô instead (code 5)\n");
+  EXPECT_EQ(SummaryLine(check, "T"), "T: 3 errors, 3 warnings; T.LDA and T.BDA are read as UTF-8");
+  EXPECT_EQ(SummaryLine(Check(kLeague, Replaced(kBowlers, "COOK", "CÖOK")), "T"),
+            "T: 0 errors, 1 warning; T.LDA is read as CP437, T.BDA as UTF-8");
+  // A character on many lines: the first few are named, the rest counted.
+  std::string many;
+  for (int line = 1; line <= 9; ++line) many += "ŁUK,A,F,PIN PALS,1,2,150,1,2,3,0\r\n";
+  EXPECT_NE(Lines(Check(kLeague, many))
+                .find("T.BDA:1: error: Ł (U+0141) is not in code page 437, which the league is "
+                      "read in: write L instead; the league does not load while the file holds "
+                      "it; also on lines 2, 3, 4, 5, 6 and 3 more lines\n"),
+            std::string::npos)
+      << Lines(Check(kLeague, many));
+}
+
+// The league's settings may say what the files are; the check reads them so.
+TEST(LeagueCheckTest, TheSettingsMayNameTheFilesCharacters) {
+  auto check = [](const std::string& lda, const std::string& bda, FileEncoding encoding) {
+    return CheckLeague(CheckedFile{"T.LDA", StreamOfBytes(lda), 0},
+                       CheckedFile{"T.BDA", StreamOfBytes(bda), 0}, encoding);
+  };
+  const std::string utf8 = Replaced(kBowlers, "COOK", "CÖOK");
+  const std::string cp437 = Replaced(kBowlers, "COOK", "C\x99OK");
+  const LeagueCheck as_utf8 = check(kLeague, cp437, FileEncoding::Utf8);
+  EXPECT_EQ(as_utf8.exit_status(), 2);
+  EXPECT_NE(Lines(as_utf8).find("T.BDA:3: error: the bytes 99 are not UTF-8, which the league's "
+                                "settings say it is (encoding = \"UTF-8\")"),
+            std::string::npos)
+      << Lines(as_utf8);
+  const LeagueCheck as_cp437 = check(kLeague, utf8, FileEncoding::Cp437);
+  EXPECT_EQ(Lines(as_cp437),
+            "T.BDA:3: warning: the line holds UTF-8 text (Ö, U+00D6); the league's settings say "
+            "its files are CP437 (encoding = \"CP437\"), where these bytes read as \"├û\"\n");
+  EXPECT_EQ(check(kLeague, cp437, FileEncoding::Cp437).exit_status(), 0);
+  EXPECT_EQ(check(kLeague, utf8, FileEncoding::Utf8).exit_status(), 1);
 }
 
 // A UTF-8 letter whose two bytes come in two reads is still one letter.
@@ -337,7 +404,8 @@ TEST(CheckCommandTest, ChecksTheFilesOfTheCurrentFolderAndSumsUp) {
       {{"--check-league", "CLUB"},
        1,
        "CLUB.BDA:2: warning: bowler record 2 (\"BAKER, BEN\"): the average \"317\" is one no "
-       "bowler can have (an average is 0 to 300)\nCLUB: 0 errors, 1 warning\n"},
+       "bowler can have (an average is 0 to 300)\nCLUB: 0 errors, 1 warning; Club.lda and "
+       "CLUB.BDA are read as CP437\n"},
       {{"--check-league=club"}, 1, ""},
       {{"--check-league", "NONE"},
        2,
@@ -361,7 +429,8 @@ TEST(CheckCommandTest, ChecksTheFilesOfTheCurrentFolderAndSumsUp) {
 }
 
 // The league's settings file is checked with it: an error of the file is an
-// error line with its file and line, and the report ends with the rule. A
+// error line with its file and line, its encoding is how the files are read,
+// and the report ends with the rule. A
 // bowler whose handicap the maximum cuts is no finding.
 TEST(CheckCommandTest, TheSettingsFileIsCheckedAndItsRuleNamed) {
   const pt::testing::TempDir dir;
@@ -373,11 +442,16 @@ TEST(CheckCommandTest, TheSettingsFileIsCheckedAndItsRuleNamed) {
     std::string out;
   } runs[] = {
       {"[handicap]\npercent = 90\nbasis = 220\nmaximum = 60\n", 0,
-       "CLUB: no problems found; handicap 90% of 220, maximum 60\n"},
-      {"[sheets]\ncopies = 2\n", 0, "CLUB: no problems found\n"},
+       "CLUB: no problems found; CLUB.LDA and CLUB.BDA are read as CP437; handicap 90% of 220, "
+       "maximum 60\n"},
+      {"[sheets]\ncopies = 2\n", 0,
+       "CLUB: no problems found; CLUB.LDA and CLUB.BDA are read as CP437\n"},
+      // The settings say how the files are read.
+      {"encoding = \"utf-8\"\n", 0,
+       "CLUB: no problems found; CLUB.LDA and CLUB.BDA are read as UTF-8\n"},
       {"[handicap]\npercent = 90\n\nbasis = \"220\"\n", 2,
        "club.toml:4: error: handicap.basis must be a whole number from 1 to 300, not the text "
-       "\"220\"\nCLUB: 1 error, 0 warnings\n"},
+       "\"220\"\nCLUB: 1 error, 0 warnings; CLUB.LDA and CLUB.BDA are read as CP437\n"},
       {"[handicap\n", 2, "club.toml:1: error: the file is not TOML ("},
   };
   for (const auto& run : runs) {

@@ -19,6 +19,7 @@
 #include "reliability/heap_peak.h"
 #include "sheet/cli/batch_args.h"
 #include "sheet/cli/batch_run.h"
+#include "sheet/cli/league_files.h"
 #include "sheet/cli/run_settings.h"
 #include "sheet/sheet_fixture.h"
 #include "tests/support/poppler_tools.h"
@@ -1032,6 +1033,53 @@ TEST(BatchSheets, ABrokenLeagueNamesItsRecord) {
             "ptsheet: DEMO.BDA ends in bowler record 40, before its 11th item (code 62). To list "
             "every problem of the league: ptsheet --check-league DEMO\n");
   EXPECT_FALSE(std::filesystem::exists("O.CAP"));
+}
+
+// A league a Linux editor saved (UTF-8, LF) prints its letters: the .CAP
+// file holds their CP437 bytes and the .txt file the letters themselves. A
+// letter CP437 lacks stops the run with the place and what to write instead.
+TEST(BatchSheets, AUtf8LeagueIsReadAsItsLetters) {
+  TempDir dir;
+  const std::string lda = "LIGUE DU SOLEIL,2,2\nLES QUILLES,,,,\nPIN PALS,,,,\n";
+  const std::string bda =
+      "COTÉ,ÉLISE,F,LES QUILLES,30,4506,150.2,190,520,40,0\n"
+      "MÜLLER,JOSÉ,M,LES QUILLES,30,5100,170,210,580,25,0\n"
+      ",,,,,,,,,,\n,,,,,,,,,,\n";
+  WriteFile("SUNNY.LDA", lda);
+  WriteFile("SUNNY.BDA", bda);
+  // The league by name or by path, read as the settings would say.
+  for (const char* named : {"SUNNY", "./SUNNY.LDA"}) {
+    SCOPED_TRACE(named);
+    const LoadResult as_utf8 = LoadLeague(FilesOf(named, FileEncoding::Utf8).source);
+    const LoadResult as_cp437 = LoadLeague(FilesOf(named, FileEncoding::Cp437).source);
+    ASSERT_TRUE(as_utf8.ok() && as_cp437.ok());
+    EXPECT_EQ(as_utf8.league->bowler(0, League::kSurname), "COT\x90");
+    EXPECT_EQ(as_cp437.league->bowler(0, League::kSurname), "COTÉ");
+  }
+  for (const char* name : {"U.CAP", "U.txt"}) {
+    const BatchResult r =
+        Batch({"--league", "SUNNY", "--match", "LES QUILLES,,1", "--output", name});
+    ASSERT_EQ(r.status, kBatchDone) << r.err;
+    EXPECT_EQ(r.err, "");
+  }
+  const std::string cap = ReadFile("U.CAP");
+  EXPECT_NE(cap.find("COT\x90, \x90LISE"), std::string::npos) << cap;
+  EXPECT_NE(cap.find("M\x9ALLER, JOS\x90"), std::string::npos) << cap;
+  EXPECT_EQ(cap.find('\xC3'), std::string::npos) << "UTF-8 bytes read as CP437";
+  const std::string text = ReadFile("U.txt");
+  EXPECT_NE(text.find("COTÉ, ÉLISE"), std::string::npos) << text;
+  EXPECT_EQ(text.find("├"), std::string::npos) << text;
+
+  std::filesystem::remove("U.CAP");
+  WriteFile("SUNNY.BDA", "CÔTÉ" + bda.substr(bda.find(',')));
+  const BatchResult r =
+      Batch({"--league", "SUNNY", "--match", "LES QUILLES,,1", "--output", "U.CAP"});
+  EXPECT_EQ(r.status, kBatchFailed);
+  EXPECT_EQ(r.err,
+            "ptsheet: SUNNY.BDA line 1, bowler record 1 (surname): Ô (U+00D4) is not in code page "
+            "437, which the league is read in: write O or ô instead (code 5). To list every "
+            "problem of the league: ptsheet --check-league SUNNY\n");
+  EXPECT_FALSE(std::filesystem::exists("U.CAP"));
 }
 
 }  // namespace

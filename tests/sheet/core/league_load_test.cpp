@@ -22,6 +22,7 @@ namespace {
 using testing::ReadFile;
 using testing::RosterOrder;
 using testing::TempDir;
+using testing::ToCp437;
 using testing::WriteFile;
 
 // One bowler record: the eleven items, with filler where PTSHEET reads nothing.
@@ -612,6 +613,162 @@ TEST(LoadLeague, NoFileIsHeldOpenAfterALoad) {
     EXPECT_EQ(after.size(), before);
     for (const std::string& target : after)
       EXPECT_EQ(target.find(name), std::string::npos) << "still open: " << target;
+  }
+}
+
+// A league as an editor of each kind saves it: the league holds the same
+// CP437 text whichever the files' characters and line ends, each file
+// decided on its own.
+TEST(LoadLeague, EachFileIsReadInItsOwnCharacters) {
+  const std::string lda = "╔══╗ LIGUE D'ÉTÉ ╚══╝,2,1\nCAFÉ CRêME,,,,\nLES QUILLES,,,,\n";
+  const std::string bda =
+      Record("COTÉ", "ÉLISE", "CAFÉ CRêME", "150") + Record("ÇELIK", "BJÖRN", "LES QUILLES", "160");
+  const std::string mark = "\xEF\xBB\xBF";
+  auto crlf = [](std::string text) {
+    for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2)
+      if (at == 0 || text[at - 1] != '\r') text.insert(at, "\r");
+    return text;
+  };
+  const struct {
+    const char* what;
+    std::string lda, bda;
+  } cases[] = {
+      {"CP437, box lines in the title", ToCp437(lda), ToCp437(bda)},
+      {"UTF-8, LF", lda, bda},
+      {"UTF-8, CR LF", crlf(lda), crlf(bda)},
+      {"UTF-8 with the mark, LF", mark + lda, mark + bda},
+      {"UTF-8 with the mark, CR LF", mark + crlf(lda), mark + crlf(bda)},
+      {"a CP437 league file, a UTF-8 bowler file", ToCp437(lda), bda},
+      {"a UTF-8 league file, a CP437 bowler file", lda, ToCp437(bda)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const LoadResult loaded = LoadLeague(LeagueBytes(c.lda, c.bda));
+    ASSERT_TRUE(loaded.ok()) << DescribeLoadFailure(loaded.failure, "L.LDA", "L.BDA");
+    const League& league = *loaded.league;
+    EXPECT_EQ(league.title, "\xC9\xCD\xCD\xBB LIGUE D'\x90T\x90 \xC8\xCD\xCD\xBC");
+    EXPECT_EQ(league.team_name(0), "CAF\x90 CR\x88ME");
+    EXPECT_EQ(league.bowler(0, League::kSurname), "COT\x90");
+    EXPECT_EQ(league.bowler(0, League::kGivenName), "\x90LISE");
+    EXPECT_EQ(league.bowler(0, League::kBowlerTeam), "CAF\x90 CR\x88ME");
+    EXPECT_EQ(league.bowler(1, League::kSurname),
+              "\x80"
+              "ELIK");
+    EXPECT_EQ(league.bowler(1, League::kGivenName), "BJ\x99RN");
+    EXPECT_EQ(league.bowler(1, League::kBowlerAverage), "160");
+  }
+}
+
+// A character CP437 cannot hold stops the load where it stands, naming the
+// file, its line, the record and item, the character and what CP437 has.
+TEST(LoadLeague, ACharacterCp437LacksStopsTheLoad) {
+  const std::string lda = "SUNNY LEAGUE,2,2\r\nLES QUILLES,,,,\r\nPIN PALS,,,,\r\n";
+  std::string bda;
+  for (int r = 1; r <= 4; ++r) bda += Record("S" + std::to_string(r), "ÉLISE", "PIN PALS", "150");
+  auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    return text.replace(text.find(from), from.size(), to);
+  };
+  const struct {
+    const char* what;
+    std::string lda, bda;
+    LoadStep where;
+    const char* sentence;
+  } cases[] = {
+      {"a capital in a surname", lda, replaced(bda, "S3", "CÔTÉ"), LoadStep::BowlerItem,
+       "L.BDA line 3, bowler record 3 (surname): Ô (U+00D4) is not in code page 437, which the "
+       "league is read in: write O or ô instead (code 5)"},
+      {"a small letter in a team item", lda,
+       replaced(bda, "S2,ÉLISE,M,PIN PALS", "S2,ÉLISE,M,PIN PAŁS"), LoadStep::BowlerItem,
+       "L.BDA line 2, bowler record 2 (team): Ł (U+0141) is not in code page 437, which the "
+       "league is read in: write L instead (code 5)"},
+      {"a typographic quote in the title", replaced(lda, "SUNNY", "SUNNY’S"), bda,
+       LoadStep::LeagueTitle,
+       "L.LDA line 1, the first line (title): ’ (U+2019) is not in code page 437, which the "
+       "league is read in: write ' instead (code 5)"},
+      {"a sign with no stand-in in a team name", replaced(lda, "PIN PALS", "PIN € PALS"), bda,
+       LoadStep::LeagueTeamItem,
+       "L.LDA line 3, team record 2 (team name): € (U+20AC) is not in code page 437, which the "
+       "league is read in: write it otherwise (code 5)"},
+      {"a control character, named by its number only", lda,
+       "\xEF\xBB\xBF" + replaced(bda, "S1", "S\xC2\x85"), LoadStep::BowlerItem,
+       "L.BDA line 1, bowler record 1 (surname): the character U+0085 is not in code page 437, "
+       "which the league is read in: write it otherwise (code 5)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const LoadResult loaded = LoadLeague(LeagueBytes(c.lda, c.bda));
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_EQ(loaded.failure.code, 5);
+    EXPECT_EQ(loaded.failure.where, c.where);
+    EXPECT_EQ(DescribeLoadFailure(loaded.failure, "L.LDA", "L.BDA"), c.sentence);
+  }
+  // The note on the terminal and the command line's message.
+  const LoadResult loaded = LoadLeague(LeagueBytes(lda, replaced(bda, "S3", "CÔTÉ")));
+  EXPECT_EQ(LoadFailureNote(loaded.failure, "SUNNY.LDA", "SUNNY.BDA", "SUNNY"),
+            "ptsheet: SUNNY.BDA line 3, bowler record 3 (surname): Ô (U+00D4) is not in code "
+            "page 437, which the league is read in: write O or ô instead (code 5). To list every "
+            "problem of the league: ptsheet --check-league SUNNY");
+  // Past the records the league reads, the character is never read.
+  const LoadResult past = LoadLeague(LeagueBytes(lda, bda + Record("CÔTÉ", "A", "PIN PALS", "1")));
+  EXPECT_TRUE(past.ok());
+}
+
+// The league's settings may say what the files are: CP437 reads the bytes as
+// they stand, UTF-8 converts them and refuses bytes that are not UTF-8.
+TEST(LoadLeague, TheSettingsMayNameTheFilesCharacters) {
+  const std::string lda = "ÉTÉ,1,1\r\nA,,,,\r\n";
+  const std::string bda = Record("ÇELIK", "G", "A", "150");
+  const struct {
+    const char* what;
+    std::string lda, bda;
+    FileEncoding encoding;
+    std::string title;     // when it loads
+    const char* sentence;  // when it does not
+  } cases[] = {
+      {"UTF-8 files, decided", lda, bda, FileEncoding::Detect, "\x90T\x90", nullptr},
+      {"UTF-8 files, said to be UTF-8", lda, bda, FileEncoding::Utf8, "\x90T\x90", nullptr},
+      {"UTF-8 files, said to be CP437", lda, bda, FileEncoding::Cp437, "ÉTÉ", nullptr},
+      {"CP437 files, decided", ToCp437(lda), ToCp437(bda), FileEncoding::Detect, "\x90T\x90",
+       nullptr},
+      {"CP437 files, said to be CP437", ToCp437(lda), ToCp437(bda), FileEncoding::Cp437,
+       "\x90T\x90", nullptr},
+      {"CP437 files, said to be UTF-8", ToCp437(lda), ToCp437(bda), FileEncoding::Utf8, "",
+       "L.LDA line 1, the first line (title): the bytes 90 are not UTF-8, which the league's "
+       "settings say it is (encoding = \"UTF-8\"): save the file as UTF-8, or set encoding = "
+       "\"CP437\" (code 5)"},
+      {"CP437 after the mark, decided", "\xEF\xBB\xBF" + ToCp437(lda), bda, FileEncoding::Detect,
+       "",
+       "L.LDA line 1, the first line (title): the bytes 90 are not UTF-8, which the "
+       "byte-order mark at the file's start says it is: remove the mark, or save the file as "
+       "UTF-8 (code 5)"},
+      {"the mark, said to be CP437", "\xEF\xBB\xBF" + ToCp437(lda), ToCp437(bda),
+       FileEncoding::Cp437, "\x90T\x90", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const LoadResult loaded = LoadLeague(LeagueBytes(c.lda, c.bda, c.encoding));
+    if (c.sentence) {
+      ASSERT_FALSE(loaded.ok());
+      EXPECT_EQ(DescribeLoadFailure(loaded.failure, "L.LDA", "L.BDA"), c.sentence);
+      continue;
+    }
+    ASSERT_TRUE(loaded.ok()) << DescribeLoadFailure(loaded.failure, "L.LDA", "L.BDA");
+    EXPECT_EQ(loaded.league->title, c.title);
+    EXPECT_EQ(loaded.league->bowler(0, League::kSurname),
+              c.encoding == FileEncoding::Cp437 && c.bda == bda ? bda.substr(0, 6)
+                                                                : std::string("\x80"
+                                                                              "ELIK"));
+  }
+  // Files on disk are read so too.
+  TempDir dir;
+  WriteFile("U.LDA", lda);
+  WriteFile("U.BDA", bda);
+  for (const FileEncoding encoding : {FileEncoding::Detect, FileEncoding::Utf8}) {
+    const LoadResult named = LoadLeague(LeagueFilesNamed("U", encoding));
+    const LoadResult at = LoadLeague(LeagueFilesAt("U.LDA", "U.BDA", encoding));
+    ASSERT_TRUE(named.ok() && at.ok());
+    EXPECT_EQ(named.league->title, "\x90T\x90");
+    EXPECT_EQ(AllCells(*at.league), AllCells(*named.league));
   }
 }
 

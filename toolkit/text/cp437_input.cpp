@@ -1,0 +1,165 @@
+#include "toolkit/text/cp437_input.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+#include "toolkit/text/cp437.h"
+#include "toolkit/text/text_encoding.h"
+#include "toolkit/text/utf8.h"
+
+namespace pt {
+
+namespace {
+
+constexpr unsigned char kEndOfData = 26;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+class Reading {
+ public:
+  Reading(const ByteStream& stream, TextInput input, std::shared_ptr<TextReading> found,
+          FaultChoice choice)
+      : source_(stream()),
+        stream_(stream),
+        found_(std::move(found)),
+        choice_(std::move(choice)),
+        input_(input) {}
+
+  long refill(char* buf, std::size_t cap) {
+    if (failed_) {
+      errno = EILSEQ;
+      return -1;
+    }
+    if (mode_ == Mode::PassOn && pending_.empty()) return at_end_ ? 0 : source_(buf, cap);
+    for (;;) {
+      const std::size_t have = pending_.size();
+      std::memcpy(buf, pending_.data(), have);
+      pending_.clear();
+      const long n = at_end_ ? 0 : source_(buf + have, cap - have);
+      if (n < 0) return -1;
+      if (n == 0) at_end_ = true;
+      std::size_t len = have + static_cast<std::size_t>(n);
+      if (first_) {
+        // The mark may come in more than one read.
+        if (len < kByteOrderMark.size() && !at_end_ &&
+            kByteOrderMark.starts_with(std::string_view(buf, len))) {
+          pending_.assign(buf, len);
+          continue;
+        }
+        first_ = false;
+        if (std::string_view(buf, len).starts_with(kByteOrderMark)) {
+          found_->utf8 = found_->byte_order_mark = true;
+          mode_ = Mode::Convert;
+          std::memmove(buf, buf + kByteOrderMark.size(), len - kByteOrderMark.size());
+          len -= kByteOrderMark.size();
+        } else if (input_ == TextInput::Utf8) {
+          found_->utf8 = true;
+          mode_ = Mode::Convert;
+        }
+      }
+      std::size_t out = len;
+      if (mode_ == Mode::Undecided) {
+        const std::size_t p = plain_run_end(std::string_view(buf, len), 0);
+        if (p < len) Decide(buf[p]);
+        if (mode_ == Mode::Convert) out = Convert(buf, p, len);
+      } else if (mode_ == Mode::Convert) {
+        out = Convert(buf, 0, len);
+      }
+      if (out > 0 || at_end_ || failed_) return static_cast<long>(out);
+    }
+  }
+
+ private:
+  enum class Mode { Undecided, PassOn, Convert };
+
+  // At the first byte above 127 (or a 26): every byte before it is plain
+  // text, the same in both, so the reading goes on from here as what the
+  // whole file is.
+  void Decide(char at) {
+    if (static_cast<unsigned char>(at) == kEndOfData) {  // nothing after it is read
+      mode_ = Mode::PassOn;
+      return;
+    }
+    const std::optional<Utf8Text> utf8 = utf8_text_in(stream_, false);
+    if (!utf8) {
+      mode_ = Mode::PassOn;
+      return;
+    }
+    found_->utf8 = true;
+    mode_ = Mode::Convert;
+    line_ = utf8->line;
+    after_cr_ = false;  // the byte here is no line end
+  }
+
+  // Converts buf[from, len) in place (CP437 is never longer) and gives the
+  // end of the text; the start of a sequence the read cut is kept for the next.
+  std::size_t Convert(char* buf, std::size_t from, std::size_t len) {
+    const std::string_view text(buf, len);
+    std::size_t out = from, i = from;
+    while (i < len) {
+      const auto byte = static_cast<unsigned char>(buf[i]);
+      if (byte == kEndOfData) {  // the end of the data: the rest is never read
+        std::memmove(buf + out, buf + i, len - i);
+        mode_ = Mode::PassOn;
+        return out + (len - i);
+      }
+      if (byte < 0x80) {  // a run of plain text, as it stands
+        const std::size_t end = plain_run_end(text, i);
+        line_ += line_ends(text, i, end, after_cr_);
+        if (out != i) std::memmove(buf + out, buf + i, end - i);
+        out += end - i;
+        i = end;
+        continue;
+      }
+      after_cr_ = false;
+      const Utf8Step step = next_code_point(text, i);
+      if (step.error == Utf8Error::Truncated && !at_end_) {
+        pending_.assign(buf + i, len - i);
+        break;
+      }
+      const int cp437 = step.error == Utf8Error::None ? unicode_to_cp437(step.code_point) : -1;
+      if (cp437 >= 0) {
+        buf[out++] = static_cast<char>(cp437);
+        i += step.length;
+        continue;
+      }
+      const bool not_utf8 = step.error != Utf8Error::None;
+      CharacterFault fault{line_, std::string(text.substr(i, step.length)),
+                           not_utf8 ? 0 : step.code_point, not_utf8};
+      i += step.length;
+      if (const std::optional<char> instead = choice_ ? choice_(fault) : std::nullopt) {
+        buf[out++] = *instead;
+        continue;
+      }
+      found_->stopped = std::move(fault);
+      failed_ = true;
+      buf[out++] = '?';
+      break;
+    }
+    return out;
+  }
+
+  ItemReader::Refill source_;
+  ByteStream stream_;
+  std::shared_ptr<TextReading> found_;
+  FaultChoice choice_;
+  TextInput input_;
+  Mode mode_ = Mode::Undecided;
+  std::string pending_;  // the file's first bytes while the mark may come, or a cut sequence
+  long line_ = 1;
+  bool after_cr_ = false;
+  bool first_ = true;
+  bool at_end_ = false;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+ItemReader::Refill cp437_text(const ByteStream& stream, TextInput input,
+                              std::shared_ptr<TextReading> reading, FaultChoice choice) {
+  if (input == TextInput::Cp437) return stream();
+  auto state = std::make_shared<Reading>(stream, input, std::move(reading), std::move(choice));
+  return [state](char* buf, std::size_t cap) { return state->refill(buf, cap); };
+}
+
+}  // namespace pt

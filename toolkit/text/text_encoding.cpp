@@ -1,0 +1,112 @@
+#include "toolkit/text/text_encoding.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "toolkit/text/utf8.h"
+
+namespace pt {
+
+namespace {
+
+// The code points that text written in UTF-8 is made of: letters (Latin,
+// Greek, Cyrillic, Hebrew, Arabic, CJK, Hangul), combining accents,
+// punctuation, currency signs, and the box lines of CP437 text converted to
+// UTF-8. IPA and other rarities that two CP437 bytes can spell are not.
+bool IsTextCodePoint(char32_t cp) {
+  return (cp >= 0xA0 && cp <= 0x24F) || (cp >= 0x300 && cp <= 0x52F) ||
+         (cp >= 0x590 && cp <= 0x6FF) || (cp >= 0x1E00 && cp <= 0x1FFF) ||
+         (cp >= 0x2000 && cp <= 0x214F) || (cp >= 0x2500 && cp <= 0x259F) ||
+         (cp >= 0x3000 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) ||
+         (cp >= 0xFF00 && cp <= 0xFFEF);
+}
+
+constexpr unsigned char kEndOfData = 26;
+
+}  // namespace
+
+std::size_t plain_run_end(std::string_view text, std::size_t from) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL, kOnes = 0x0101010101010101ULL;
+  const char* p = text.data();
+  std::size_t i = from;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    const std::uint64_t end = w ^ (kOnes * kEndOfData);  // a byte of 0 where w has a 26
+    if ((w & kHigh) != 0 || ((end - kOnes) & ~end & kHigh) != 0) break;
+  }
+  for (; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(p[i]);
+    if (c >= 0x80 || c == kEndOfData) break;
+  }
+  return i;
+}
+
+long line_ends(std::string_view text, std::size_t from, std::size_t to, bool& after_cr) {
+  if (from == to) return 0;
+  const char* p = text.data();
+  long ends = p[from] == '\r' || (p[from] == '\n' && !after_cr);
+  for (std::size_t k = from + 1; k < to; ++k)
+    ends += (p[k] == '\r') | ((p[k] == '\n') & (p[k - 1] != '\r'));
+  after_cr = p[to - 1] == '\r';
+  return ends;
+}
+
+std::optional<Utf8Text> utf8_text_in(const ByteStream& stream, bool byte_order_mark) {
+  constexpr std::size_t kChunk = 64 * 1024;
+  const ItemReader::Refill refill = stream();
+  std::string text;  // a sequence cut by the last read (3 bytes at most), then this read's bytes
+  text.reserve(kChunk + 4);
+  std::optional<Utf8Text> found;
+  long line = 1, last_utf8_line = 0;
+  bool after_cr = false, first = true;
+  for (bool at_end = false; !at_end;) {
+    const std::size_t kept = text.size();
+    text.resize(kept + kChunk);
+    const long n = refill(text.data() + kept, kChunk);
+    at_end = n <= 0;
+    text.resize(kept + (n > 0 ? static_cast<std::size_t>(n) : 0));
+    std::size_t i = 0;
+    if (first && byte_order_mark && text.size() >= 3) i = 3;
+    if (first && (text.size() >= 3 || at_end)) first = false;
+    if (first) continue;
+    while (i < text.size()) {
+      const auto byte = static_cast<unsigned char>(text[i]);
+      if (byte == kEndOfData) return found;  // the end of the data
+      if (byte < 0x80) {
+        const std::size_t end = plain_run_end(text, i);
+        line += line_ends(text, i, end, after_cr);
+        i = end;
+        continue;
+      }
+      after_cr = false;
+      const Utf8Step step = next_code_point(text, i);
+      if (step.error == Utf8Error::Truncated && !at_end) break;  // read on
+      if (step.error != Utf8Error::None || !IsTextCodePoint(step.code_point)) return std::nullopt;
+      if (!found) {
+        found = Utf8Text{line, text.substr(i, step.length), step.code_point, 0};
+      } else if (line != last_utf8_line) {
+        ++found->more_lines;
+      }
+      last_utf8_line = line;
+      i += step.length;
+    }
+    text.erase(0, i);
+  }
+  return found;
+}
+
+bool begins_with_byte_order_mark(const ByteStream& stream) {
+  const ItemReader::Refill refill = stream();
+  char head[3];
+  std::size_t have = 0;
+  while (have < sizeof head) {
+    const long n = refill(head + have, sizeof head - have);
+    if (n <= 0) return false;
+    have += static_cast<std::size_t>(n);
+  }
+  return std::memcmp(head, "\xEF\xBB\xBF", 3) == 0;
+}
+
+}  // namespace pt

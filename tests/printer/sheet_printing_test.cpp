@@ -382,16 +382,20 @@ TEST_F(PdfPrintingTest, ADriverlessPrinterGetsAPdfHoldingEveryLineAPageASheet) {
   const auto info = pt::testing::PdfInfo(path);
   ASSERT_TRUE(info);
   EXPECT_EQ(info->pages, 2);
-  for (int page = 1; page <= 2; ++page) {
-    SCOPED_TRACE("page " + std::to_string(page));
-    EXPECT_EQ(pt::testing::PageText(path, page), sheets[static_cast<std::size_t>(page - 1)]);
-  }
+  EXPECT_EQ(pt::testing::PageText(path, 1), sheets[0]);
+  // The second captain's page begins with the heading too: the title and
+  // the empty line under it.
+  ASSERT_GE(sheets[0].size(), 2u);
+  std::vector<std::string> second = {sheets[0][0], sheets[0][1]};
+  second.insert(second.end(), sheets[1].begin(), sheets[1].end());
+  EXPECT_EQ(pt::testing::PageText(path, 2), second);
   EXPECT_EQ(Pending(), "");
   EXPECT_TRUE(sandbox_->jobs().empty()) << "nothing went to the raw queue";
 }
 
 // The command-line form prints a night as one job: the driverless printer
-// gets one PDF, a page a sheet, whose text is the night's .CAP text.
+// gets one PDF, a page a sheet, whose text is the night's .CAP text; each
+// page begins with the title, set again above the second sheet of a match.
 TEST_F(PdfPrintingTest, TheCommandLineFormPrintsANightAsOneJob) {
   const std::vector<std::string> matches = {"--match", "ALLEYCATS,PIN PALS,7", "--match",
                                             "PIN PALS,,3"};
@@ -412,9 +416,14 @@ TEST_F(PdfPrintingTest, TheCommandLineFormPrintsANightAsOneJob) {
   ASSERT_TRUE(info);
   EXPECT_EQ(info->pages, 3);
   std::vector<std::string> printed, written;
-  for (int page = 1; page <= info->pages; ++page)
-    for (const std::string& line : pt::testing::PageText("NIGHT.PDF", page))
-      if (!line.empty()) printed.push_back(line);
+  for (int page = 1; page <= info->pages; ++page) {
+    const std::vector<std::string> lines = pt::testing::PageText("NIGHT.PDF", page);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "TUESDAY LEAGUE") << "page " << page;
+    // The second page's title is set again: the .CAP text has it once a run.
+    for (std::size_t i = page == 2 ? 1 : 0; i < lines.size(); ++i)
+      if (!lines[i].empty()) printed.push_back(lines[i]);
+  }
   for (const auto& sheet : SheetsOf(ReadFile("NIGHT.CAP")))
     for (const std::string& line : sheet)
       if (!line.empty()) written.push_back(line);

@@ -256,8 +256,9 @@ std::vector<std::string> SqueezedLines(const std::string& cap) {
   return lines;
 }
 
-// The PDF holds the text of the .CAP file, a page a sheet, each run's heading
-// on the page of its first sheet.
+// The PDF holds the text of the .CAP file, a page a sheet, each page
+// beginning with the run's heading and the lane line of its sheet: the
+// second sheet's page has the heading set again above its lane line.
 TEST(BatchSheets, APdfFileHoldsTheTextAPageASheet) {
   TempDir dir;
   CopyDemo();
@@ -278,16 +279,19 @@ TEST(BatchSheets, APdfFileHoldsTheTextAPageASheet) {
     const std::vector<std::string> lines = pt::testing::PageText("WEEK1.pdf", page);
     ASSERT_FALSE(lines.empty());
     const bool first_of_run = page % 2 == 1;
-    EXPECT_EQ(lines.front().find("MOONPEBBLE") != std::string::npos, first_of_run)
-        << "page " << page << ": " << lines.front();
-    for (const std::string& line : lines)
-      if (!line.empty()) text.push_back(line);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "MOONPEBBLE LANES, TUESDAY NIGHT MIXED") << "page " << page;
+    EXPECT_EQ(lines[2].rfind("LANE: ", 0), 0u) << "page " << page << ": " << lines[2];
+    // The heading set again is not the .CAP text's.
+    for (std::size_t i = first_of_run ? 0 : 1; i < lines.size(); ++i)
+      if (!lines[i].empty()) text.push_back(lines[i]);
   }
   EXPECT_EQ(text, SqueezedLines(cap.out));
 }
 
-// A sheet longer than a page: each page it goes on to begins with the team's
-// name and the column heads, though the .CAP text has them once.
+// A sheet longer than a page: each page it goes on to begins as the first
+// does, with the league's title, the lane line, the team's name and the
+// column heads, though the .CAP text has them once.
 TEST(BatchSheets, APdfSheetRepeatsItsHeadsOnEachPage) {
   TempDir dir;
   WriteFile("LONG.LDA", "LONG LEAGUE,1,90\r\nPIN PALS,,,,\r\n");
@@ -305,13 +309,20 @@ TEST(BatchSheets, APdfSheetRepeatsItsHeadsOnEachPage) {
   const auto info = pt::testing::PdfInfo("LONG.pdf");
   ASSERT_TRUE(info);
   ASSERT_GE(info->pages, 3);
+  // The title, the empty line, the lane line, the top border, the team row,
+  // the rule, the column heads and the double rule.
+  const std::vector<std::string> first = pt::testing::PageText("LONG.pdf", 1);
+  ASSERT_GE(first.size(), 9u);
+  const std::vector<std::string> heads(first.begin(), first.begin() + 8);
+  ASSERT_EQ(heads[0], "LONG LEAGUE");
+  ASSERT_EQ(heads[2].rfind("LANE: 1 ", 0), 0u) << heads[2];
+  ASSERT_EQ(heads[4], "║ PIN PALS ║");
   for (int page = 2; page <= info->pages; ++page) {
     SCOPED_TRACE("page " + std::to_string(page));
     const std::vector<std::string> lines = pt::testing::PageText("LONG.pdf", page);
-    ASSERT_GE(lines.size(), 6u);
-    EXPECT_EQ(lines[1], "║ PIN PALS ║");
-    EXPECT_NE(lines[3].find("NAME"), std::string::npos) << lines[3];
-    EXPECT_NE(lines[5].find("BOWLER"), std::string::npos) << lines[5];
+    ASSERT_GT(lines.size(), heads.size());
+    EXPECT_EQ(std::vector(lines.begin(), lines.begin() + 8), heads);
+    EXPECT_NE(lines[8].find("BOWLER"), std::string::npos) << lines[8];
   }
 }
 

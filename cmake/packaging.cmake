@@ -4,7 +4,7 @@
 # files, the desktop entries and the script they start the programs
 # through, and the bash completion, see docs/ and dist/);
 # its library dependencies (ncursesw, libcups, cairo, pango, fontconfig,
-# libpaper) come from dpkg-shlibdeps (dpkg-dev). The PDF's default font is a
+# libpaper, tomlplusplus) come from dpkg-shlibdeps (dpkg-dev). The PDF's default font is a
 # file no library names: its package is named here.
 set(PT_PACKAGE_MAINTAINER "League office team <league-office@example.org>"
     CACHE STRING "Maintainer field of the Debian package")

@@ -8,12 +8,13 @@
 # sudo the script prints the command to run as root and fails.
 set -euo pipefail
 
-# The compiler and build tools, the -dev libraries the programs link, and the
-# PDF's default font.
+# The compiler and build tools, the -dev libraries the programs link (the
+# league settings' TOML parser among them), and the PDF's default font.
 build_packages=(
   cmake ninja-build g++ pkg-config
   libncurses-dev libcups2-dev
-  libcairo2-dev libpango1.0-dev libfontconfig-dev libpaper-dev fonts-dejavu-core
+  libcairo2-dev libpango1.0-dev libfontconfig-dev libpaper-dev libtomlplusplus-dev
+  fonts-dejavu-core
 )
 
 # The tests, the Debian package, the benchmarks and the fuzzers.

@@ -6,9 +6,11 @@
 #   scripts/run-demo.sh [--programs DIR] [FOLDER]
 #
 # FOLDER          the league folder (default: demo-run/ of this source tree),
-#                 made when it is missing. The demo league (demo/DEMO.LDA,
-#                 demo/DEMO.BDA, demo/WEEK1.csv) is copied into it file by file,
-#                 only where the folder holds no file of that name in any case:
+#                 made when it is missing. The files of demo/ (the demo league
+#                 DEMO.LDA, DEMO.BDA and WEEK1.csv; the smaller SUNNY league
+#                 with its settings SUNNY.toml and SUNNY1.csv) are copied into
+#                 it file by file, only where the folder holds no file of that
+#                 name in any case:
 #                 nothing in the folder is ever deleted or replaced, so sheets
 #                 written there and changes to the league stay from run to run.
 # --programs DIR  starts the ptlaunch and ptsheet in DIR, already built: no
@@ -72,7 +74,8 @@ has_entry() {
 
 mkdir -p -- "$folder"
 folder="$(cd "$folder" && pwd)"
-for file in "$root"/demo/*.LDA "$root"/demo/*.BDA "$root"/demo/WEEK1.csv; do
+for file in "$root"/demo/*; do
+  [ -f "$file" ] || continue
   name="${file##*/}"
   if ! has_entry "$folder" "$name"; then
     cp -- "$file" "$folder/$name"

@@ -6,9 +6,11 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <variant>
 
 #include "sheet/check/item_scan.h"
 #include "sheet/check/text_encoding.h"
+#include "sheet/core/handicap.h"
 #include "sheet/core/league.h"
 #include "sheet/core/league_load.h"
 #include "sheet/core/league_records.h"
@@ -437,6 +439,16 @@ LeagueCheck CheckLeague(const CheckedFile& league_file, const CheckedFile& bowle
   return Checker(league_file, bowler_file).run();
 }
 
+void CheckSettings(const SettingsResult& settings, LeagueCheck& check) {
+  if (const auto* error = std::get_if<SettingsError>(&settings)) {
+    const std::string text =
+        error->key.empty() ? "the file " + error->reason : error->key + " " + error->reason;
+    check.findings.push_back({Severity::Error, error->file, error->line, text});
+  } else if (const auto& rule = std::get<LeagueSettings>(settings).handicap) {
+    check.rule = RuleInWords(*rule);
+  }
+}
+
 std::string FindingLine(const Finding& finding) {
   std::string line = finding.file + ":";
   if (finding.line > 0) line += std::to_string(finding.line) + ":";
@@ -445,12 +457,13 @@ std::string FindingLine(const Finding& finding) {
 }
 
 std::string SummaryLine(const LeagueCheck& check, const std::string& league) {
-  if (check.findings.empty()) return league + ": no problems found";
+  const std::string rule = check.rule.empty() ? "" : "; " + check.rule;
+  if (check.findings.empty()) return league + ": no problems found" + rule;
   const auto errors = static_cast<std::size_t>(
       std::count_if(check.findings.begin(), check.findings.end(),
                     [](const Finding& f) { return f.severity == Severity::Error; }));
   return league + ": " + Plural(errors, "error", "errors") + ", " +
-         Plural(check.findings.size() - errors, "warning", "warnings");
+         Plural(check.findings.size() - errors, "warning", "warnings") + rule;
 }
 
 }  // namespace pt::sheet

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sheet/check/item_scan.h"
+#include "sheet/core/league_settings.h"
 
 namespace pt::sheet {
 
@@ -34,16 +35,23 @@ struct CheckedFile {
 
 struct LeagueCheck {
   std::vector<Finding> findings;
+  // The handicap rule of the league's settings file in words; "" for none.
+  std::string rule;
   // 0 when the league is clean, 1 with warnings only, 2 with errors.
   int exit_status() const;
 };
 
 LeagueCheck CheckLeague(const CheckedFile& league_file, const CheckedFile& bowler_file);
 
+// The league's settings file (LeagueSettingsFor) in the check: its error as
+// an error of the report, or its handicap rule for the summary.
+void CheckSettings(const SettingsResult& settings, LeagueCheck& check);
+
 // "DEMO.BDA:41: error: ..." (the line left out for the file as a whole).
 std::string FindingLine(const Finding& finding);
 
-// The last line of a check: "DEMO: 2 errors, 1 warning" or "DEMO: no problems found".
+// The last line of a check: "DEMO: 2 errors, 1 warning" or "DEMO: no problems found",
+// and the league's handicap rule when it has one ("...; handicap 90% of 220").
 std::string SummaryLine(const LeagueCheck& check, const std::string& league);
 
 }  // namespace pt::sheet

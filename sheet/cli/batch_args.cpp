@@ -1,5 +1,10 @@
 #include "sheet/cli/batch_args.h"
 
+#include <algorithm>
+#include <charconv>
+
+#include "sheet/cli/schedule.h"
+#include "sheet/cli/typed_text.h"
 #include "toolkit/text/ascii_fold.h"
 
 namespace pt::sheet {
@@ -68,6 +73,81 @@ Result Printer(BatchRequest& request, const std::string& destination) {
   return std::nullopt;
 }
 
+// A whole number of digits only, from least to most; none for anything else.
+std::optional<int> WholeNumber(std::string_view text, int least, int most) {
+  int n = 0;
+  const char* end = text.data() + text.size();
+  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+  const auto [stop, error] = std::from_chars(text.data(), end, n);
+  if (error != std::errc() || stop != end || n < least || n > most) return std::nullopt;
+  return n;
+}
+
+Result Handicap(BatchRequest& request, const std::string& value) {
+  const auto refused = [&] {
+    return UsageError{"--handicap " + Escaped(value) +
+                      ": give PERCENT,BASIS or PERCENT,BASIS,MAXIMUM as whole numbers, a percent "
+                      "of 1 to " +
+                      std::to_string(kMostPercent) + ", a basis of 1 to " +
+                      std::to_string(kMostBasis) + " and a maximum of 0 to " +
+                      std::to_string(kMostMaximum) + " (90,220,60)"};
+  };
+  std::vector<std::string_view> parts;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = value.find(',', start);
+    parts.push_back(std::string_view(value).substr(start, comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  if (parts.size() != 2 && parts.size() != 3) return refused();
+  const std::optional<int> percent = WholeNumber(parts[0], 1, kMostPercent);
+  const std::optional<int> basis = WholeNumber(parts[1], 1, kMostBasis);
+  std::optional<int> maximum;
+  if (parts.size() == 3 && !(maximum = WholeNumber(parts[2], 0, kMostMaximum))) return refused();
+  if (!percent || !basis) return refused();
+  request.handicap = HandicapRule{.percent = *percent, .basis = *basis, .maximum = maximum};
+  return std::nullopt;
+}
+
+Result Date(BatchRequest& request, const std::string& value) {
+  TypedDate date = DateOf(value);
+  if (!date.date_error.empty())
+    return UsageError{"--date " + Escaped(value) + ": the date " + Escaped(date.date_error) +
+                      "; give at most " + std::to_string(kLongestDate) +
+                      " characters, such as 2027-01-05"};
+  request.date = std::move(date.date);
+  return std::nullopt;
+}
+
+Result Paper(BatchRequest& request, const std::string& value) {
+  if (!IsPaperName(value))
+    return UsageError{"--paper " + Escaped(value) + ": a paper name is at most " +
+                      std::to_string(kLongestPaperName) +
+                      " printable ASCII characters, such as A4 or letter"};
+  request.paper = value;
+  return std::nullopt;
+}
+
+Result Pages(BatchRequest& request, const std::string& value) {
+  if (value == "team")
+    request.pages = SheetPages::Team;
+  else if (value == "match")
+    request.pages = SheetPages::Match;
+  else
+    return UsageError{"--pages " + Escaped(value) +
+                      ": give team (a page for each team's sheet) or match (both sheets of a "
+                      "match on one page where they fit)"};
+  return std::nullopt;
+}
+
+Result Copies(BatchRequest& request, const std::string& value) {
+  request.copies = WholeNumber(value, 1, kMostCopies);
+  if (!request.copies)
+    return UsageError{"--copies " + Escaped(value) + ": give a whole number of 1 to " +
+                      std::to_string(kMostCopies)};
+  return std::nullopt;
+}
+
 CommandTable<BatchRequest> MakeBatchCommand() {
   using O = Option<BatchRequest>;
   return {
@@ -89,11 +169,12 @@ CommandTable<BatchRequest> MakeBatchCommand() {
                   .value = OptionValue::Needed,
                   .shown = {"FILE"},
                   .needs = "a file",
-                  .help = "names a CSV file with one match a line: team 1, team 2, lane (an "
-                          "optional header line team1,team2,lane; lines starting with # and blank "
-                          "lines are skipped; quote a name that holds a comma). A second team "
-                          "that is empty or * gives one sheet; an empty lane prints ____; the "
-                          "second team plays on the next lane.",
+                  .help = "names a CSV file with one match a line: team 1, team 2, lane and an "
+                          "optional date of at most 10 characters (an optional header line "
+                          "team1,team2,lane or team1,team2,lane,date; lines starting with # and "
+                          "blank lines are skipped; quote a name that holds a comma). A second "
+                          "team that is empty or * gives one sheet; an empty lane prints ____; "
+                          "the second team plays on the next lane.",
                   .apply = [](BatchRequest& r, const std::string& v) -> Result {
                     r.schedule = v;
                     return std::nullopt;
@@ -104,7 +185,8 @@ CommandTable<BatchRequest> MakeBatchCommand() {
                   .repeats = true,
                   .needs = "'TEAM1,TEAM2,LANE'",
                   .takes_empty = true,  // the schedule's reading says what is missing
-                  .help = "'TEAM1,TEAM2,LANE' gives one match and may be repeated.",
+                  .help = "'TEAM1,TEAM2,LANE' gives one match (a fourth column its date, as in a "
+                          "schedule) and may be repeated.",
                   .apply = [](BatchRequest& r, const std::string& v) -> Result {
                     r.matches.push_back(v);
                     return std::nullopt;
@@ -127,6 +209,48 @@ CommandTable<BatchRequest> MakeBatchCommand() {
                     return std::nullopt;
                   }}},
                "The options are the print menu's:"},
+              {Choice::Optional,
+               {O{.name = "--handicap",
+                  .value = OptionValue::Needed,
+                  .shown = {"PERCENT,BASIS[,MAXIMUM]"},
+                  .needs = "PERCENT,BASIS[,MAXIMUM]",
+                  .help = "PERCENT,BASIS[,MAXIMUM] (whole numbers 1-100, 1-300 and 0-300: each "
+                          "bowler's handicap is PERCENT% of BASIS less the average, at most "
+                          "MAXIMUM)",
+                  .apply = Handicap},
+                O{.name = "--no-handicap",
+                  .help = "(the HCAP column left empty)",
+                  .apply = [](BatchRequest& r, const std::string&) -> Result {
+                    r.no_handicap = true;
+                    return std::nullopt;
+                  }},
+                O{.name = "--date",
+                  .value = OptionValue::Needed,
+                  .shown = {"TEXT"},
+                  .needs = "a date such as 2027-01-05",
+                  .help = "TEXT (at most 10 characters, on the sheets of every match, over the "
+                          "schedule's dates)",
+                  .apply = Date},
+                O{.name = "--paper",
+                  .value = OptionValue::Needed,
+                  .shown = {"NAME"},
+                  .needs = "a paper name such as A4 or letter",
+                  .help = "NAME (the PDF's paper: A4, letter, ...)",
+                  .apply = Paper},
+                O{.name = "--pages",
+                  .value = OptionValue::Needed,
+                  .shown = {"team|match"},
+                  .needs = "team or match",
+                  .help = "team|match (in a PDF, a page for each team's sheet, or both sheets of a "
+                          "match on one page where they fit)",
+                  .apply = Pages},
+                O{.name = "--copies",
+                  .value = OptionValue::Needed,
+                  .shown = {"N"},
+                  .needs = "a number of copies, 1 to 100",
+                  .help = "N (1-100 copies of the job, the printer only)",
+                  .apply = Copies}},
+               "For this run, over the league's settings (NAME.toml beside its files):"},
               {Choice::OneOf,
                {O{.name = "--output",
                   .value = OptionValue::Needed,
@@ -146,8 +270,8 @@ CommandTable<BatchRequest> MakeBatchCommand() {
           },
       .help_end =
           "Every match is checked before anything is written. Exit status: 0 done, 1 a "
-          "league, output or printer failure, 2 wrong arguments or a bad schedule (the "
-          "message names the file and the line).",
+          "league, output or printer failure, 2 wrong arguments, a bad schedule or a bad "
+          "settings file (the message names the file and the line).",
   };
 }
 
@@ -172,6 +296,10 @@ std::variant<BatchRequest, UsageError> ParseBatchArgs(const std::vector<std::str
   if (request.schedule && !request.matches.empty())
     return UsageError{"--schedule and --match cannot be given together"};
   if (request.output == BatchOutput::None) return UsageError{"--output or --printer is needed"};
+  if (request.handicap && request.no_handicap)
+    return UsageError{"--handicap and --no-handicap cannot be given together"};
+  if (request.copies && request.output != BatchOutput::Printer)
+    return UsageError{"--copies is for --printer only: a file or standard output is written once"};
   return request;
 }
 

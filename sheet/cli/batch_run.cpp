@@ -15,10 +15,12 @@
 
 #include "sheet/cli/command_forms.h"
 #include "sheet/cli/league_files.h"
+#include "sheet/cli/run_settings.h"
 #include "sheet/cli/schedule.h"
 #include "sheet/cli/team_names.h"
 #include "sheet/core/league_load.h"
 #include "sheet/core/league_records.h"
+#include "sheet/core/league_settings.h"
 #include "sheet/core/page_marks.h"
 #include "sheet/core/sheet_text.h"
 #include "toolkit/pdf/page_setup.h"
@@ -79,13 +81,18 @@ class StreamedText : public SheetSink {
   bool failed_ = false;
 };
 
-// A match of the schedule as the print menu would be asked for it.
-MatchRequest RunOf(const ScheduledMatch& m, const MatchOptions& options) {
+// A match of the schedule as the print menu would be asked for it, with the
+// run's handicap rule; --date is the user's word for every match of the run,
+// over the schedule's.
+MatchRequest RunOf(const ScheduledMatch& m, const BatchRequest& request,
+                   const LeagueSettings& effective) {
   MatchRequest match;
   match.team1 = m.team1;
   match.team2 = m.team2.empty() ? std::string(kNoTeam) : m.team2;
   match.lane = m.lane;
-  match.options = options;
+  match.options = request.options;
+  match.handicap = effective.handicap;
+  match.date = request.date.value_or(m.date);
   return match;
 }
 
@@ -163,10 +170,13 @@ int Run(const BatchRequest& request, std::FILE* out, std::FILE* err,
     return kBatchFailed;
   }
   const League& league = *loaded.league;
-  LeagueSettings settings;
-  if (request.paper) settings.paper = request.paper;
-  if (request.pages) settings.pages = *request.pages;
-  if (request.copies) settings.copies = *request.copies;
+  // The league's own settings, which the options override for this run.
+  const SettingsResult settings = LeagueSettingsFor(files.league_file);
+  if (const auto* error = std::get_if<SettingsError>(&settings)) {
+    std::fprintf(err, "ptsheet: %s\n", Escaped(SettingsErrorText(*error)).c_str());
+    return kBatchBadInput;
+  }
+  const LeagueSettings effective = EffectiveSettings(std::get<LeagueSettings>(settings), request);
 
   // Every match read and checked before anything is written. A schedule is
   // read again as its sheets are written, so that no match is kept.
@@ -290,16 +300,16 @@ int Run(const BatchRequest& request, std::FILE* out, std::FILE* err,
   if (pdf_file || request.output == BatchOutput::Printer) {
     // A PDF and a print job are made of every page at once.
     PageLines pages;
-    PageMarks marks(pages, settings.pages);
+    PageMarks marks(pages, effective.pages);
     each_match([&](ScheduledMatch&& m) {
       marks.next_run();
-      MakeMatchSheets(league, RunOf(m, request.options), marks, &index);
+      MakeMatchSheets(league, RunOf(m, request, effective), marks, &index);
       return true;
     });
     std::string note;
     if (pdf_file) {
       if (const int code =
-              WritePdfFile(request.output_path, pages.lines, settings.paper.value_or(""), note)) {
+              WritePdfFile(request.output_path, pages.lines, effective.paper.value_or(""), note)) {
         std::fprintf(err, "ptsheet: %s: %s%s%s\n", request.output_path.c_str(),
                      Message(code, Location::None).c_str(), note.empty() ? "" : ": ", note.c_str());
         return kBatchFailed;
@@ -318,7 +328,7 @@ int Run(const BatchRequest& request, std::FILE* out, std::FILE* err,
     };
     std::unique_ptr<Printer> printer =
         make_printer ? make_printer(request.destination, sent) : std::make_unique<NoPrinter>();
-    const JobChoices choices{settings.paper.value_or(""), settings.copies};
+    const JobChoices choices{effective.paper.value_or(""), effective.copies};
     const int code = Print(*printer, choices, pages.lines, request.options.eject_page, note);
     if (waiting) std::fputs(code == 0 ? " printed\n" : "\n", err);
     if (code != 0) {
@@ -334,7 +344,7 @@ int Run(const BatchRequest& request, std::FILE* out, std::FILE* err,
   // of one sheet, however long the schedule.
   const auto write_runs = [&](StreamedText& text) {
     each_match([&](ScheduledMatch&& m) {
-      MakeMatchSheets(league, RunOf(m, request.options), text, &index);
+      MakeMatchSheets(league, RunOf(m, request, effective), text, &index);
       return !text.failed();
     });
   };

@@ -11,6 +11,7 @@
 
 #include "sheet/check/league_check.h"
 #include "sheet/cli/league_files.h"
+#include "sheet/core/league_settings.h"
 #include "toolkit/text/host_files.h"
 
 namespace pt::sheet {
@@ -98,6 +99,7 @@ int CheckLeagueNamed(const std::string& league, std::FILE* out, std::FILE* err) 
   LeagueCheck check;
   try {
     check = CheckLeague(lda.checked(), bda.checked());
+    CheckSettings(LeagueSettingsFor(files.league_file), check);
   } catch (const std::bad_alloc&) {  // the league's load did not fit in memory
     std::fprintf(err, "ptsheet: the league %s does not fit in memory: not checked\n",
                  league.c_str());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sheet/cli/typed_text.h"
 #include "toolkit/text/ascii_fold.h"
 #include "toolkit/text/utf8.h"
 
@@ -71,10 +72,11 @@ Record ReadRecord(std::string_view bytes, std::size_t& pos, int& line) {
   }
 }
 
+// The header names the columns, with the date or without.
 bool IsHeader(const std::vector<std::string>& fields) {
-  static const char* kHeader[] = {"team1", "team2", "lane"};
-  if (fields.size() != 3) return false;
-  for (std::size_t i = 0; i < 3; ++i) {
+  static const char* kHeader[] = {"team1", "team2", "lane", "date"};
+  if (fields.size() != 3 && fields.size() != 4) return false;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
     if (ascii_lower(fields[i]) != kHeader[i]) return false;
   }
   return true;
@@ -89,7 +91,7 @@ bool LaneIsValid(std::string_view lane) {
 // The match of a record, or what is wrong with it.
 std::variant<ScheduledMatch, std::string> MatchOf(const Record& record) {
   if (!record.error.empty()) return record.error;
-  if (record.fields.size() > 3) return "more than three columns (team 1, team 2, lane)";
+  if (record.fields.size() > 4) return "more than four columns (team 1, team 2, lane, date)";
   ScheduledMatch match;
   match.team1 = record.fields[0];
   if (record.fields.size() > 1) match.team2 = record.fields[1];
@@ -97,6 +99,12 @@ std::variant<ScheduledMatch, std::string> MatchOf(const Record& record) {
   if (match.team1.empty()) return std::string("no first team");
   if (!LaneIsValid(match.lane))
     return "the lane \"" + Escaped(match.lane) + "\" is not up to two digits";
+  if (record.fields.size() > 3) {
+    TypedDate date = DateOf(record.fields[3]);
+    if (!date.date_error.empty())
+      return "the date \"" + Escaped(record.fields[3]) + "\" " + Escaped(date.date_error);
+    match.date = std::move(date.date);
+  }
   return match;
 }
 

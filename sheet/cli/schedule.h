@@ -1,7 +1,8 @@
-// A night's matches as a CSV file: team 1, team 2, lane on each line, in
-// RFC 4180 quoting (a team name with a comma or a quote can be written); an
-// optional header line "team1,team2,lane"; lines starting with '#' and blank
-// lines skipped; CR LF, LF or CR line ends; a UTF-8 byte-order mark skipped.
+// A night's matches as a CSV file: team 1, team 2, lane and an optional date
+// on each line, in RFC 4180 quoting (a team name with a comma or a quote can
+// be written); an optional header line "team1,team2,lane" or
+// "team1,team2,lane,date"; lines starting with '#' and blank lines skipped;
+// CR LF, LF or CR line ends; a UTF-8 byte-order mark skipped.
 #pragma once
 
 #include <functional>
@@ -18,6 +19,7 @@ struct ScheduledMatch {
   std::string team1;
   std::string team2;  // "" or "*": one sheet only
   std::string lane;   // "" for none
+  std::string date;   // in CP437 (typed in UTF-8 or CP437); "" for none
   std::string text;   // the line as written, for messages
 };
 

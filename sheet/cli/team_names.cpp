@@ -3,42 +3,12 @@
 #include <algorithm>
 #include <numeric>
 
+#include "sheet/cli/typed_text.h"
 #include "toolkit/text/ascii_fold.h"
-#include "toolkit/text/cp437.h"
-#include "toolkit/text/utf8.h"
 
 namespace pt::sheet {
 
 namespace {
-
-// UTF-8 with at least one character above ASCII; text that is not UTF-8
-// is taken to be CP437 already.
-bool IsUtf8AboveAscii(std::string_view text) {
-  bool above = false;
-  for (std::size_t i = 0; i < text.size();) {
-    const Utf8Step step = next_code_point(text, i);
-    if (step.error != Utf8Error::None) return false;
-    above = above || step.code_point >= 0x80;
-    i += step.length;
-  }
-  return above;
-}
-
-// The CP437 bytes of a UTF-8 text, or the first character CP437 lacks.
-std::optional<std::string> ToCp437(std::string_view text, std::string& lacking) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    const Utf8Step step = next_code_point(text, i);
-    const int b = unicode_to_cp437(step.code_point);
-    if (b < 0) {
-      lacking = std::string(text.substr(i, step.length));
-      return std::nullopt;
-    }
-    out.push_back(static_cast<char>(b));
-    i += step.length;
-  }
-  return out;
-}
 
 std::optional<std::string> Found(const League& league, std::string_view name) {
   if (const auto row = FindTeam(league, name)) return std::string(league.team_name(*row));
@@ -66,22 +36,16 @@ std::size_t Distance(std::string_view a, std::string_view b) {
 NamedTeam FindNamedTeam(const League& league, std::string_view typed) {
   NamedTeam named;
   if ((named.team = Found(league, typed))) return named;
-  std::string name(typed);
-  if (IsUtf8AboveAscii(typed)) {
-    const std::optional<std::string> converted = ToCp437(typed, named.lacking);
-    if (!converted) return named;
-    name = *converted;
-    if ((named.team = Found(league, name))) return named;
-  }
-  named.team = Found(league, ascii_upper(name));
+  const std::optional<std::string> name = TypedInCp437(typed, named.lacking);
+  if (!name) return named;
+  if (*name != typed && (named.team = Found(league, *name))) return named;
+  named.team = Found(league, ascii_upper(*name));
   return named;
 }
 
 std::vector<std::string> NearestTeams(const League& league, std::string_view typed) {
-  std::string name(typed);
   std::string lacking;
-  if (IsUtf8AboveAscii(typed)) name = ToCp437(typed, lacking).value_or(name);
-  name = ascii_upper(name);
+  const std::string name = ascii_upper(TypedInCp437(typed, lacking).value_or(std::string(typed)));
   // Near: no more than a third of the name's letters to change, and at
   // least one letter of slack for a short name.
   const std::size_t nearest_allowed = std::max<std::size_t>(1, name.size() / 3);

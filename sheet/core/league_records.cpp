@@ -76,9 +76,11 @@ std::string DescribeLoadFailure(const LoadFailure& failure, std::string_view lea
   return file + " cannot be read " + place + code;
 }
 
-std::string LoadFailureNote(const LoadFailure& failure, std::string_view league_file,
-                            std::string_view bowler_file, std::string_view league) {
-  // Quoted for the shell when the name holds more than letters, digits and _-./
+namespace {
+// The command that lists every problem of the league, for league as the
+// user named it; quoted for the shell when the name holds more than
+// letters, digits and _-./
+std::string CheckCommand(std::string_view league) {
   std::string shown(league);
   if (league.empty() || league.find_first_not_of(
                             "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-./") !=
@@ -87,8 +89,18 @@ std::string LoadFailureNote(const LoadFailure& failure, std::string_view league_
     for (const char c : league) shown += c == '\'' ? std::string("'\\''") : std::string(1, c);
     shown += "'";
   }
+  return ". To list every problem of the league: ptsheet --check-league " + shown;
+}
+}  // namespace
+
+std::string LoadFailureNote(const LoadFailure& failure, std::string_view league_file,
+                            std::string_view bowler_file, std::string_view league) {
   return "ptsheet: " + DescribeLoadFailure(failure, league_file, bowler_file) +
-         ". To list every problem of the league: ptsheet --check-league " + shown;
+         CheckCommand(league);
+}
+
+std::string SettingsFailureNote(const SettingsError& error, std::string_view league) {
+  return "ptsheet: " + SettingsErrorText(error) + CheckCommand(league);
 }
 
 }  // namespace pt::sheet

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "sheet/core/league_load.h"
+#include "sheet/core/league_settings.h"
 
 namespace pt::sheet {
 
@@ -31,5 +32,9 @@ std::string DescribeLoadFailure(const LoadFailure& failure, std::string_view lea
 // user named it (a base name or the path of the .LDA file).
 std::string LoadFailureNote(const LoadFailure& failure, std::string_view league_file,
                             std::string_view bowler_file, std::string_view league);
+
+// The same for a settings file that stops the load: "ptsheet: SUNNY.toml
+// line 3: handicap.percent must be ...", and the command.
+std::string SettingsFailureNote(const SettingsError& error, std::string_view league);
 
 }  // namespace pt::sheet

@@ -3,6 +3,7 @@
 // has the default settings, and its sheets are exactly those of the files.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,16 @@ enum class FileEncoding {
   Cp437,
   Utf8,
 };
+
+// The settings' ranges, which the command line's options keep as well.
+inline constexpr int kMostPercent = 100;  // from 1
+inline constexpr int kMostBasis = 300;    // from 1
+inline constexpr int kMostMaximum = 300;  // from 0
+inline constexpr int kMostCopies = 100;   // from 1
+inline constexpr std::size_t kLongestPaperName = 32;
+
+// A paper name: 1 to kLongestPaperName printable ASCII characters.
+bool IsPaperName(std::string_view name);
 
 struct LeagueSettings {
   std::optional<HandicapRule> handicap;

@@ -16,7 +16,8 @@ namespace pt::sheet {
   X(LeagueBowlersPerTeam, 103, "read the bowler records per team") \
   X(LeagueTeamItem, 104, "read one team item")                     \
   X(BowlerOpen, 110, "open the bowler file (.BDA) for input")      \
-  X(BowlerItem, 111, "read one bowler item")
+  X(BowlerItem, 111, "read one bowler item")                       \
+  X(SettingsRead, 112, "read the league's settings file (.toml)")
 
 // The step where a load failed; None while nothing failed. Each is the
 // program's step (Loc) of the same name and number.

@@ -16,14 +16,15 @@ namespace pt::sheet {
 enum class Align { Left, Centre };
 
 // What a bowler's row shows in a column. Blank: the captain writes it in.
-enum class BowlerValue { Blank, Name, Average };
+// Handicap: the league rule's handicap, right-aligned; without a rule blank.
+enum class BowlerValue { Blank, Name, Average, Handicap };
 
 struct SheetColumn {
   std::string_view head;
   int first;  // the page column (1 at the left) of the cell's first character
   int width;  // of the cell, without the blanks on either side
   Align head_align;
-  BowlerValue value;  // written from the cell's first column, cut to its width
+  BowlerValue value;  // written into the cell, at most its width
 };
 
 inline constexpr SheetColumn kSheetColumns[] = {
@@ -32,7 +33,7 @@ inline constexpr SheetColumn kSheetColumns[] = {
     {"1", 43, 3, Align::Centre, BowlerValue::Blank},
     {"2", 49, 3, Align::Centre, BowlerValue::Blank},
     {"3", 55, 3, Align::Centre, BowlerValue::Blank},
-    {"HCAP", 61, 4, Align::Centre, BowlerValue::Blank},
+    {"HCAP", 61, 4, Align::Centre, BowlerValue::Handicap},
     {"TOTAL", 68, 5, Align::Centre, BowlerValue::Blank},
 };
 inline constexpr std::size_t kColumnCount = std::size(kSheetColumns);

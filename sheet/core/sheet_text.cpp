@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <vector>
 
+#include "sheet/core/handicap.h"
 #include "sheet/core/roster.h"
 #include "sheet/core/sheet_columns.h"
 #include "toolkit/text/box_chars.h"
@@ -18,8 +20,14 @@ namespace pt::sheet {
 
 namespace {
 
-// On the first sheet's lane line, ending at the box's right side.
+// On the first sheet's lane line, ending at the box's right side; a given
+// date takes the underscores' place, on both sheets.
 constexpr std::string_view kDateField = "DATE: __________";
+constexpr std::string_view kDateHead = "DATE: ";
+constexpr int kDateColumn = kBoxRight + 1 - static_cast<int>(kDateField.size());
+// The rule's column on the lane line, or two blanks after a longer lane text.
+constexpr int kRuleColumn = 24;
+constexpr int kRuleGap = 2;
 
 constexpr auto kGamesTop = "╔════╤════╗"_cp;
 constexpr auto kGamesMiddle = "║    │    ║"_cp;
@@ -63,10 +71,10 @@ class Lines {
     end();
   }
   void part(SheetPart part) { part_ = part; }
-
- private:
+  // The column the next character goes to.
   int Column() const { return static_cast<int>(text_.size()) + 1; }
 
+ private:
   SheetSink& sink_;
   SheetPart part_;
   std::string text_;
@@ -119,6 +127,20 @@ struct BowlerCells {
   std::uint8_t length[kValueCount];
 };
 
+// The handicap's text right-aligned in a cell of the width; 0 when the rule
+// gives none or it does not fit (the captain writes it then).
+std::size_t PutHandicap(char* cell, std::size_t width, const HandicapRule& rule,
+                        std::string_view average_text) {
+  const std::optional<int> handicap = HandicapFor(rule, average_text);
+  if (!handicap) return 0;
+  char digits[16];
+  const int n = std::snprintf(digits, sizeof digits, "%d", *handicap);
+  if (n <= 0 || static_cast<std::size_t>(n) > width) return 0;
+  std::memset(cell, ' ', width);
+  std::memcpy(cell + width - static_cast<std::size_t>(n), digits, static_cast<std::size_t>(n));
+  return width;
+}
+
 // Appends the parts to the cell's text as far as they fit; returns the length.
 std::size_t PutCut(char* cell, std::size_t width, std::initializer_list<std::string_view> parts) {
   std::size_t length = 0;
@@ -134,8 +156,10 @@ std::size_t PutCut(char* cell, std::size_t width, std::initializer_list<std::str
 // cell: for surnames of up to 23 characters in 25 columns, the whole surname
 // and the first 23 - length(surname) characters of the given name; a longer
 // surname is cut instead of failing. blank: the name's control bytes become
-// blanks (the average's text is made here and has none).
-BowlerCells CellsOf(const League& league, std::size_t row, bool round_averages, bool blank) {
+// blanks (the average's text is made here and has none). rule: the league's
+// handicap rule, or none.
+BowlerCells CellsOf(const League& league, std::size_t row, bool round_averages, bool blank,
+                    const HandicapRule* rule) {
   std::string_view items[League::kBowlerAverage + 1];
   league.bowlers.first_cells(row, items, League::kBowlerAverage + 1);
   BowlerCells cells{};
@@ -153,6 +177,10 @@ BowlerCells CellsOf(const League& league, std::size_t row, bool round_averages, 
       case BowlerValue::Average:
         length = PutCut(text, column.width,
                         {FormatAverage(items[League::kBowlerAverage], round_averages)});
+        break;
+      case BowlerValue::Handicap:
+        if (rule != nullptr)
+          length = PutHandicap(text, column.width, *rule, items[League::kBowlerAverage]);
         break;
       case BowlerValue::Blank:
         break;
@@ -206,11 +234,12 @@ void MakeMatchSheets(const League& league, const MatchRequest& match, SheetSink&
   heading.end();
 
   // An entry that is "*" gets no sheet; when both are, the run is the heading.
+  // The date's underscores are for the first sheet; a given date is on both.
   const std::string first_lane = FirstLane(match.lane);
   bool with_date = true;
   if (match.team1 != kNoTeam) {
     WriteCaptainSheet(league, match, match.team1, first_lane, with_date, sink, index);
-    with_date = false;
+    with_date = !match.date.empty();
   }
   if (match.team2 != kNoTeam) {
     WriteCaptainSheet(league, match, match.team2, SecondLane(first_lane), with_date, sink, index);
@@ -223,7 +252,15 @@ void WriteCaptainSheet(const League& league, const MatchRequest& match, std::str
   const BoxLines& box = Box();
   Lines lines(sink, SheetPart::LaneLine);
   lines.at(kBoxLeft, "LANE: " + std::string(lane));
-  if (with_date) lines.at(kBoxRight + 1 - static_cast<int>(kDateField.size()), kDateField);
+  if (match.handicap)
+    lines.at(std::max(kRuleColumn, lines.Column() + kRuleGap), RuleOnSheet(*match.handicap));
+  if (with_date && match.date.empty()) {
+    lines.at(kDateColumn, kDateField);
+  } else if (with_date) {
+    std::string date = std::string(kDateHead) + match.date.substr(0, kLongestDate);
+    if (!sink.shows_control_glyphs()) BlankControlBytes(date);
+    lines.at(kDateColumn, date);
+  }
   lines.end();
 
   lines.part(SheetPart::TopBorder);
@@ -246,8 +283,10 @@ void WriteCaptainSheet(const League& league, const MatchRequest& match, std::str
   const TeamMembers members = MembersOf(league, team, match.options.sort_by_average, index);
   std::vector<BowlerCells> cells;
   cells.reserve(members.rows.size());
+  const HandicapRule* handicap = match.handicap ? &*match.handicap : nullptr;
   for (const std::size_t r : members.rows)
-    cells.push_back(CellsOf(league, r, match.options.round_averages, !sink.shows_control_glyphs()));
+    cells.push_back(
+        CellsOf(league, r, match.options.round_averages, !sink.shows_control_glyphs(), handicap));
   const std::string rule = std::string(kBoxLeft - 1, ' ') + box.single_rule;
   BowlerRows rows;
   // Sorted, the cells are visited out of order: each is asked for from

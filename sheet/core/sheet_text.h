@@ -15,7 +15,7 @@ namespace pt::sheet {
 // Which part of the run a line belongs to.
 enum class SheetPart {
   Heading,   // the league title and the empty line under it
-  LaneLine,  // "LANE: " and, on the first sheet, the date field
+  LaneLine,  // "LANE: ", the handicap rule and the date field
   TopBorder,
   TeamRow,
   ColumnHeads,  // the rule under the team row, the column heads, the double rule
@@ -37,12 +37,15 @@ class SheetSink {
 
 // The heading, then a sheet for each team that is not "*": team 1 on the
 // request's lane, team 2 on the next one. Only the first sheet carries the
-// date field.
+// date field's underscores; a date the request gives is on both. With a
+// handicap rule, each lane line names it and each bowler row holds the
+// bowler's handicap.
 // index: the rows of each team, for a caller writing many matches of one league.
 void MakeMatchSheets(const League& league, const MatchRequest& match, SheetSink& sink,
                      const TeamRowIndex* index = nullptr);
 
-// One team's sheet. with_date: the lane line carries the date field.
+// One team's sheet. with_date: the lane line carries the date field (the
+// request's date, or underscores).
 void WriteCaptainSheet(const League& league, const MatchRequest& match, std::string_view team,
                        std::string_view lane, bool with_date, SheetSink& sink,
                        const TeamRowIndex* index = nullptr);

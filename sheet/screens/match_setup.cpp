@@ -24,6 +24,7 @@ void Reset(SheetProgram& p) {
   p.ChosenOutput = nullptr;
   p.Match = MatchRequest{};
   p.Match.options.eject_page = true;
+  p.Match.handicap = p.LeagueRules.handicap;  // the league's own, for every match
   // After an output failure the half-written channel is still open and F1 on.
   p.Dialogs.Console.close_unfinished_channel(1, Loc::SetupClose);
   p.Dialogs.Console.key_trap_off(kPauseKey);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "sheet/core/league.h"
+#include "sheet/core/league_settings.h"
 #include "sheet/core/match_request.h"
 #include "sheet/screens/locations.h"
 #include "sheet/screens/output_choices.h"
@@ -47,6 +48,9 @@ struct SheetProgram {
   // The league of the last successful load; replaced whole by the next one.
   std::string LeagueName;
   League LoadedLeague;
+  // The league's settings file (NAME.toml), read with the league: its
+  // handicap rule goes on every match's sheets.
+  LeagueSettings LeagueRules;
   // Why the last load failed, for the terminal once the screen is put back;
   // empty after a load that succeeded.
   std::string FailedLoadNote;

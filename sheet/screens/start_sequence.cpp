@@ -1,6 +1,7 @@
 // The start of every league: the title screen, "PRESS RETURN TO START", the
 // league name and the two reads. A league file that is not there sends the
-// operator back to "PRESS RETURN TO START"; any other failed read ends.
+// operator back to "PRESS RETURN TO START"; any other failed read ends, and
+// so does a settings file (NAME.toml) that cannot be used.
 #include "sheet/screens/start_sequence.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "sheet/core/league_load.h"
 #include "sheet/core/league_records.h"
+#include "sheet/core/league_settings.h"
 #include "toolkit/dialogs/error_trap.h"
 #include "toolkit/dialogs/prompt_box.h"
 #include "toolkit/dialogs/startup.h"
@@ -69,7 +71,15 @@ SheetState LeaguePrompt(SheetProgram& p) {
         LoadFailureNote(loaded.failure, p.LeagueName + ".LDA", p.LeagueName + ".BDA", p.LeagueName);
     return AfterFailedLoad(tk, loaded.failure, p.LeagueName);
   }
+  // The settings stop the league as a broken item of its files does.
+  SettingsResult settings = LeagueSettingsFor(p.LeagueName + ".LDA");
+  if (const auto* error = std::get_if<SettingsError>(&settings)) {
+    p.FailedLoadNote = SettingsFailureNote(*error, p.LeagueName);
+    ErrorPrompt(tk, code::kInputPastEnd, LoadStep::SettingsRead, SettingsErrorText(*error));
+    return SheetState::ProgramEnd;
+  }
   p.LoadedLeague = std::move(*loaded.league);
+  p.LeagueRules = std::get<LeagueSettings>(std::move(settings));
   p.FailedLoadNote.clear();
   return SheetState::MatchSetup;
 }

@@ -59,8 +59,10 @@ class PtsheetCompletion(unittest.TestCase):
     def test_completions(self):
         # words after ptsheet (the last is completed), COMPREPLY
         cases = [
-            (["--"], ["--check-league", "--eject-page", "--help", "--league", "--match", "--no-sort", "--output",
-                      "--printer", "--printer=", "--round-averages", "--schedule", "--version"]),
+            (["--"], ["--check-league", "--copies", "--date", "--eject-page", "--handicap", "--help",
+                      "--league", "--match", "--no-handicap", "--no-sort", "--output", "--pages",
+                      "--paper", "--printer", "--printer=", "--round-averages", "--schedule",
+                      "--version"]),
             (["--r"], ["--round-averages"]),
             (["--league", ""], ["DEMO", "winter"]),
             (["--league", "w"], ["winter"]),
@@ -76,7 +78,11 @@ class PtsheetCompletion(unittest.TestCase):
             (["--printer", "=", "o"], ["office"]),
             (["--printer=l"], ["--printer=lab-2"]),
             (["--match", ""], []),
-            (["--league", "DEMO", "--no"], ["--no-sort"]),
+            (["--pages", ""], ["match", "team"]),
+            (["--pages=t"], ["--pages=team"]),
+            (["--handicap", ""], []),
+            (["--copies", "=", ""], []),
+            (["--league", "DEMO", "--no"], ["--no-handicap", "--no-sort"]),
             (["--league", "DEMO", "WEEK"], []),
         ]
         for words, expected in cases:

@@ -32,7 +32,8 @@ printf 'install ok installed'
 }
 
 BUILD = ["cmake", "ninja-build", "g++", "pkg-config", "libncurses-dev", "libcups2-dev",
-         "libcairo2-dev", "libpango1.0-dev", "libfontconfig-dev", "libpaper-dev"]
+         "libcairo2-dev", "libpango1.0-dev", "libfontconfig-dev", "libpaper-dev",
+         "libtomlplusplus-dev"]
 TEST_TOOLCHAIN = ["clang", "libgtest-dev", "libgmock-dev", "libfuzzer-14-dev",
                   "libclang-rt-14-dev", "cups", "tmux", "python3-pyte", "lintian"]
 

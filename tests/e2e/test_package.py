@@ -69,7 +69,7 @@ class DebianPackage(unittest.TestCase):
         self.assertTrue(self.field("Maintainer"))
         depends = self.field("Depends")
         for library in ("libc6", "libncursesw6", "libstdc++6", "libcairo2", "libpango-1.0-0",
-                        "libcups2", "fonts-dejavu-core"):
+                        "libcups2", "libtomlplusplus3", "fonts-dejavu-core"):
             self.assertIn(library, depends, "dependencies should come from the binaries")
         self.assertEqual(self.field("Recommends"), "bash-completion", "it loads the completion")
 

@@ -83,7 +83,10 @@ class RunDemo(E2ETestCase):
         sheet = after_first.pop("WEEK2.CAP", None)
         self.assertIsNotNone(sheet, "ptsheet wrote its sheet in the league folder")
         self.assertIn(b"OUR OWN LEAGUE", sheet.split(b"\r\n")[0], "from the user's league file")
-        self.assertEqual(after_first, {**users, "DEMO.BDA": self.demo_file("DEMO.BDA")})
+        # Of the demo's files, those the folder lacked: the second league whole.
+        copied = {name: self.demo_file(name)
+                  for name in ("DEMO.BDA", "SUNNY.LDA", "SUNNY.BDA", "SUNNY.toml", "SUNNY1.csv")}
+        self.assertEqual(after_first, {**users, **copied})
 
         # The user changes the copied bowler file; the next run keeps that too.
         bowlers = os.path.join(folder, "DEMO.BDA")

@@ -150,10 +150,10 @@ struct SheetExpectation {
 
 const SheetExpectation kEnds{true, "", false, TrapMode::ReportAndEnd};
 
-// The locations of the league load.
+// The locations of the league load, its settings file the last.
 bool InTheLoad(Location loc) {
   const int n = location_number(loc);
-  return n >= location_number(Loc::LeagueOpen) && n <= location_number(Loc::BowlerItem);
+  return n >= location_number(Loc::LeagueOpen) && n <= location_number(Loc::SettingsRead);
 }
 
 std::string DeviceName(const OutputChoice* device) {

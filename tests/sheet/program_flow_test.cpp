@@ -186,6 +186,40 @@ TEST_F(FlowTest, ALoadedLeagueReachesTheSetupReportingFailures) {
   EXPECT_FALSE(con.channel_open(1));
 }
 
+// The league's settings file is read with the league: its rule goes on the
+// sheets of every match.
+TEST_F(FlowTest, TheLeaguesSettingsGoOnItsSheets) {
+  WriteStandardLeague();
+  WriteFile("league.Toml", "[handicap]\npercent = 90\nbasis = 220\nmaximum = 80\n");
+  EXPECT_FALSE(RunScript(std::string(kToPrintMenu) +
+                         "2 ALLEYCATS ENTER 7 ENTER ENTER Y ENTER ENTER ENTER OUT ENTER"));
+  ASSERT_TRUE(p.LeagueRules.handicap);
+  EXPECT_EQ(p.LeagueRules.handicap->basis, 220);
+  const std::string sheet = ReadFile("OUT.CAP");
+  EXPECT_NE(sheet.find("LANE: 7            HANDICAP: 90% OF 220, MAX 80"), std::string::npos)
+      << sheet;
+  EXPECT_NE(sheet.find(ToCp437("│   80 │")), std::string::npos) << "120: 90 capped at 80";
+  EXPECT_NE(sheet.find(ToCp437("│   63 │")), std::string::npos) << "150: 63";
+}
+
+// A settings file that cannot be used stops the program as a broken league
+// file does: the step's message, the file, line and key above it, and the
+// sentence for the terminal.
+TEST_F(FlowTest, ABrokenSettingsFileEndsAfterItsMessage) {
+  WriteStandardLeague();
+  WriteFile("LEAGUE.toml", "[handicap]\npercent = 120\nbasis = 220\n");
+  EXPECT_FALSE(RunScript(std::string(kToPrintMenu)));
+  EXPECT_EQ(BoxMessage(), "ERROR 62 @ LINE  112 - PRESS RETURN") << Dump();
+  const std::string note = "LEAGUE.toml line 2: handicap.percent must be a whole number from 1";
+  EXPECT_EQ(Text(20, 2, static_cast<int>(note.size())), note) << Dump();
+  EXPECT_EQ(p.FailedLoadNote,
+            "ptsheet: LEAGUE.toml line 2: handicap.percent must be a whole number from 1 to "
+            "100, not 120. To list every problem of the league: ptsheet --check-league LEAGUE");
+  Session ended;
+  EXPECT_TRUE(ended.RunScript(std::string(kToPrintMenu) + "ENTER")) << ended.Dump();
+  ExpectEndScreen(ended);
+}
+
 // ---- the exit menu -----------------------------------------------------------
 
 // From a fresh start to the exit menu: the printer, then ESC at the first team.

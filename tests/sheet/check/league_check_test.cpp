@@ -360,6 +360,41 @@ TEST(CheckCommandTest, ChecksTheFilesOfTheCurrentFolderAndSumsUp) {
   }
 }
 
+// The league's settings file is checked with it: an error of the file is an
+// error line with its file and line, and the report ends with the rule. A
+// bowler whose handicap the maximum cuts is no finding.
+TEST(CheckCommandTest, TheSettingsFileIsCheckedAndItsRuleNamed) {
+  const pt::testing::TempDir dir;
+  std::ofstream("CLUB.LDA", std::ios::binary) << kLeague;
+  std::ofstream("CLUB.BDA", std::ios::binary) << kBowlers;
+  const struct {
+    const char* settings;
+    int status;
+    std::string out;
+  } runs[] = {
+      {"[handicap]\npercent = 90\nbasis = 220\nmaximum = 60\n", 0,
+       "CLUB: no problems found; handicap 90% of 220, maximum 60\n"},
+      {"[sheets]\ncopies = 2\n", 0, "CLUB: no problems found\n"},
+      {"[handicap]\npercent = 90\n\nbasis = \"220\"\n", 2,
+       "club.toml:4: error: handicap.basis must be a whole number from 1 to 300, not the text "
+       "\"220\"\nCLUB: 1 error, 0 warnings\n"},
+      {"[handicap\n", 2, "club.toml:1: error: the file is not TOML ("},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.settings);
+    std::ofstream("club.toml", std::ios::binary | std::ios::trunc) << run.settings;
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    EXPECT_EQ(RunCheckCommand({"--check-league", "CLUB"}, out, err), run.status);
+    std::rewind(out);
+    std::string text(4096, '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), out));
+    EXPECT_EQ(text.substr(0, run.out.size()), run.out);
+    std::fclose(out);
+    std::fclose(err);
+  }
+}
+
 // A report that cannot be written is no clean league, whatever the league.
 TEST(CheckCommandTest, AReportThatCannotBeWrittenIsAnError) {
   const pt::testing::TempDir dir;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "reliability/heap_peak.h"
 #include "sheet/cli/batch_args.h"
 #include "sheet/cli/batch_run.h"
+#include "sheet/cli/run_settings.h"
 #include "sheet/sheet_fixture.h"
 #include "tests/support/poppler_tools.h"
 #include "tests/support/unprivileged.h"
@@ -214,7 +216,7 @@ TEST(BatchSheets, BadInputStopsBeforeAnythingIsWritten) {
        "characters (CP437) lack"},
       {"a quote not closed", "\"PIN PALS,,7\n", 2, "W.csv:1: a quote that is not closed"},
       {"text after a quote", "\"PIN PALS\"X,,7\n", 2, "W.csv:1: text after a closing quote"},
-      {"four columns", "PIN PALS,SPLIT DECISION,7,8\n", 2, "W.csv:1: more than three columns"},
+      {"five columns", "PIN PALS,SPLIT DECISION,7,1/5,8\n", 2, "W.csv:1: more than four columns"},
       {"no first team", ",PIN PALS,7\n", 2, "W.csv:1: no first team"},
       {"a lane of three digits", "PIN PALS,,100\n", 2, "W.csv:1: the lane \"100\""},
       {"a lane that is no number", "PIN PALS,,A\n", 2, "W.csv:1: the lane \"A\""},
@@ -758,6 +760,255 @@ TEST(BatchArguments, WhatTheCommandTakes) {
   EXPECT_FALSE(IsBatchCommand({"--help"}));
   EXPECT_FALSE(IsBatchCommand({"--version"}));
   EXPECT_TRUE(IsBatchCommand({"--league", "DEMO"}));
+}
+
+// The lines of a run's .CAP bytes that begin with text, in UTF-8.
+std::vector<std::string> LinesStartingWith(const std::string& cap, const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = cap.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    const std::string line = cp437_to_utf8(cap.substr(start, end - start));
+    if (line.rfind(text, 0) == 0) lines.push_back(line);
+  }
+  return lines;
+}
+
+// The HCAP cell of a bowler's row, its blanks dropped.
+std::string HcapOf(const std::string& cap, const std::string& bowler) {
+  const std::size_t name = cap.find(bowler);
+  if (name == std::string::npos) return "(no row of " + bowler + ")";
+  const std::string row = cap.substr(name, cap.find("\r\n", name) - name);
+  std::vector<std::string> cells;  // between the row's thin lines
+  for (std::size_t from = 0, to;; from = to + 1) {
+    to = row.find('\xB3', from);
+    cells.push_back(row.substr(from, to - from));
+    if (to == std::string::npos) break;
+  }
+  if (cells.size() != 7) return "(no sheet row: " + cp437_to_utf8(row) + ")";
+  std::string hcap = cells[5];
+  hcap.erase(std::remove(hcap.begin(), hcap.end(), ' '), hcap.end());
+  return hcap;
+}
+
+// A league folder with the league's settings file beside its two files: the
+// handicap on the sheets, the options over the file for one run, and a
+// league without the file exactly as ever.
+TEST(BatchSettings, TheLeaguesFileAndTheOptionsOverIt) {
+  TempDir dir;
+  std::filesystem::create_directory("league");
+  for (const char* name : {"DEMO.LDA", "DEMO.BDA"})
+    WriteFile(std::string("league/") + name, ReadFile(std::string(PT_DEMO_DIR) + "/" + name));
+  const auto sheets = [](std::vector<std::string> options) {
+    std::vector<std::string> args = {
+        "--league", "league/DEMO.LDA", "--match", "PIN PALS,SPLIT DECISION,7", "--output", "-"};
+    args.insert(args.end(), options.begin(), options.end());
+    const BatchResult r = Batch(args);
+    EXPECT_EQ(r.status, kBatchDone) << r.err;
+    EXPECT_EQ(r.err, "");
+    return r.out;
+  };
+  const std::string plain = sheets({});
+  ASSERT_EQ(HcapOf(plain, "BRAMBLEWICK, BASIL"), "");
+
+  // Any case of the name and suffix, as the league's own files.
+  WriteFile("league/demo.TOML", "[handicap]\npercent = 90\nbasis = 220\nmaximum = 60\n");
+  const std::string ruled = sheets({});
+  // 171.9: 90% of 220 - 171 is 44.1; 152.4: 61.2, over the maximum.
+  EXPECT_EQ(HcapOf(ruled, "BRAMBLEWICK, BASIL"), "44");
+  EXPECT_EQ(HcapOf(ruled, "QUILLFEATHER, ADA"), "60");
+  const std::vector<std::string> lanes = LinesStartingWith(ruled, "    LANE:");
+  ASSERT_EQ(lanes.size(), 2u);
+  for (const std::string& lane : lanes)
+    EXPECT_NE(lane.find("HANDICAP: 90% OF 220, MAX 60"), std::string::npos) << lane;
+  EXPECT_EQ(sheets({"--no-handicap"}), plain) << "today's sheets, byte for byte";
+  const std::string option = sheets({"--handicap", "100,200"});
+  EXPECT_EQ(HcapOf(option, "BRAMBLEWICK, BASIL"), "29");
+  EXPECT_EQ(HcapOf(option, "QUILLFEATHER, ADA"), "48") << "no maximum from the file";
+  EXPECT_NE(option.find("HANDICAP: 100% OF 200 "), std::string::npos);
+  // The file's rule and the same rule as an option make the same sheets.
+  std::filesystem::remove("league/demo.TOML");
+  EXPECT_EQ(sheets({}), plain);
+  EXPECT_EQ(sheets({"--handicap=90,220,60"}), ruled);
+
+  // A PDF and a printer get the same runs.
+  WriteFile("league/DEMO.toml", "[handicap]\npercent = 90\nbasis = 220\n");
+  const BatchResult pdf = Batch(
+      {"--league", "league/DEMO.LDA", "--match", "PIN PALS,SPLIT DECISION,7", "--output", "W.pdf"});
+  ASSERT_EQ(pdf.status, kBatchDone) << pdf.err;
+  const std::vector<std::string> page = pt::testing::PageText("W.pdf", 1);
+  EXPECT_NE(std::find_if(page.begin(), page.end(),
+                         [](const std::string& line) {
+                           return line.find("HANDICAP: 90% OF 220") != std::string::npos;
+                         }),
+            page.end());
+}
+
+// What the options give replaces the file's value, one by one; what they do
+// not give stays the file's.
+TEST(BatchSettings, TheOptionsOverTheFilesValues) {
+  LeagueSettings file;
+  file.handicap = HandicapRule{.percent = 90, .basis = 220, .maximum = 60, .negative = true};
+  file.paper = "letter";
+  file.pages = SheetPages::Match;
+  file.copies = 3;
+  const auto effective = [&](std::vector<std::string> options) {
+    std::vector<std::string> args = {"--league", "DEMO", "--match", "A", "--printer"};
+    args.insert(args.end(), options.begin(), options.end());
+    const LeagueSettings e = EffectiveSettings(file, std::get<BatchRequest>(ParseBatchArgs(args)));
+    std::string line =
+        e.handicap
+            ? std::to_string(e.handicap->percent) + "," + std::to_string(e.handicap->basis) + "," +
+                  (e.handicap->maximum ? std::to_string(*e.handicap->maximum) : std::string("-")) +
+                  (e.handicap->negative ? " negative" : "")
+            : "-";
+    return line + " " + e.paper.value_or("-") +
+           (e.pages == SheetPages::Match ? " match " : " team ") + std::to_string(e.copies);
+  };
+  EXPECT_EQ(effective({}), "90,220,60 negative letter match 3");
+  EXPECT_EQ(effective({"--no-handicap"}), "- letter match 3");
+  EXPECT_EQ(effective({"--handicap", "80,200"}), "80,200,- letter match 3");
+  EXPECT_EQ(effective({"--paper", "A4", "--pages", "team", "--copies", "2"}),
+            "90,220,60 negative A4 team 2");
+  EXPECT_EQ(EffectiveSettings(LeagueSettings{}, BatchRequest{}).copies, 1);
+}
+
+// The night's date: the schedule's on each of its matches, --date over it
+// for every match; on the first sheet's DATE and on the second's lane line.
+TEST(BatchSettings, TheDateFromTheScheduleOrTheOption) {
+  TempDir dir;
+  CopyDemo();
+  WriteFile("WEEK.csv",
+            "team1,team2,lane,date\nPIN PALS,SPLIT DECISION,1,2027-01-05\nGUTTER GANG,,3,\n"
+            "ALLEY CATS,NIGHT OWLS,5,\xC3\x89T\xC3\x89\n");
+  const auto lane_lines = [](std::vector<std::string> options) {
+    std::vector<std::string> args = {"--league", "DEMO", "--schedule", "WEEK.csv", "--output", "-"};
+    args.insert(args.end(), options.begin(), options.end());
+    const BatchResult r = Batch(args);
+    EXPECT_EQ(r.status, kBatchDone) << r.err;
+    std::vector<std::string> dates;  // each lane line's date, or "-"
+    for (const std::string& line : LinesStartingWith(r.out, "    LANE:")) {
+      const std::size_t at = line.find("DATE: ");
+      dates.push_back(at == std::string::npos ? "-" : line.substr(at + 6));
+    }
+    return dates;
+  };
+  EXPECT_EQ(lane_lines({}), (std::vector<std::string>{"2027-01-05", "2027-01-05", "__________",
+                                                      "\xC3\x89T\xC3\x89", "\xC3\x89T\xC3\x89"}));
+  EXPECT_EQ(lane_lines({"--date", "THU 7 JAN"}), std::vector<std::string>(5, "THU 7 JAN"));
+}
+
+// A settings file that is wrong stops the run before anything is written,
+// naming the file, the line and the key; the league's own sheets are not
+// made without the league's rules.
+TEST(BatchSettings, AWrongSettingsFileIsABadInput) {
+  TempDir dir;
+  CopyDemo();
+  const struct {
+    const char* settings;
+    const char* message;
+  } cases[] = {
+      {"[handicap]\npercent = 190\nbasis = 220\n",
+       "ptsheet: DEMO.toml line 2: handicap.percent must be a whole number from 1 to 100, not "
+       "190\n"},
+      {"[handicap]\npercent = 90\nbasis = 220\n[sheets]\npaper = \"A4\\u001b[2J\"\n",
+       "ptsheet: DEMO.toml line 5: sheets.paper must be a paper name (\"A4\", \"letter\") of 1 to "
+       "32 ASCII characters, not the text \"A4\\x1B[2J\"\n"},
+      {"[handicap\npercent = 90\n", "ptsheet: DEMO.toml line 1: the file is not TOML ("},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settings);
+    WriteFile("DEMO.toml", c.settings);
+    for (const char* output : {"OUT.CAP", "OUT.pdf"}) {
+      const BatchResult r = Batch(
+          {"--league", "DEMO", "--match", "PIN PALS,,1", "--output", output, "--no-handicap"});
+      EXPECT_EQ(r.status, kBatchBadInput);
+      EXPECT_EQ(r.err.substr(0, std::strlen(c.message)), c.message) << r.err;
+      EXPECT_FALSE(std::filesystem::exists(output));
+    }
+  }
+}
+
+// What the run's own options set, in a line: "90,220,60 -" for a rule, its
+// maximum, and no --no-handicap; then the date, paper, pages and copies.
+std::string RunOptions(const BatchRequest& r) {
+  const auto number = [](std::optional<int> n) { return n ? std::to_string(*n) : "-"; };
+  std::string line = r.handicap
+                         ? std::to_string(r.handicap->percent) + "," +
+                               std::to_string(r.handicap->basis) + "," + number(r.handicap->maximum)
+                         : "-";
+  line += r.no_handicap ? " no" : " -";
+  line += " " + r.date.value_or("-") + " " + r.paper.value_or("-");
+  line += r.pages ? (*r.pages == SheetPages::Match ? " match" : " team") : " -";
+  return line + " " + number(r.copies);
+}
+
+TEST(BatchArguments, TheRunsOwnSettings) {
+  const struct {
+    std::vector<std::string> args;  // after --league DEMO --match A
+    const char* result;             // RunOptions, or a part of the usage error
+  } cases[] = {
+      {{"--output", "-"}, "- - - - - -"},
+      {{"--output", "-", "--handicap", "90,220"}, "90,220,- - - - - -"},
+      {{"--output", "-", "--handicap=100,300,0"}, "100,300,0 - - - - -"},
+      {{"--output", "-", "--handicap", "1,1,300"}, "1,1,300 - - - - -"},
+      {{"--output", "-", "--no-handicap"}, "- no - - - -"},
+      {{"--output", "-", "--date", "2027-01-05"}, "- - 2027-01-05 - - -"},
+      {{"--output", "-", "--date", "WEEK 12"}, "- - WEEK 12 - - -"},
+      // UTF-8 is the league's CP437 (É is 0x90), counted in its characters.
+      {{"--output", "-", "--date", "\xC3\x89T\xC3\x89 5/1/27"}, "- - \x90T\x90 5/1/27 - - -"},
+      {{"--output", "X.pdf", "--paper", "A4", "--pages", "match"}, "- - - A4 match -"},
+      {{"--output", "X.pdf", "--paper", std::string(32, 'L'), "--pages=team"},
+       "- - - LLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLL team -"},
+      {{"--printer", "--copies", "100"}, "- - - - - 100"},
+      {{"--copies=1", "--printer=OFFICE"}, "- - - - - 1"},
+      // Each mistake says what is allowed.
+      {{"--output", "-", "--handicap", "90"}, "--handicap 90: give PERCENT,BASIS or "},
+      {{"--output", "-", "--handicap", "0,220"}, "a percent of 1 to 100, a basis of 1 to 300"},
+      {{"--output", "-", "--handicap", "101,220"}, "--handicap 101,220: give"},
+      {{"--output", "-", "--handicap", "90,301"}, "--handicap 90,301: give"},
+      {{"--output", "-", "--handicap", "90,220,301"}, "and a maximum of 0 to 300"},
+      {{"--output", "-", "--handicap", "90,220,"}, "--handicap 90,220,: give"},
+      {{"--output", "-", "--handicap", "90,220,60,1"}, "--handicap 90,220,60,1: give"},
+      {{"--output", "-", "--handicap", "+90,220"}, "--handicap +90,220: give"},
+      {{"--output", "-", "--handicap", "90.5,220"}, "--handicap 90.5,220: give"},
+      {{"--output", "-", "--handicap", " 90,220"}, "--handicap  90,220: give"},
+      {{"--output", "-", "--handicap", "99999999999,220"}, "--handicap 99999999999,220: give"},
+      {{"--output", "-", "--handicap"}, "--handicap needs PERCENT,BASIS[,MAXIMUM]"},
+      {{"--output", "-", "--handicap", "90,220", "--no-handicap"},
+       "--handicap and --no-handicap cannot be given together"},
+      {{"--output", "-", "--no-handicap", "--handicap", "90,220"}, "cannot be given together"},
+      {{"--output", "-", "--no-handicap=1"}, "--no-handicap takes no value"},
+      {{"--output", "-", "--date", "2027-01-05!"},
+       "--date 2027-01-05!: the date is longer than 10 characters; give at most 10 characters"},
+      {{"--output", "-", "--date", "5\x1B[2J"},
+       "--date 5\\x1B[2J: the date has a control character"},
+      {{"--output", "-", "--date", "5 \xE2\x82\xAC"},
+       "the date has \"\xE2\x82\xAC\", which the league's characters (CP437) lack"},
+      {{"--output", "-", "--date="}, "--date needs a date such as 2027-01-05"},
+      {{"--output", "X.pdf", "--paper", std::string(33, 'L')}, "a paper name is at most 32"},
+      {{"--output", "X.pdf", "--paper", "A4\t"}, "--paper A4\\x09: a paper name is"},
+      {{"--output", "X.pdf", "--paper", "LETTER\xC3\xA9"}, "32 printable ASCII characters"},
+      {{"--output", "X.pdf", "--paper", ""}, "--paper needs a paper name"},
+      {{"--output", "X.pdf", "--pages", "Match"}, "--pages Match: give team (a page for each"},
+      {{"--output", "X.pdf", "--pages", "teams"}, "--pages teams: give team"},
+      {{"--printer", "--copies", "0"}, "--copies 0: give a whole number of 1 to 100"},
+      {{"--printer", "--copies", "101"}, "--copies 101: give a whole number of 1 to 100"},
+      {{"--printer", "--copies", "2x"}, "--copies 2x: give"},
+      {{"--printer", "--copies", "-1"}, "--copies -1: give"},
+      {{"--output", "-", "--copies", "2"}, "--copies is for --printer only"},
+      {{"--output", "X.pdf", "--copies", "2"}, "--copies is for --printer only"},
+      {{"--printer", "--date", "1", "--date", "2"}, "--date is given twice"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--league", "DEMO", "--match", "A"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const auto parsed = ParseBatchArgs(args);
+    if (const auto* error = std::get_if<UsageError>(&parsed))
+      EXPECT_NE(error->message.find(c.result), std::string::npos) << error->message;
+    else
+      EXPECT_EQ(RunOptions(std::get<BatchRequest>(parsed)), c.result);
+  }
 }
 
 // A league that does not load names the record where it failed and the

@@ -85,8 +85,8 @@ TEST(ScheduleTest, MessagesShowControlBytesEscaped) {
   const struct {
     std::string bytes, message;
   } cases[] = {
-      {std::string("PIN\0PALS,,1,2\n", 14),
-       "ERROR@1: more than three columns (team 1, team 2, lane): PIN\\x00PALS,,1,2"},
+      {std::string("PIN\0PALS,,1,2,3\n", 16),
+       "ERROR@1: more than four columns (team 1, team 2, lane, date): PIN\\x00PALS,,1,2,3"},
       {"\x1B[2JPALS,,A\n", "ERROR@1: the lane \"A\" is not up to two digits: \\x1B[2JPALS,,A"},
       {"PALS,,1\x07\r", "ERROR@1: the lane \"1\\x07\" is not up to two digits: PALS,,1\\x07"},
       // UTF-8 text stays as it is; a byte of no sequence and a C1 control do not.
@@ -96,9 +96,48 @@ TEST(ScheduleTest, MessagesShowControlBytesEscaped) {
        "\\xC2\\x9B1"},
   };
   for (const auto& c : cases) EXPECT_EQ(Parsed(c.bytes), c.message);
-  const ParsedSchedule match = ParseMatch("PIN PALS,\x1B,1,2");
+  const ParsedSchedule match = ParseMatch("PIN PALS,\x1B,1,2,3");
   ASSERT_TRUE(std::holds_alternative<ScheduleError>(match));
-  EXPECT_NE(std::get<ScheduleError>(match).message.find(": PIN PALS,\\x1B,1,2"), std::string::npos);
+  EXPECT_NE(std::get<ScheduleError>(match).message.find(": PIN PALS,\\x1B,1,2,3"),
+            std::string::npos);
+}
+
+// The fourth column is the night's date, in the league's CP437: typed in
+// UTF-8 or CP437 as the team names are, at most 10 characters.
+TEST(ScheduleTest, TheFourthColumnIsTheDate) {
+  const auto dates = [](const std::string& bytes) {
+    const ParsedSchedule parsed = ParseSchedule(bytes);
+    if (const auto* error = std::get_if<ScheduleError>(&parsed))
+      return "ERROR@" + std::to_string(error->line) + ": " + error->message;
+    std::string all;
+    for (const ScheduledMatch& m : std::get<std::vector<ScheduledMatch>>(parsed))
+      all += m.team1 + "|" + m.lane + "|" + m.date + "\n";
+    return all;
+  };
+  const struct {
+    std::string bytes, result;
+  } cases[] = {
+      {"team1,team2,lane,date\nPIN PALS,,1,2027-01-05\nALLEY CATS,,3\n",
+       "PIN PALS|1|2027-01-05\nALLEY CATS|3|\n"},
+      {"TEAM1,Team2,LANE,Date\r\nPIN PALS,*,1,\r\n", "PIN PALS|1|\n"},
+      {"team1,team2,lane\nPIN PALS,,1,\"5, JAN 27\"\n", "PIN PALS|1|5, JAN 27\n"},
+      {"PIN PALS,,1,\xC3\x89T\xC3\x89 123456\n", "PIN PALS|1|\x90T\x90 123456\n"},
+      {"PIN PALS,,1,\x82T\x82\n", "PIN PALS|1|\x82T\x82\n"},  // CP437 as it is
+      // Another header is a match's line.
+      {"team1,team2,lane,day\n",
+       "ERROR@1: the lane \"lane\" is not up to two digits: team1,team2,lane,day"},
+      {"PIN PALS,,1,2027-01-05\nALLEY CATS,,3,2027-01-05X\n",
+       "ERROR@2: the date \"2027-01-05X\" is longer than 10 characters: ALLEY CATS,,3,2027-01-05X"},
+      {"PIN PALS,,1,\xC3\x89T\xC3\x89 1234567\n",
+       "ERROR@1: the date \"\xC3\x89T\xC3\x89 1234567\" is longer than 10 characters: "
+       "PIN PALS,,1,\xC3\x89T\xC3\x89 1234567"},
+      {"PIN PALS,,1,5\xE2\x82\xAC\n",
+       "ERROR@1: the date \"5\xE2\x82\xAC\" has \"\xE2\x82\xAC\", which the league's "
+       "characters (CP437) lack: PIN PALS,,1,5\xE2\x82\xAC"},
+      {"PIN PALS,,1,\"5\x1B[2J\"\n",
+       "ERROR@1: the date \"5\\x1B[2J\" has a control character: PIN PALS,,1,\"5\\x1B[2J\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dates(c.bytes), c.result) << c.bytes;
 }
 
 TEST(ScheduleFileTest, APipeAndAFifoAreReadLikeAFile) {

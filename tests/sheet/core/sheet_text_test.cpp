@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,84 @@ TEST(MakeMatchSheets, ControlBytesOfTheLeagueAreBlanks) {
   EXPECT_EQ(bytes.find('\x7F'), std::string::npos);
   EXPECT_NE(lines[0].find("LEAGUE ]0;X "), std::string::npos) << lines[0];
   EXPECT_NE(lines[8].find("AB  CD, E  "), std::string::npos) << lines[8];
+}
+
+// With the league's handicap rule each bowler row holds its handicap, right
+// in the HCAP cell, and each lane line names the rule; a given date stands in
+// place of the underscores, on both sheets.
+TEST(MakeMatchSheets, HandicapsAndTheRuleAndTheDate) {
+  const League league = MakeLeague("LEAGUE", {"HOME", "AWAY"},
+                                   {{"ONE", "", "HOME", "299.9"},
+                                    {"TWO", "", "HOME", "250"},
+                                    {"THREE", "", "HOME", "150"},
+                                    {"NEGATIVE", "", "HOME", "305"},
+                                    {"NEW", "", "HOME", ""},
+                                    {"AWAY", "", "AWAY", "200"}});
+  MatchRequest match = Match("HOME", "7", "AWAY");
+  match.handicap = HandicapRule{100, 300, std::nullopt, true};
+  match.date = "2027-01-05";
+  const std::string bytes = SheetRunText(league, match);
+  ExpectCleanLines(bytes);
+  const std::vector<std::string> lines = Lines(bytes);
+  ASSERT_EQ(lines.size(), 2u + (19 + 2 * 5) + (19 + 2 * 1));
+  EXPECT_EQ(lines[2], "    LANE: 7            HANDICAP: 100% OF 300              DATE: 2027-01-05");
+  const auto row = [](const char* name, const char* average, const char* handicap) {
+    std::string cell = name;
+    cell.resize(26, ' ');
+    return ToCp437("    ║ ") + cell + ToCp437("│ ") + average + ToCp437(" │     │     │     │ ") +
+           handicap + ToCp437(" │       ║");
+  };
+  // Lowest average first: the new bowler's is 0 and its cell stays empty.
+  EXPECT_EQ(lines[8], row("NEW, ", " 0   ", "    "));
+  EXPECT_EQ(lines[10], row("THREE, ", "150  ", " 150"));
+  EXPECT_EQ(lines[12], row("TWO, ", "250  ", "  50"));
+  EXPECT_EQ(lines[14], row("ONE, ", "299.9", "   1"));
+  EXPECT_EQ(lines[16], row("NEGATIVE, ", "305  ", "  -5"));
+  const std::size_t second = 2 + 19 + 2 * 5;
+  EXPECT_EQ(lines[second],
+            "    LANE: 8            HANDICAP: 100% OF 300              DATE: 2027-01-05");
+  EXPECT_EQ(lines[second + 6], row("AWAY, ", "200  ", " 100"));
+  EXPECT_EQ(lines[20],
+            ToCp437("    ║ TEAM HANDICAP             │       │     │     │     │      │       ║"))
+      << "the team's handicap is the captain's: who bowls is known on the night";
+}
+
+TEST(MakeMatchSheets, TheLaneLineMakesRoomForTheRule) {
+  const League league = MakeLeague("L", {"HOME", "AWAY"}, {{"AA", "", "HOME", "150"}});
+  const struct {
+    const char* lane;
+    std::optional<int> maximum;
+    const char* date;
+    const char* first;
+    const char* second;
+    const char* cell;
+  } cases[] = {
+      {"", 60, "", "    LANE: ____         HANDICAP: 90% OF 220, MAX 60       DATE: __________",
+       "    LANE: ____         HANDICAP: 90% OF 220, MAX 60", "│   60 │"},
+      // A lane text past column 21 puts the rule two blanks after it.
+      {"NORTH LANES 12", std::nullopt, "1/5",
+       "    LANE: NORTH LANES 12  HANDICAP: 90% OF 220            DATE: 1/5",
+       "    LANE: 1            HANDICAP: 90% OF 220               DATE: 1/5", "│   63 │"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    MatchRequest match = Match("HOME", c.lane, "AWAY");
+    match.handicap = HandicapRule{90, 220, c.maximum, false};
+    match.date = c.date;
+    const std::vector<std::string> lines = Lines(SheetRunText(league, match));
+    ASSERT_EQ(lines.size(), 2u + 21u + 20u) << "a sheet without bowlers for AWAY";
+    EXPECT_EQ(lines[2], c.first);
+    EXPECT_EQ(lines[2 + 21], c.second);
+    EXPECT_NE(lines[8].find(ToCp437(c.cell)), std::string::npos) << lines[8];
+  }
+  // A date alone: no rule on the lane line, the HCAP cells empty.
+  MatchRequest dated = Match("HOME", "3", "AWAY");
+  dated.date = "2027-01-05";
+  const std::vector<std::string> lines = Lines(SheetRunText(league, dated));
+  EXPECT_EQ(lines[2], "    LANE: 3" + std::string(47, ' ') + "DATE: 2027-01-05");
+  EXPECT_EQ(lines[2 + 21], "    LANE: 4" + std::string(47, ' ') + "DATE: 2027-01-05");
+  EXPECT_EQ(lines[8],
+            ToCp437("    ║ AA,                       │ 150   │     │     │     │      │       ║"));
 }
 
 // Each line is handed over with the part it belongs to, in the order of the

@@ -1,0 +1,174 @@
+#include "sheet/core/league_settings.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "sheet/core/core_fixture.h"
+
+namespace pt::sheet {
+namespace {
+
+using testing::TempDir;
+using testing::WriteFile;
+
+LeagueSettings Parsed(const std::string& text) {
+  const SettingsResult result = ParseLeagueSettings(text, "SUNNY.toml");
+  if (const auto* error = std::get_if<SettingsError>(&result)) {
+    ADD_FAILURE() << SettingsErrorText(*error);
+    return {};
+  }
+  return std::get<LeagueSettings>(result);
+}
+
+SettingsError Refused(const std::string& text) {
+  const SettingsResult result = ParseLeagueSettings(text, "SUNNY.toml");
+  if (const auto* error = std::get_if<SettingsError>(&result)) return *error;
+  ADD_FAILURE() << "taken: " << text;
+  return {};
+}
+
+TEST(ParseLeagueSettings, EverySetting) {
+  const LeagueSettings settings = Parsed(R"(encoding = "utf-8"
+[handicap]
+percent = 90      # whole number, 1 to 100
+basis = 220
+maximum = 60
+negative = true
+[sheets]
+paper = "A4"
+pages = "match"
+copies = 3
+)");
+  ASSERT_TRUE(settings.handicap);
+  EXPECT_EQ(settings.handicap->percent, 90);
+  EXPECT_EQ(settings.handicap->basis, 220);
+  EXPECT_EQ(settings.handicap->maximum, 60);
+  EXPECT_TRUE(settings.handicap->negative);
+  EXPECT_EQ(settings.paper, "A4");
+  EXPECT_EQ(settings.pages, SheetPages::Match);
+  EXPECT_EQ(settings.copies, 3);
+  EXPECT_EQ(settings.encoding, FileEncoding::Utf8);
+}
+
+TEST(ParseLeagueSettings, WhatIsLeftOutIsAsWithoutTheFile) {
+  const LeagueSettings none = Parsed("# nothing set yet\n");
+  EXPECT_FALSE(none.handicap);
+  EXPECT_FALSE(none.paper);
+  EXPECT_EQ(none.pages, SheetPages::Team);
+  EXPECT_EQ(none.copies, 1);
+  EXPECT_EQ(none.encoding, FileEncoding::Detect);
+
+  const LeagueSettings bare = Parsed("encoding = 'Cp437'\n[handicap]\npercent = 100\nbasis = 1\n");
+  ASSERT_TRUE(bare.handicap);
+  EXPECT_FALSE(bare.handicap->maximum);
+  EXPECT_FALSE(bare.handicap->negative);
+  EXPECT_EQ(bare.encoding, FileEncoding::Cp437);
+  EXPECT_EQ(Parsed("[sheets]\npages = \"team\"\n").pages, SheetPages::Team);
+  EXPECT_EQ(Parsed("handicap.percent = 80\nhandicap.basis = 200\n").handicap->basis, 200);
+}
+
+TEST(ParseLeagueSettings, EachErrorNamesTheLineAndTheKey) {
+  struct Case {
+    const char* text;
+    int line;
+    const char* key;
+    const char* reason_part;
+  };
+  const Case cases[] = {
+      {"[handicap]\npercent = 90\nbasis = 220\n[sheet]\ncopies = 2\n", 4, "sheet",
+       "no table of the settings"},
+      {"[handicap]\npercent = 90\nbasis = 220\nmax = 60\n", 4, "handicap.max",
+       "percent, basis, maximum and negative"},
+      {"[sheets]\ncopies = 1\nprinter = \"x\"\n", 3, "sheets.printer", "paper, pages and copies"},
+      {"colour = \"red\"\n", 1, "colour", "no setting"},
+      {"[handicap]\npercent = \"90\"\nbasis = 220\n", 2, "handicap.percent",
+       "must be a whole number from 1 to 100, not the text \"90\""},
+      {"[handicap]\npercent = 90.5\nbasis = 220\n", 2, "handicap.percent", "not 90.5"},
+      {"[handicap]\npercent = 120\nbasis = 220\n", 2, "handicap.percent",
+       "must be a whole number from 1 to 100, not 120"},
+      {"[handicap]\npercent = 90\nbasis = 0\n", 3, "handicap.basis", "from 1 to 300, not 0"},
+      {"[handicap]\npercent = 90\nbasis = 220\n\nmaximum = 301\n", 5, "handicap.maximum",
+       "from 0 to 300, not 301"},
+      {"[handicap]\npercent = 90\nbasis = 220\nnegative = 1\n", 4, "handicap.negative",
+       "must be true or false, not 1"},
+      {"\n\n[handicap]\npercent = 90\n", 3, "handicap.basis", "is missing"},
+      {"handicap = 90\n", 1, "handicap", "must be the table [handicap], not 90"},
+      {"[sheets]\npages = \"both\"\n", 2, "sheets.pages", "\"team\" or \"match\""},
+      {"[sheets]\ncopies = 0\n", 2, "sheets.copies", "from 1 to 100, not 0"},
+      {"[sheets]\npaper = \"\"\n", 2, "sheets.paper", "1 to 32 ASCII characters"},
+      {"[sheets]\npaper = \"A4\tWIDE\"\n", 2, "sheets.paper", "1 to 32 ASCII characters"},
+      {"[sheets]\npaper = [\"A4\"]\n", 2, "sheets.paper", "not a list"},
+      {"encoding = \"latin-1\"\n", 1, "encoding", "\"CP437\" or \"UTF-8\""},
+      {"[handicap]\npercent = 90\nbasis 220\n", 3, "", "is not TOML"},
+      {"[handicap]\npercent = 90\npercent = 80\n", 3, "", "is not TOML"},
+      {"\x81\x82 = 1\n", 1, "", "is not TOML"},
+      // Of several errors, the first in the file.
+      {"[sheets]\ncopies = 0\n[handicap]\npercent = 0\nbasis = 0\n", 2, "sheets.copies", "not 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const SettingsError error = Refused(c.text);
+    EXPECT_EQ(error.file, "SUNNY.toml");
+    EXPECT_EQ(error.line, c.line);
+    EXPECT_EQ(error.key, c.key);
+    EXPECT_NE(error.reason.find(c.reason_part), std::string::npos) << error.reason;
+  }
+}
+
+TEST(SettingsErrorText, OneLineWithFileLineAndKey) {
+  EXPECT_EQ(SettingsErrorText(Refused("[handicap]\npercent = 120\nbasis = 220\n")),
+            "SUNNY.toml line 2: handicap.percent must be a whole number from 1 to 100, not 120");
+  const std::string not_toml = SettingsErrorText(Refused("[handicap\n"));
+  EXPECT_EQ(not_toml.rfind("SUNNY.toml line 1: the file is not TOML (", 0), 0u) << not_toml;
+  EXPECT_EQ(not_toml.find('\n'), std::string::npos);
+  EXPECT_EQ(SettingsErrorText({"SUNNY.toml", 0, "", "cannot be read (code 75)"}),
+            "SUNNY.toml: the file cannot be read (code 75)");
+}
+
+TEST(LeagueSettingsFor, TheFileBesideTheLeagueInAnyCase) {
+  TempDir dir;
+  // No file: the default settings.
+  ASSERT_TRUE(std::holds_alternative<LeagueSettings>(LeagueSettingsFor("SUNNY.LDA")));
+  EXPECT_FALSE(std::get<LeagueSettings>(LeagueSettingsFor("SUNNY.LDA")).handicap);
+
+  WriteFile("sunny.TOML", "[handicap]\npercent = 80\nbasis = 200\n");
+  for (const char* league : {"SUNNY.LDA", "sunny.lda", "./SUNNY.LDA"}) {
+    SCOPED_TRACE(league);
+    const SettingsResult result = LeagueSettingsFor(league);
+    ASSERT_TRUE(std::holds_alternative<LeagueSettings>(result));
+    ASSERT_TRUE(std::get<LeagueSettings>(result).handicap);
+    EXPECT_EQ(std::get<LeagueSettings>(result).handicap->percent, 80);
+  }
+  EXPECT_FALSE(std::get<LeagueSettings>(LeagueSettingsFor("RAINY.LDA")).handicap);
+
+  // In another folder, the error names the file there.
+  std::filesystem::create_directory("leagues");
+  WriteFile("leagues/Rainy.toml", "[handicap]\npercent = 80\n");
+  const SettingsResult broken = LeagueSettingsFor("leagues/RAINY.lda");
+  ASSERT_TRUE(std::holds_alternative<SettingsError>(broken));
+  EXPECT_EQ(SettingsErrorText(std::get<SettingsError>(broken))
+                .rfind("leagues/Rainy.toml line 1: handicap.basis is missing", 0),
+            0u);
+}
+
+TEST(LeagueSettingsFor, AFileThatCannotBeReadIsAnErrorOfTheWholeFile) {
+  TempDir dir;
+  std::filesystem::create_directory("SUNNY.toml");
+  SettingsResult result = LeagueSettingsFor("SUNNY.LDA");
+  ASSERT_TRUE(std::holds_alternative<SettingsError>(result));
+  EXPECT_EQ(std::get<SettingsError>(result).line, 0);
+  EXPECT_NE(std::get<SettingsError>(result).reason.find("cannot be read"), std::string::npos);
+
+  WriteFile("BIG.toml", "# " + std::string(std::size_t{1} << 20, 'x') + "\n");
+  result = LeagueSettingsFor("BIG.LDA");
+  ASSERT_TRUE(std::holds_alternative<SettingsError>(result));
+  EXPECT_EQ(std::get<SettingsError>(result).line, 0);
+  EXPECT_NE(std::get<SettingsError>(result).reason.find("larger than 1 MiB"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pt::sheet

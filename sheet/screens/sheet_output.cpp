@@ -69,7 +69,7 @@ class ChannelSink : public PagedSink {
 
 SheetState WriteMatchSheets(SheetProgram& p) {
   ChannelSink sink(p);
-  PageMarks pages(sink);
+  PageMarks pages(sink, p.LeagueRules.pages);
   MakeMatchSheets(p.LoadedLeague, p.Match, pages);
   sink.finish();
   return FinishOutput(p);

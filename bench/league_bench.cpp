@@ -7,10 +7,12 @@
 // same files is timed as the reference line. Afterwards the .CAP file of the
 // last run is compared with the core's text of the same match.
 //
-//   pt_league_bench DIR BOWLERS TEAMS REPEAT
+//   pt_league_bench DIR BOWLERS TEAMS REPEAT [handicap]
 //
 // prints one JSON object on standard output. REPEAT 0 only writes the league
-// (DIR/BENCH.LDA and DIR/BENCH.BDA) and keeps it.
+// (DIR/BENCH.LDA and DIR/BENCH.BDA) and keeps it. "handicap" gives the
+// league a settings file (BENCH.toml) with a handicap rule, so that every
+// bowler row of the run holds a handicap and both lane lines the rule.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -31,6 +33,7 @@
 #include "bench/in_child.h"
 #include "bench/league_gen.h"
 #include "sheet/core/league_load.h"
+#include "sheet/core/league_settings.h"
 #include "sheet/core/sheet_text.h"
 #include "sheet/screens/program_flow.h"
 #include "sheet/screens/sheet_state.h"
@@ -47,6 +50,9 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kLeague = "BENCH";
 constexpr const char* kSheetFile = "BENCH.CAP";
 constexpr const char* kLane = "7";
+constexpr const char* kSettingsFile = "BENCH.toml";
+constexpr const char* kSettings = "[handicap]\npercent = 90\nbasis = 220\nmaximum = 60\n";
+const pt::sheet::HandicapRule kRule{90, 220, 60, false};
 
 double Seconds(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();
@@ -212,7 +218,7 @@ double WcSeconds() {
 
 // The disk run wrote what the core makes of the same match: a timing of a run
 // that went wrong would be no figure at all.
-void CheckSheetFile(long teams) {
+void CheckSheetFile(long teams, bool handicap) {
   pt::sheet::LoadResult loaded = pt::sheet::LoadLeague(pt::sheet::LeagueFilesNamed(kLeague));
   if (!loaded.ok()) throw std::runtime_error("the check's load failed");
   const Match m = FirstAndLastTeam(teams);
@@ -222,6 +228,7 @@ void CheckSheetFile(long teams) {
   match.lane = kLane;
   match.options.round_averages = false;
   match.options.sort_by_average = true;
+  if (handicap) match.handicap = kRule;
   const std::string wanted = pt::sheet::SheetRunText(*loaded.league, match);
   std::ifstream in(kSheetFile, std::ios::binary);
   const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -236,8 +243,9 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: %s DIR BOWLERS TEAMS REPEAT\n", argv[0]);
+  const bool handicap = argc == 6 && std::string(argv[5]) == "handicap";
+  if (argc != 5 && !handicap) {
+    std::fprintf(stderr, "usage: %s DIR BOWLERS TEAMS REPEAT [handicap]\n", argv[0]);
     return 2;
   }
   const long bowlers = std::atol(argv[2]);
@@ -250,6 +258,8 @@ int main(int argc, char** argv) {
   try {
     if (chdir(argv[1]) != 0) throw std::runtime_error("cannot enter the directory");
     pt::bench::Generate(bowlers, teams);
+    unlink(kSettingsFile);
+    if (handicap) std::ofstream(kSettingsFile, std::ios::binary) << kSettings;
     if (repeat <= 0) return 0;
     const long file_bytes = FileSize("BENCH.LDA") + FileSize("BENCH.BDA");
 
@@ -272,20 +282,21 @@ int main(int argc, char** argv) {
       wcs.push_back(WcSeconds());
     }
     const long cap_bytes = FileSize(kSheetFile);
-    CheckSheetFile(teams);
+    CheckSheetFile(teams, handicap);
     const long per_team = bowlers / teams;
     std::printf(
         "{\"bowlers\": %ld, \"teams\": %ld, \"per_team\": %ld, \"file_bytes\": %ld, "
         "\"cap_bytes\": %ld, \"repeat\": %d, \"load_s\": %.6f, \"held_bytes\": %ld, "
         "\"flow_load_s\": %.6f, \"run_s\": %.6f, \"run_steps\": %ld, \"sheet_rows\": %ld, "
         "\"wc_s\": %.6f, \"maxrss_base_kb\": %ld, \"maxrss_load_kb\": %ld, "
-        "\"maxrss_run_kb\": %ld}\n",
+        "\"maxrss_run_kb\": %ld, \"handicap\": %s}\n",
         bowlers, teams, per_team, file_bytes, cap_bytes, repeat, Median(loads), held_bytes,
         Median(flow_loads), Median(runs), run_steps, 2 * per_team, Median(wcs), base.maxrss_kb,
-        maxrss_load, maxrss_run);
+        maxrss_load, maxrss_run, handicap ? "true" : "false");
     unlink("BENCH.LDA");
     unlink("BENCH.BDA");
     unlink(kSheetFile);
+    unlink(kSettingsFile);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "pt_league_bench: %s\n", e.what());
     return 1;

@@ -35,6 +35,10 @@ LEAGUES = [
     (2_000_000, 100_000, 1),
 ]
 QUICK_LEAGUES = [(200, 2, 1), (20_000, 2_000, 1), (100_000, 2, 1), (2_000_000, 2, 1)]
+# The same runs with a handicap rule in the league's settings file: a handicap in every
+# bowler row and the rule on both lane lines.
+HANDICAP_LEAGUES = [(100_000, 2, 3), (2_000_000, 2, 3)]
+QUICK_HANDICAP_LEAGUES = [(2_000_000, 2, 1)]
 SCALE_PER_TEAM = (50_000, 100_000, 1_000_000)  # bowlers per team of the scaling targets
 LOAD_LEAGUE = 2_000_000  # bowlers of the load target's league, in 2 teams
 
@@ -88,9 +92,12 @@ def micro(build, quick):
 
 def leagues(build, work, quick):
     rows = []
-    for bowlers, teams, repeat in QUICK_LEAGUES if quick else LEAGUES:
+    runs = [(case, []) for case in (QUICK_LEAGUES if quick else LEAGUES)]
+    runs += [(case, ["handicap"]) for case in (QUICK_HANDICAP_LEAGUES if quick
+                                                else HANDICAP_LEAGUES)]
+    for (bowlers, teams, repeat), variant in runs:
         out = run([os.path.join(build, "bench", "pt_league_bench"), work, str(bowlers), str(teams),
-                   str(repeat)])
+                   str(repeat)] + variant)
         rows.append(json.loads(out))
     return rows
 
@@ -284,7 +291,29 @@ def league_targets(rows):
     return table(["Target", "measured", "limit", "result"], body)
 
 
-def league_section(rows):
+def handicap_table(rows, ruled):
+    """The runs with a handicap rule beside the same leagues' runs without one."""
+    body = []
+    for r in ruled:
+        plain = find_league(rows, r["bowlers"], r["teams"])
+        ratio = r["run_s"] / r["flow_load_s"]
+        big = r["per_team"] == SCALE_PER_TEAM[-1]
+        body.append([
+            f"{r['bowlers']:,}", f"{r['per_team']:,}",
+            f"{plain['run_s'] * 1000:.1f}" if plain else "-",
+            f"{r['run_s'] * 1000:.1f}",
+            f"{r['run_s'] / plain['run_s']:.2f}" if plain else "-",
+            f"{r['run_s'] * 1e9 / r['sheet_rows']:.0f}",
+            f"{ratio:.2f}",
+            verdict(ratio <= RUN_LOAD_TARGET) if big else "reported",
+        ])
+    return table(["bowlers", "per team", "run ms, no rule", "run ms, rule", "rule / no rule",
+                  "run ns / sheet row, rule", "run / load, rule", "target"], body)
+
+
+def league_section(all_rows):
+    rows = [r for r in all_rows if not r.get("handicap")]
+    ruled = [r for r in all_rows if r.get("handicap")]
     body = []
     for r in rows:
         by_count, by_rss = held_ratios(r)
@@ -376,7 +405,16 @@ def league_section(rows):
         "file bytes or more and then holds at most 1.5 times the files' size.",
         "",
         league_targets(rows),
-    ])
+    ] + ([
+        "",
+        "With a handicap rule: the same disk runs with the league's settings file BENCH.toml "
+        "(`[handicap]` 90% of 220, maximum 60), so that every bowler row holds a handicap and "
+        "both lane lines the rule; the .CAP file is compared with the core's text of the match "
+        "under the same rule. Target: the run of 1 000 000 bowlers per team still takes at "
+        "most 3 times its league's load.",
+        "",
+        handicap_table(rows, ruled),
+    ] if ruled else []))
 
 
 def micro_section(rows):

@@ -15,7 +15,10 @@ constexpr double kLargestAverage = 1e9;
 
 std::optional<int> HandicapFor(const HandicapRule& rule, std::string_view average_text) {
   // The number the roster sorts by: empty and not a number read as 0.
-  const float average = text_number(average_text);
+  return HandicapFor(rule, text_number(average_text));
+}
+
+std::optional<int> HandicapFor(const HandicapRule& rule, float average) {
   if (average == 0.0f) return std::nullopt;
   const auto whole = static_cast<long long>(
       std::clamp(std::trunc(static_cast<double>(average)), -kLargestAverage, kLargestAverage));

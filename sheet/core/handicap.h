@@ -14,6 +14,8 @@ namespace pt::sheet {
 // an empty average, one that is not a number, or 0 (a new bowler's handicap
 // is the captain's to write).
 std::optional<int> HandicapFor(const HandicapRule& rule, std::string_view average_text);
+// The same for the average's value as text_number reads it.
+std::optional<int> HandicapFor(const HandicapRule& rule, float average);
 
 // The rule on a sheet's lane line: "HANDICAP: 90% OF 220" or
 // "HANDICAP: 90% OF 220, MAX 60".

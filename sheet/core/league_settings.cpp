@@ -18,8 +18,17 @@ namespace {
 
 // Far above any league's settings; a larger file is not one.
 constexpr std::size_t kLargestSettingsFile = std::size_t{1} << 20;
+// A text quoted in a message: at most this long, its control bytes shown as
+// '?', so that a value can add no line or terminal command to the message.
+constexpr std::size_t kLongestQuote = 40;
 
 int LineOf(const toml::node& node) { return static_cast<int>(node.source().begin.line); }
+
+std::string Printable(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return text;
+}
 
 // A value as the reason names it: "120", "the text \"90\"", "a table".
 std::string ValueWords(const toml::node& node) {
@@ -30,7 +39,10 @@ std::string ValueWords(const toml::node& node) {
     return out.str();
   }
   if (const auto* v = node.as_boolean()) return v->get() ? "true" : "false";
-  if (const auto* v = node.as_string()) return "the text \"" + v->get() + "\"";
+  if (const auto* v = node.as_string()) {
+    const std::string text = Printable(v->get().substr(0, kLongestQuote));
+    return "the text \"" + text + (v->get().size() > kLongestQuote ? "...\"" : "\"");
+  }
   if (node.is_array()) return "a list";
   if (node.is_table()) return "a table";
   return "a date or time";
@@ -120,7 +132,8 @@ std::optional<HandicapRule> ReadHandicap(const toml::table& table, Findings& fin
 void ReadSheets(const toml::table& table, LeagueSettings& settings, Findings& findings) {
   for (const auto& [name, node] : table) {
     if (name == "paper") {
-      constexpr auto kAllowed = "a paper name (\"A4\", \"letter\") of 1 to 32 ASCII characters";
+      constexpr auto kAllowed =
+          "a paper name (\"A4\", \"letter\") of 1 to 32 printable ASCII characters";
       const auto paper = Text(node, "sheets.paper", kAllowed, findings);
       if (paper && IsPaperName(*paper))
         settings.paper = *paper;
@@ -210,7 +223,7 @@ SettingsResult ParseLeagueSettings(std::string_view text, const std::string& fil
     root = toml::parse(text, file_name);
   } catch (const toml::parse_error& error) {
     return SettingsError{file_name, static_cast<int>(error.source().begin.line), "",
-                         "is not TOML (" + std::string(error.description()) +
+                         "is not TOML (" + Printable(std::string(error.description())) +
                              "); settings are lines such as percent = 90 under [handicap]"};
   }
   LeagueSettings settings;

@@ -90,9 +90,8 @@ namespace {
 // The average in tenths, cut (not rounded): 142.66 gives 1426. Each step is
 // rounded to single precision before the next, which decides where a cut
 // lands: 9.55 is 9.5499997 as a float and gives 95.
-float CutTenths(std::string_view average_text) {
-  float tenths = text_number(average_text);
-  tenths = tenths * 10.0f;
+float CutTenths(float average) {
+  float tenths = average * 10.0f;
   return std::floor(tenths);
 }
 
@@ -127,7 +126,11 @@ std::string TenthsText(long tenths, bool negative) {
 }  // namespace
 
 std::string FormatAverage(std::string_view average_text, bool round_averages) {
-  const float tenths = CutTenths(average_text);
+  return FormatAverage(text_number(average_text), round_averages);
+}
+
+std::string FormatAverage(float average, bool round_averages) {
+  const float tenths = CutTenths(average);
   const float value = tenths / 10.0f;
   const bool plain = std::fabs(tenths) < kPlainTenths;
   std::string text;

@@ -42,5 +42,7 @@ TeamMembers MembersOf(const League& league, std::string_view team, bool sort_by_
 // The "AVG" cell: the cut average, or with round_averages that value rounded
 // to a whole number; at most 5 characters, ending in column 39 from column 35.
 std::string FormatAverage(std::string_view average_text, bool round_averages);
+// The same for the average's value as text_number reads it from the text.
+std::string FormatAverage(float average, bool round_averages);
 
 }  // namespace pt::sheet

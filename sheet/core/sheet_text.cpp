@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
@@ -128,16 +127,24 @@ struct BowlerCells {
 };
 
 // The handicap's text right-aligned in a cell of the width; 0 when the rule
-// gives none or it does not fit (the captain writes it then).
-std::size_t PutHandicap(char* cell, std::size_t width, const HandicapRule& rule,
-                        std::string_view average_text) {
-  const std::optional<int> handicap = HandicapFor(rule, average_text);
+// gives none or it does not fit (the captain writes it then). Written here
+// digit by digit, as a sheet may hold a million rows.
+std::size_t PutHandicap(char* cell, std::size_t width, const HandicapRule& rule, float average) {
+  const std::optional<int> handicap = HandicapFor(rule, average);
   if (!handicap) return 0;
-  char digits[16];
-  const int n = std::snprintf(digits, sizeof digits, "%d", *handicap);
-  if (n <= 0 || static_cast<std::size_t>(n) > width) return 0;
+  const bool negative = *handicap < 0;
+  long magnitude = negative ? -static_cast<long>(*handicap) : *handicap;
   std::memset(cell, ' ', width);
-  std::memcpy(cell + width - static_cast<std::size_t>(n), digits, static_cast<std::size_t>(n));
+  std::size_t at = width;
+  do {
+    if (at == 0) return 0;
+    cell[--at] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (negative) {
+    if (at == 0) return 0;
+    cell[--at] = '-';
+  }
   return width;
 }
 
@@ -162,6 +169,8 @@ BowlerCells CellsOf(const League& league, std::size_t row, bool round_averages, 
                     const HandicapRule* rule) {
   std::string_view items[League::kBowlerAverage + 1];
   league.bowlers.first_cells(row, items, League::kBowlerAverage + 1);
+  // The average's value is read once for its cell and the handicap's.
+  const float average = text_number(items[League::kBowlerAverage]);
   BowlerCells cells{};
   for (std::size_t v = 0; v < kValueCount; ++v) {
     const ValueColumn& column = kValueColumns[v];
@@ -175,12 +184,10 @@ BowlerCells CellsOf(const League& league, std::size_t row, bool round_averages, 
           for (std::size_t i = 0; i < length; ++i) BlankControlByte(text[i]);
         break;
       case BowlerValue::Average:
-        length = PutCut(text, column.width,
-                        {FormatAverage(items[League::kBowlerAverage], round_averages)});
+        length = PutCut(text, column.width, {FormatAverage(average, round_averages)});
         break;
       case BowlerValue::Handicap:
-        if (rule != nullptr)
-          length = PutHandicap(text, column.width, *rule, items[League::kBowlerAverage]);
+        if (rule != nullptr) length = PutHandicap(text, column.width, *rule, average);
         break;
       case BowlerValue::Blank:
         break;

@@ -993,6 +993,25 @@ TEST(BatchSettings, TheDateFromTheScheduleOrTheOption) {
   EXPECT_EQ(lane_lines({"--date", "THU 7 JAN"}), std::vector<std::string>(5, "THU 7 JAN"));
 }
 
+// The demo's second league shows its settings: the rule and the handicaps
+// on its sheets, the schedule's date on every lane line.
+TEST(BatchSettings, TheSecondDemoLeagueShowsItsRules) {
+  TempDir dir;
+  for (const char* name : {"SUNNY.LDA", "SUNNY.BDA", "SUNNY.toml", "SUNNY1.csv"})
+    WriteFile(name, ReadFile(std::string(PT_DEMO_DIR) + "/" + name));
+  const BatchResult night =
+      Batch({"--league", "SUNNY", "--schedule", "SUNNY1.csv", "--output", "-"});
+  ASSERT_EQ(night.status, kBatchDone) << night.err;
+  const std::vector<std::string> lanes = LinesStartingWith(night.out, "    LANE:");
+  EXPECT_EQ(lanes.size(), 4u);
+  for (const std::string& lane : lanes)
+    EXPECT_NE(lane.find("HANDICAP: 90% OF 220, MAX 60"), std::string::npos) << lane;
+  for (const std::string& lane : lanes)
+    EXPECT_NE(lane.find("DATE: 2027-01-07"), std::string::npos) << lane;
+  EXPECT_EQ(HcapOf(night.out, "HOLLOWAY, GRETA"), "54");
+  EXPECT_EQ(HcapOf(night.out, "FENWICK, MAUD"), "") << "a new bowler's is the captain's";
+}
+
 // A settings file that is wrong stops the run before anything is written,
 // naming the file, the line and the key; the league's own sheets are not
 // made without the league's rules.
@@ -1008,7 +1027,7 @@ TEST(BatchSettings, AWrongSettingsFileIsABadInput) {
        "190\n"},
       {"[handicap]\npercent = 90\nbasis = 220\n[sheets]\npaper = \"A4\\u001b[2J\"\n",
        "ptsheet: DEMO.toml line 5: sheets.paper must be a paper name (\"A4\", \"letter\") of 1 to "
-       "32 ASCII characters, not the text \"A4\\x1B[2J\"\n"},
+       "32 printable ASCII characters, not the text \"A4?[2J\"\n"},
       {"[handicap\npercent = 90\n", "ptsheet: DEMO.toml line 1: the file is not TOML ("},
   };
   for (const auto& c : cases) {

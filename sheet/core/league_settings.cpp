@@ -53,8 +53,11 @@ class Findings {
  public:
   explicit Findings(const std::string& file) : file_(file) {}
 
+  // A key of the file's own (an unknown one) is quoted as a value is.
   void add(int line, std::string key, std::string reason) {
-    errors_.push_back(SettingsError{file_, line, std::move(key), std::move(reason)});
+    if (key.size() > kLongestQuote) key = key.substr(0, kLongestQuote) + "...";
+    errors_.push_back(
+        SettingsError{file_, line, Printable(std::move(key)), Printable(std::move(reason))});
   }
   bool any() const { return !errors_.empty(); }
   SettingsError first() const {

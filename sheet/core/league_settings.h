@@ -71,7 +71,9 @@ SettingsResult ParseLeagueSettings(std::string_view text, const std::string& fil
 // one has the default settings. An unreadable file is an error.
 SettingsResult LeagueSettingsFor(const std::string& league_file);
 
-// One line for a message: "SUNNY.toml line 3: handicap.percent: ...".
+// One line for a message: "SUNNY.toml line 3: handicap.percent must be a
+// whole number from 1 to 100, not 120"; "SUNNY.toml line 2: the file is not
+// TOML (...)" without a key; no line for the file as a whole.
 std::string SettingsErrorText(const SettingsError& error);
 
 }  // namespace pt::sheet

@@ -43,6 +43,16 @@ class LeagueSettings(E2ETestCase):
         self.assertTrue(rows["QUILLFEATHER"].endswith("│ 152.4 │     │     │     │   60 │       ║"),
                         rows["QUILLFEATHER"])
 
+    def test_the_screen_shows_the_rule_and_the_handicaps(self):
+        t = self.start([self.ptsheet], cwd=self.folder_with(RULE))
+        walk_to_print_menu(t, "DEMO")
+        t.send_keys("3")
+        answer_match(t, "PIN PALS", "7")
+        screen = t.wait_for("HANDICAP: 90% OF 220, MAX 60")
+        self.assertOnScreen(t, "LANE: 7            HANDICAP: 90% OF 220, MAX 60       DATE: "
+                               "__________", screen)
+        self.assertOnScreen(t, "│ 171.9 │     │     │     │   44 │       ║", screen)
+
     def test_a_broken_settings_file_stops_the_program_and_says_where(self):
         folder = self.folder_with("[handicap]\npercent = 120\nbasis = 220\n", "DEMO.toml")
         t = self.start([self.ptsheet], cwd=folder, marker=True)

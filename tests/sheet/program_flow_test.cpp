@@ -191,10 +191,14 @@ TEST_F(FlowTest, ALoadedLeagueReachesTheSetupReportingFailures) {
 TEST_F(FlowTest, TheLeaguesSettingsGoOnItsSheets) {
   WriteStandardLeague();
   WriteFile("league.Toml", "[handicap]\npercent = 90\nbasis = 220\nmaximum = 80\n");
-  EXPECT_FALSE(RunScript(std::string(kToPrintMenu) +
-                         "2 ALLEYCATS ENTER 7 ENTER ENTER Y ENTER ENTER ENTER OUT ENTER"));
-  ASSERT_TRUE(p.LeagueRules.handicap);
-  EXPECT_EQ(p.LeagueRules.handicap->basis, 220);
+  WriteLeague("PLAIN", "PLAIN LEAGUE", {"ALLEYCATS"}, {{"EVANS", "EVE", "ALLEYCATS", "150"}});
+  const std::string to_sheet = "2 ALLEYCATS ENTER 7 ENTER ENTER Y ENTER ENTER ENTER ";
+  // A sheet of the league, then RESTART and a sheet of a league without settings.
+  EXPECT_FALSE(RunScript(std::string(kToPrintMenu) + to_sheet + "OUT ENTER 2 ENTER PLAIN ENTER " +
+                         to_sheet + "PLAIN ENTER"));
+  EXPECT_FALSE(p.LeagueRules.handicap) << "the next league's settings replace the last's";
+  EXPECT_EQ(ReadFile("PLAIN.CAP").find("HANDICAP:"), std::string::npos);
+  EXPECT_NE(ReadFile("PLAIN.CAP").find(ToCp437("│      │       ║")), std::string::npos);
   const std::string sheet = ReadFile("OUT.CAP");
   EXPECT_NE(sheet.find("LANE: 7            HANDICAP: 90% OF 220, MAX 80"), std::string::npos)
       << sheet;

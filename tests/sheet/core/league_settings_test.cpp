@@ -106,6 +106,7 @@ TEST(ParseLeagueSettings, EachErrorNamesTheLineAndTheKey) {
       {"[sheets]\npaper = \"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456\"\n", 2, "sheets.paper",
        "1 to 32 printable"},
       {"encoding = \"latin-1\"\n", 1, "encoding", "\"CP437\" or \"UTF-8\""},
+      {"\"a\\u001bb\" = 1\n", 1, "a?b", "no setting"},
       {"[handicap]\npercent = 90\nbasis 220\n", 3, "", "is not TOML"},
       {"[handicap]\npercent = 90\npercent = 80\n", 3, "", "is not TOML"},
       {"\x81\x82 = 1\n", 1, "", "is not TOML"},

@@ -276,6 +276,12 @@ TEST(MakeMatchSheets, HandicapsAndTheRuleAndTheDate) {
   EXPECT_EQ(lines[20],
             ToCp437("    ║ TEAM HANDICAP             │       │     │     │     │      │       ║"))
       << "the team's handicap is the captain's: who bowls is known on the night";
+
+  // A handicap wider than its cell (of a nonsense average) is left to the captain.
+  const League wide = MakeLeague("L", {"T"}, {{"WIDE", "", "T", "1400"}});
+  MatchRequest lone = Match("T", "1", "*");
+  lone.handicap = HandicapRule{100, 300, std::nullopt, true};
+  EXPECT_EQ(Lines(SheetRunText(wide, lone))[8], row("WIDE, ", "1400 ", "    "));
 }
 
 TEST(MakeMatchSheets, TheLaneLineMakesRoomForTheRule) {

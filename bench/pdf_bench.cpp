@@ -26,8 +26,9 @@ using Clock = std::chrono::steady_clock;
 // and the heads a long sheet repeats.
 class PageLines : public pt::sheet::PagedSink {
  public:
-  void line(pt::sheet::SheetPart part, std::string_view text, bool starts_page) override {
-    lines.push_back({std::string(text), starts_page, pt::sheet::RoleOnPages(part)});
+  void line(pt::sheet::SheetPart part, std::string_view text, pt::pdf::PageStart start) override {
+    lines.push_back(
+        {std::string(text), start != pt::pdf::PageStart::None, pt::sheet::RoleOnPages(part)});
   }
   std::vector<pt::pdf::TextLine> lines;
 };

@@ -43,8 +43,9 @@ std::string Message(int code, Location where) { return error_message_for(code, w
 // league's texts for it.
 class PageLines : public PagedSink {
  public:
-  void line(SheetPart part, std::string_view text, bool starts_page) override {
-    lines.push_back({std::string(text), starts_page, RoleOnPages(part)});
+  void line(SheetPart part, std::string_view text, pdf::PageStart start) override {
+    lines.push_back({std::string(text), start != pdf::PageStart::None, RoleOnPages(part),
+                     start == pdf::PageStart::UnlessItFits});
   }
   std::vector<pdf::TextLine> lines;
 };
@@ -95,11 +96,14 @@ MatchRequest RunOf(const ScheduledMatch& m, const BatchRequest& request,
   return match;
 }
 
+// paper: a paper name for the pages ("" for the system's); one that is not
+// known makes no file.
 int WritePdfFile(const std::string& path, const std::vector<pdf::TextLine>& lines,
-                 std::string& error) {
+                 const std::string& paper, std::string& error) {
   pdf::PageChoice page;
   page.font = PdfFontFromEnvironment();
   page.title = "Captain sheets";
+  page.paper = paper;
   // The target first: a file that may not be written is told as such, and
   // the print module is loaded only for one that may. The file takes its
   // name only once it is whole; until then (a PDF that could not be made
@@ -117,11 +121,12 @@ int WritePdfFile(const std::string& path, const std::vector<pdf::TextLine>& line
   return file->commit();
 }
 
-// One job: every line, the pages marked, the form feed at the end when asked.
-int Print(Printer& printer, const std::vector<pdf::TextLine>& lines, bool eject,
-          std::string& note) {
+// One job on the paper and in the copies chosen: every line, the pages
+// marked, the form feed at the end when asked.
+int Print(Printer& printer, const JobChoices& choices, const std::vector<pdf::TextLine>& lines,
+          bool eject, std::string& note) {
   int code = 0;
-  std::unique_ptr<PrinterJob> job = printer.open(code);
+  std::unique_ptr<PrinterJob> job = printer.open_job(choices, code);
   if (!job) return code != 0 ? code : code::kDeviceUnavailable;
   if (code != 0) {  // a job that only says why the open failed
     note = job->note();
@@ -129,7 +134,11 @@ int Print(Printer& printer, const std::vector<pdf::TextLine>& lines, bool eject,
     return code;
   }
   for (const pdf::TextLine& line : lines) {
-    if (line.starts_page) job->begin_page();
+    if (line.unless_it_fits) {
+      job->begin_page_unless_it_fits();
+    } else if (line.starts_page) {
+      job->begin_page();
+    }
     job->mark_line(line.role);
     if ((code = job->write(line.text)) != 0 || (code = job->write("\r\n")) != 0) break;
   }
@@ -293,7 +302,7 @@ int Run(const BatchRequest& request, std::FILE* out, std::FILE* err,
   if (pdf_file || request.output == BatchOutput::Printer) {
     // A PDF and a print job are made of every page at once.
     PageLines pages;
-    PageMarks marks(pages);
+    PageMarks marks(pages, effective.pages);
     each_match([&](ScheduledMatch&& m) {
       marks.next_run();
       MakeMatchSheets(league, RunOf(m, request, effective), marks, &index);
@@ -301,7 +310,8 @@ int Run(const BatchRequest& request, std::FILE* out, std::FILE* err,
     });
     std::string note;
     if (pdf_file) {
-      if (const int code = WritePdfFile(request.output_path, pages.lines, note)) {
+      if (const int code =
+              WritePdfFile(request.output_path, pages.lines, effective.paper.value_or(""), note)) {
         std::fprintf(err, "ptsheet: %s: %s%s%s\n", request.output_path.c_str(),
                      Message(code, Location::None).c_str(), note.empty() ? "" : ": ", note.c_str());
         return kBatchFailed;
@@ -320,7 +330,8 @@ int Run(const BatchRequest& request, std::FILE* out, std::FILE* err,
     };
     std::unique_ptr<Printer> printer =
         make_printer ? make_printer(request.destination, sent) : std::make_unique<NoPrinter>();
-    const int code = Print(*printer, pages.lines, request.options.eject_page, note);
+    const JobChoices choices{effective.paper.value_or(""), effective.copies};
+    const int code = Print(*printer, choices, pages.lines, request.options.eject_page, note);
     if (waiting) std::fputs(code == 0 ? " printed\n" : "\n", err);
     if (code != 0) {
       std::fprintf(err, "ptsheet: printer%s%s: %s%s%s\n", request.destination.empty() ? "" : " ",

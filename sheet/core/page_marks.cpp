@@ -6,6 +6,9 @@ namespace pt::sheet {
 
 pdf::LineRole RoleOnPages(SheetPart part) {
   switch (part) {
+    case SheetPart::Heading:
+      return pdf::LineRole::PageHead;
+    case SheetPart::LaneLine:
     case SheetPart::TopBorder:
     case SheetPart::TeamRow:
     case SheetPart::ColumnHeads:
@@ -18,15 +21,16 @@ pdf::LineRole RoleOnPages(SheetPart part) {
 }
 
 void PageMarks::line(SheetPart part, std::string_view text) {
-  bool starts_page = false;
+  pdf::PageStart start = pdf::PageStart::None;
   if (part == SheetPart::Heading && run_begins_) {
-    starts_page = any_line_;
+    if (any_line_) start = pdf::PageStart::Always;
     run_begins_ = false;
     sheet_seen_ = false;
   }
-  if (part == SheetPart::LaneLine && std::exchange(sheet_seen_, true)) starts_page = true;
+  if (part == SheetPart::LaneLine && std::exchange(sheet_seen_, true))
+    start = pages_ == SheetPages::Match ? pdf::PageStart::UnlessItFits : pdf::PageStart::Always;
   any_line_ = true;
-  target_.line(part, text, starts_page);
+  target_.line(part, text, start);
 }
 
 }  // namespace pt::sheet

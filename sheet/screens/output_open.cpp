@@ -18,6 +18,9 @@ namespace {
 // Channel 1 opened on OutputName, or the failure of the open.
 std::optional<Failure> TryOpen(SheetProgram& p) {
   const TrapModeScope recording(p.Dialogs, TrapMode::Record);
+  // A print job goes on the league's paper, in its copies.
+  p.Dialogs.Console.set_job_choices(
+      JobChoices{p.LeagueRules.paper.value_or(""), p.LeagueRules.copies});
   return p.Dialogs.Console.open_channel(p.OutputName, 1, ChannelMode::Output, Loc::OutputOpen);
 }
 

@@ -34,10 +34,10 @@ class ChannelSink : public PagedSink {
       : p_(p),
         control_glyphs_(p.ChosenOutput->shows_control_glyphs),
         holds_(p.ChosenOutput->holds_each_screen) {}
-  void line(SheetPart part, std::string_view text, bool starts_page) override {
+  void line(SheetPart part, std::string_view text, pdf::PageStart start) override {
     if (holds_ && unseen_ == kLinesPerScreen) hold();
     Console& con = p_.Dialogs.Console;
-    if (starts_page) con.begin_page(kChannel);
+    if (start != pdf::PageStart::None) con.begin_page(kChannel, start);
     con.mark_line(kChannel, RoleOnPages(part));
     const Chan ch{kChannel, LocationOf(part)};
     if (text.empty()) {
@@ -69,7 +69,7 @@ class ChannelSink : public PagedSink {
 
 SheetState WriteMatchSheets(SheetProgram& p) {
   ChannelSink sink(p);
-  PageMarks pages(sink);
+  PageMarks pages(sink, p.LeagueRules.pages);
   MakeMatchSheets(p.LoadedLeague, p.Match, pages);
   sink.finish();
   return FinishOutput(p);

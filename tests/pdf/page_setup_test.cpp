@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include "toolkit/pdf/paper_size.h"
+
 namespace pt::pdf {
 namespace {
 
@@ -39,6 +41,31 @@ TEST(PageSetUp, ThePrinterPaperElseTheSystemsElseA4) {
     EXPECT_EQ(layout.font, "Liberation Mono");
     EXPECT_EQ(layout.title, "Captain sheets");
   }
+}
+
+// A paper named for the run comes before the printer's and the system's, in
+// any case of its name; one libpaper does not know is refused by name.
+TEST(PageSetUp, APaperNamedComesFirstAndAnUnknownOneIsRefused) {
+  struct Case {
+    const char* paper;
+    PageSize size;
+  };
+  const Case cases[] = {{"letter", {612, 792}}, {"A4", kA4}, {"LEGAL", {612, 1008}}};
+  ::setenv("PAPERSIZE", "a5", 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.paper);
+    EXPECT_EQ(UnknownPaper(c.paper), "");
+    PageChoice choice{"Captain sheets", kDefaultFont, PrinterPaper{{500, 700}, 50}, c.paper};
+    const PageLayout layout = PageSetUp(choice);
+    EXPECT_NEAR(layout.paper.width, c.size.width, 0.01);
+    EXPECT_NEAR(layout.paper.height, c.size.height, 0.01);
+    EXPECT_EQ(layout.margin, 50) << "the printer's margins stay";
+  }
+  ::unsetenv("PAPERSIZE");
+  EXPECT_EQ(UnknownPaper(""), "") << "no paper named";
+  EXPECT_EQ(UnknownPaper("A5X"), "unknown paper \"A5X\": try A4, letter, legal, A3 or A5");
+  for (const char* suggested : {"A4", "letter", "legal", "A3", "A5"})
+    EXPECT_EQ(UnknownPaper(suggested), "") << suggested << " is suggested, so it must work";
 }
 
 }  // namespace

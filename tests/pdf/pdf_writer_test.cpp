@@ -64,6 +64,31 @@ std::vector<TextLine> RunOf(const sheet::League& league, bool with_roles = false
   return sink.lines;
 }
 
+// The lines of runs as the programs mark them (PageMarks), each run a match
+// of the two teams on lane 7.
+class MarkedLines : public sheet::PagedSink {
+ public:
+  void line(SheetPart part, std::string_view text, PageStart start) override {
+    lines.push_back({std::string(text), start != PageStart::None, sheet::RoleOnPages(part),
+                     start == PageStart::UnlessItFits});
+  }
+  std::vector<TextLine> lines;
+};
+
+std::vector<TextLine> MarkedRuns(const sheet::League& league, int runs, sheet::SheetPages pages) {
+  sheet::MatchRequest match;
+  match.team1 = "PIN PALS";
+  match.team2 = "ALLEYCATS";
+  match.lane = "7";
+  MarkedLines sink;
+  sheet::PageMarks marks(sink, pages);
+  for (int run = 0; run < runs; ++run) {
+    marks.next_run();
+    sheet::MakeMatchSheets(league, match, marks);
+  }
+  return sink.lines;
+}
+
 // A line as pdftotext gives it back: UTF-8, squeezed.
 std::string Extracted(const std::string& cp437) {
   return pt::testing::Squeezed(cp437_to_utf8(cp437));
@@ -154,15 +179,21 @@ TEST_F(PdfWriterTest, ASheetLongerThanAPageGoesOnOverTheNext) {
   }
 }
 
+// Every page begins with the run's heading; a sheet's pages after its first
+// go on with its lane line and heads.
 TEST_F(PdfWriterTest, ASheetGoingOnOverPagesRepeatsItsTeamAndColumnHeadsOnEach) {
   const std::vector<TextLine> lines = RunOf(TwoTeams(60), true);
   std::size_t second = 0;
   for (std::size_t i = 0; i < lines.size(); ++i)
     if (lines[i].starts_page) second = i;
-  // The second sheet's lane line, top border, team row, rule, heads, double rule.
-  const std::vector<std::string> heads = ExtractedLines(lines, second + 1, second + 6);
-  ASSERT_EQ(heads.size(), 5u);
-  ASSERT_EQ(heads[1], "║ ALLEYCATS ║");
+  // The heading (the title and the empty line under it), then the second
+  // sheet's lane line, top border, team row, rule, heads, double rule.
+  const std::vector<std::string> title = {Extracted(lines[0].text), Extracted(lines[1].text)};
+  ASSERT_EQ(title[0], "MOONPEBBLE LANES, TUESDAY NIGHT MIXED");
+  std::vector<std::string> heads = title;
+  for (std::size_t i = second; i < second + 6; ++i) heads.push_back(Extracted(lines[i].text));
+  ASSERT_EQ(heads[2], "LANE: 8");
+  ASSERT_EQ(heads[4], "║ ALLEYCATS ║");
 
   const PdfResult pdf = Write(lines);
   ASSERT_GT(pdf.pages, 3) << "the test needs the sheet on three pages at least";
@@ -172,13 +203,14 @@ TEST_F(PdfWriterTest, ASheetGoingOnOverPagesRepeatsItsTeamAndColumnHeadsOnEach) 
   for (int page = 2; page <= pdf.pages; ++page) {
     SCOPED_TRACE("page " + std::to_string(page));
     const std::vector<std::string> text = pt::testing::PageText(path_, page);
-    std::size_t from = 0;
+    const std::vector<std::string>& repeated = page > 2 ? heads : title;
+    ASSERT_GT(text.size(), repeated.size());
+    EXPECT_EQ(std::vector(text.begin(), text.begin() + static_cast<long>(repeated.size())),
+              repeated);
     if (page > 2) {
-      ASSERT_GT(text.size(), heads.size());
-      EXPECT_EQ(std::vector(text.begin(), text.begin() + 5), heads);
-      EXPECT_NE(text[5].find("BOWLER"), std::string::npos) << "a rule under the heads: " << text[5];
-      from = heads.size();
+      EXPECT_NE(text[8].find("BOWLER"), std::string::npos) << "a rule under the heads: " << text[8];
     }
+    const std::size_t from = repeated.size();
     for (std::size_t i = from; i < text.size(); ++i) {
       all.push_back(text[i]);
       if (text[i].find("BOWLER") != std::string::npos) rows.push_back(text[i]);
@@ -203,6 +235,62 @@ TEST_F(PdfWriterTest, ASheetGoingOnOverPagesRepeatsItsTeamAndColumnHeadsOnEach) 
   }
   EXPECT_EQ(at, all.size());
   EXPECT_LE(left_out, static_cast<std::size_t>(pdf.pages - 2));
+}
+
+// With the sheets of a match on one page, the second stays under the first
+// when the whole of it fits there, to the last line of the page; one line
+// more and it begins a page of its own, the title above its lane line. Each
+// match begins a page all the same.
+TEST_F(PdfWriterTest, BothSheetsOfAMatchShareAPageWhereTheSecondFits) {
+  const std::string title = "MOONPEBBLE LANES, TUESDAY NIGHT MIXED";
+  const int per_page = Write(RunOf(TwoTeams(0))).lines_per_page;
+  struct Case {
+    const char* what;
+    int bowlers_of_second;  // besides the one the league has
+    int runs;
+    int pages;
+  };
+  // Each bowler more adds a row and a rule.
+  const int shortest =
+      static_cast<int>(MarkedRuns(TwoTeams(0), 1, sheet::SheetPages::Match).size());
+  const int filling = (per_page - shortest) / 2;
+  ASSERT_EQ(MarkedRuns(TwoTeams(filling), 1, sheet::SheetPages::Match).size(),
+            static_cast<std::size_t>(per_page))
+      << "the test needs a run as long as the page";
+  const Case cases[] = {
+      {"a short second sheet", 0, 1, 1},
+      {"a run exactly as long as the page", filling, 1, 1},
+      {"a run one line longer", filling + 1, 1, 2},
+      {"two matches", 0, 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<TextLine> lines =
+        MarkedRuns(TwoTeams(c.bowlers_of_second), c.runs, sheet::SheetPages::Match);
+    const PdfResult pdf = Write(lines);
+    ASSERT_EQ(pdf.pages, c.pages);
+    ASSERT_EQ(pt::testing::PdfInfo(path_)->pages, c.pages);
+    // Every page begins with the title and a lane line.
+    std::vector<std::string> printed;
+    for (int page = 1; page <= c.pages; ++page) {
+      SCOPED_TRACE("page " + std::to_string(page));
+      const std::vector<std::string> text = pt::testing::PageText(path_, page);
+      ASSERT_GE(text.size(), 3u);
+      EXPECT_EQ(text[0], title);
+      EXPECT_EQ(text[2].rfind("LANE: ", 0), 0u) << text[2];
+      for (const std::string& line : text)
+        if (!line.empty()) printed.push_back(line);
+    }
+    // Every line as written, and the title again above a second sheet that
+    // has a page of its own.
+    std::vector<std::string> written;
+    for (const TextLine& line : lines) {
+      if (line.unless_it_fits && c.pages > c.runs) written.push_back(title);
+      if (!line.text.empty()) written.push_back(Extracted(line.text));
+    }
+    EXPECT_TRUE(printed == written)
+        << printed.size() << " lines printed, " << written.size() << " expected";
+  }
 }
 
 TEST_F(PdfWriterTest, ALineLongerThanTheColumnsIsSetSmallerToFitTheWidth) {

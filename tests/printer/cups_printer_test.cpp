@@ -131,6 +131,56 @@ TEST_F(CupsPrinterTest, EachJobReachesThePrinterByteForByte) {
   EXPECT_EQ(pending(), "");
 }
 
+// A paper and copies chosen go with the job as its media and copies; the
+// raw queue prints each copy as the bytes were written. One copy on the
+// printer's own paper asks for neither. A paper that is not known fails the
+// job before the spooler gets it.
+TEST_F(CupsPrinterTest, ThePaperAndTheCopiesGoWithTheJobItsBytesUnchanged) {
+  struct Case {
+    JobChoices choices;
+    const char* media;  // the job's, as the spooler keeps it
+    const char* copies;
+  };
+  const Case cases[] = {
+      {{"A4", 2}, "A4", "2"},
+      {{"letter", 3}, "letter", "3"},
+      {{"", 1}, "", ""},
+  };
+  const std::string run = "    LANE: 7\r\n    \xC9\xCD\xCD\xBB\r\n\f";
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.choices.paper + " x" + std::to_string(c.choices.copies));
+    std::string request_id;
+    SpoolerSettings settings;
+    settings.sent = [&](const std::string& id) { request_id = id; };
+    CupsPrinter printer("Captain sheets", settings);
+    int code = -1;
+    auto job = printer.open_job(c.choices, code);
+    ASSERT_EQ(code, 0);
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->write(run), 0);
+    ASSERT_EQ(job->close(), 0) << job->note();
+    ASSERT_NE(request_id, "");
+    EXPECT_EQ(SpoolerSandbox::job_attribute(request_id, "media"), c.media);
+    EXPECT_EQ(SpoolerSandbox::job_attribute(request_id, "copies"), c.copies);
+    const auto jobs = sandbox_->wait_for_jobs(i + 1);
+    ASSERT_EQ(jobs.size(), i + 1);
+    std::string copies;
+    for (int n = 0; n < c.choices.copies; ++n) copies += run;
+    EXPECT_TRUE(jobs[i] == copies) << "recorded " << jobs[i].size() << " bytes";
+  }
+
+  int code = -1;
+  auto job = printer_.open_job({"A5X", 2}, code);
+  ASSERT_TRUE(job);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(job->write(run), 0);
+  EXPECT_EQ(job->close(), code::kDeviceFault);
+  EXPECT_EQ(job->note(), "unknown paper \"A5X\": try A4, letter, legal, A3 or A5");
+  EXPECT_EQ(pending(), "");
+  EXPECT_EQ(sandbox_->jobs().size(), std::size(cases));
+}
+
 TEST_F(CupsPrinterTest, AbandonedAndEmptyJobsPrintNothing) {
   int code = -1;
   auto job = printer_.open(code);
@@ -477,6 +527,33 @@ TEST_F(PdfPrinterTest, EachDestinationGetsTheFormItTakes) {
   ASSERT_EQ(jobs.size(), 2u);
   EXPECT_EQ(jobs[0], "    LANE: 7\r\n    \xC9\xCD\xCD\xBB\r\n    LANE: 8\r\n\f");
   EXPECT_EQ(jobs[1].rfind("%PDF-", 0), 0u);
+  EXPECT_EQ(pending(), "");
+}
+
+// The PDF is laid out on the paper chosen (A4; the test printer's own is
+// letter), which goes with the job as its media, with the copies.
+TEST_F(PdfPrinterTest, ThePdfIsOnThePaperChosenAndTheJobCarriesItAndTheCopies) {
+  std::string request_id;
+  SpoolerSettings settings;
+  settings.sent = [&](const std::string& id) { request_id = id; };
+  CupsPrinter printer("Captain sheets", settings);
+  int code = -1;
+  auto job = printer.open_job({"A4", 2}, code);
+  ASSERT_EQ(code, 0);
+  ASSERT_TRUE(job);
+  EXPECT_EQ(job->write("    LANE: 7\r\n"), 0);
+  ASSERT_EQ(job->close(), 0) << job->note();
+  EXPECT_EQ(SpoolerSandbox::job_attribute(request_id, "copies"), "2");
+  EXPECT_EQ(SpoolerSandbox::job_attribute(request_id, "media"), "A4");
+  const auto documents = SpoolerSandbox::wait_for_documents(folder_, 1);
+  ASSERT_EQ(documents.size(), 1u);
+  testing::TempDir dir("pt-cups-paper");
+  const std::string pdf_path = (dir.path() / "kept.pdf").string();
+  std::ofstream(pdf_path, std::ios::binary) << documents[0];
+  const auto info = testing::PdfInfo(pdf_path);
+  ASSERT_TRUE(info);
+  EXPECT_NEAR(info->width, 595.3, 0.5);
+  EXPECT_NEAR(info->height, 841.9, 0.5);
   EXPECT_EQ(pending(), "");
 }
 

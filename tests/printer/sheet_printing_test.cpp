@@ -238,6 +238,72 @@ TEST_F(SheetPrintingTest, TheCommandLineFormTellsTheJobSentAndWhyNoneWas) {
   EXPECT_EQ(sandbox_->jobs().size(), 2u);
 }
 
+// The league's paper and copies go with each job, from the screens and from
+// the command line (whose options come before the league's): the spooler
+// keeps them as the job's media and copies, and the raw queue prints the
+// run once a copy. A paper that is not known is a device fault that names
+// it, and nothing is sent.
+TEST_F(SheetPrintingTest, TheLeaguesPaperAndCopiesGoWithEachJob) {
+  const std::string cap = CapText();
+  WriteFile("LEAGUE.toml", "[sheets]\npaper = \"A4\"\ncopies = 2\n");
+  std::string request_id;
+  SpoolerSettings settings;
+  settings.sent = [&](const std::string& id) { request_id = id; };
+  {
+    SpoolerSession s(settings);
+    EXPECT_FALSE(s.RunScript(MatchRun("1", "N ")));
+    EXPECT_EQ(cp437_to_utf8(s.con.grid().row_text(1).substr(33, 12)), "EXIT PROGRAM") << s.Dump();
+  }
+  EXPECT_EQ(SpoolerSandbox::job_attribute(request_id, "media"), "A4");
+  EXPECT_EQ(SpoolerSandbox::job_attribute(request_id, "copies"), "2");
+  auto jobs = sandbox_->wait_for_jobs(1);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_TRUE(jobs[0] == cap + cap) << "printed " << jobs[0].size() << " bytes";
+
+  const auto print = [&](std::vector<std::string> args, std::string* err = nullptr) {
+    args.insert(args.begin(),
+                {"--league", "LEAGUE", "--match", "ALLEYCATS,PIN PALS,7", "--printer"});
+    char* text = nullptr;
+    std::size_t size = 0;
+    FILE* stream = ::open_memstream(&text, &size);
+    const int status = RunBatch(std::get<BatchRequest>(ParseBatchArgs(args)), stdout, stream,
+                                [&](const std::string&, JobSent sent) {
+                                  SpoolerSettings told;
+                                  told.sent = [&, sent](const std::string& id) {
+                                    request_id = id;
+                                    sent(id);
+                                  };
+                                  return std::make_unique<CupsPrinter>("Captain sheets", told);
+                                });
+    std::fclose(stream);
+    if (err) *err = std::string(text, size);
+    std::free(text);
+    return status;
+  };
+  request_id.clear();
+  ASSERT_EQ(print({"--paper", "letter", "--copies", "3"}), kBatchDone);
+  EXPECT_EQ(SpoolerSandbox::job_attribute(request_id, "media"), "letter");
+  EXPECT_EQ(SpoolerSandbox::job_attribute(request_id, "copies"), "3");
+  ASSERT_EQ(sandbox_->wait_for_jobs(2).size(), 2u);
+
+  WriteFile("LEAGUE.toml", "[sheets]\npaper = \"A5X\"\n");
+  const std::string unknown = "unknown paper \"A5X\": try A4, letter, legal, A3 or A5";
+  std::string err;
+  EXPECT_EQ(print({}, &err), kBatchFailed);
+  EXPECT_EQ(err, "ptsheet: printer: DEVICE FAULT: " + unknown + "\n");
+  SpoolerSession s;
+  s.backend.note_while = "DEVICE FAULT - PRESS RETURN";
+  EXPECT_FALSE(s.RunScript(MatchRun("1", "N ") + "ENTER"));
+  EXPECT_TRUE(s.backend.showed_in_order({"PRINTING ...", "DEVICE FAULT - PRESS RETURN"}))
+      << s.Dump();
+  EXPECT_EQ(pt::testing::Squeezed(s.backend.note_row), unknown) << s.Dump();
+  std::string pending;
+  EXPECT_TRUE(sandbox_->command({"pending"}, &pending));
+  EXPECT_EQ(pending, "");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(sandbox_->jobs().size(), 2u) << "a job on an unknown paper was sent";
+}
+
 // The screen's "DEVICE IS UNAVAILABLE." says why on the row above it; the
 // print menu that comes again has that row blank.
 TEST_F(SheetPrintingTest, NoDefaultPrinterIsExplainedOnTheScreen) {
@@ -382,16 +448,20 @@ TEST_F(PdfPrintingTest, ADriverlessPrinterGetsAPdfHoldingEveryLineAPageASheet) {
   const auto info = pt::testing::PdfInfo(path);
   ASSERT_TRUE(info);
   EXPECT_EQ(info->pages, 2);
-  for (int page = 1; page <= 2; ++page) {
-    SCOPED_TRACE("page " + std::to_string(page));
-    EXPECT_EQ(pt::testing::PageText(path, page), sheets[static_cast<std::size_t>(page - 1)]);
-  }
+  EXPECT_EQ(pt::testing::PageText(path, 1), sheets[0]);
+  // The second captain's page begins with the heading too: the title and
+  // the empty line under it.
+  ASSERT_GE(sheets[0].size(), 2u);
+  std::vector<std::string> second = {sheets[0][0], sheets[0][1]};
+  second.insert(second.end(), sheets[1].begin(), sheets[1].end());
+  EXPECT_EQ(pt::testing::PageText(path, 2), second);
   EXPECT_EQ(Pending(), "");
   EXPECT_TRUE(sandbox_->jobs().empty()) << "nothing went to the raw queue";
 }
 
 // The command-line form prints a night as one job: the driverless printer
-// gets one PDF, a page a sheet, whose text is the night's .CAP text.
+// gets one PDF, a page a sheet, whose text is the night's .CAP text; each
+// page begins with the title, set again above the second sheet of a match.
 TEST_F(PdfPrintingTest, TheCommandLineFormPrintsANightAsOneJob) {
   const std::vector<std::string> matches = {"--match", "ALLEYCATS,PIN PALS,7", "--match",
                                             "PIN PALS,,3"};
@@ -412,13 +482,49 @@ TEST_F(PdfPrintingTest, TheCommandLineFormPrintsANightAsOneJob) {
   ASSERT_TRUE(info);
   EXPECT_EQ(info->pages, 3);
   std::vector<std::string> printed, written;
-  for (int page = 1; page <= info->pages; ++page)
-    for (const std::string& line : pt::testing::PageText("NIGHT.PDF", page))
-      if (!line.empty()) printed.push_back(line);
+  for (int page = 1; page <= info->pages; ++page) {
+    const std::vector<std::string> lines = pt::testing::PageText("NIGHT.PDF", page);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "TUESDAY LEAGUE") << "page " << page;
+    // The second page's title is set again: the .CAP text has it once a run.
+    for (std::size_t i = page == 2 ? 1 : 0; i < lines.size(); ++i)
+      if (!lines[i].empty()) printed.push_back(lines[i]);
+  }
   for (const auto& sheet : SheetsOf(ReadFile("NIGHT.CAP")))
     for (const std::string& line : sheet)
       if (!line.empty()) written.push_back(line);
   EXPECT_EQ(printed, written);
+  EXPECT_EQ(Pending(), "");
+}
+
+// A league whose sheets of a match share a page, on A4 (the printer's own
+// paper is letter): the driverless printer gets one A4 page with both
+// sheets, the title and the first lane line at its top.
+TEST_F(PdfPrintingTest, TheLeaguesPagesAndPaperShapeThePdf) {
+  const std::vector<std::vector<std::string>> sheets = SheetsOf(CapText());
+  ASSERT_EQ(sheets.size(), 2u);
+  WriteFile("LEAGUE.toml", "[sheets]\npaper = \"A4\"\npages = \"match\"\n");
+  SpoolerSession s;
+  EXPECT_FALSE(s.RunScript(MatchRun("1", "")));
+  EXPECT_EQ(cp437_to_utf8(s.con.grid().row_text(1).substr(33, 12)), "EXIT PROGRAM") << s.Dump();
+  const auto documents = SpoolerSandbox::wait_for_documents(folder_, 1);
+  ASSERT_EQ(documents.size(), 1u);
+  std::ofstream("KEPT.PDF", std::ios::binary) << documents[0];
+  const auto info = pt::testing::PdfInfo("KEPT.PDF");
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->pages, 1);
+  EXPECT_NEAR(info->width, 595.3, 0.5);
+  EXPECT_NEAR(info->height, 841.9, 0.5);
+  std::vector<std::string> both = sheets[0];
+  both.insert(both.end(), sheets[1].begin(), sheets[1].end());
+  std::vector<std::string> page = pt::testing::PageText("KEPT.PDF", 1);
+  ASSERT_GE(page.size(), 3u);
+  EXPECT_EQ(page[0], "TUESDAY LEAGUE");
+  EXPECT_EQ(page[2].rfind("LANE: 7", 0), 0u) << page[2];
+  // pdftotext may see a gap between the sheets where the .CAP has none.
+  std::erase(page, "");
+  std::erase(both, "");
+  EXPECT_EQ(page, both);
   EXPECT_EQ(Pending(), "");
 }
 

@@ -167,4 +167,23 @@ std::vector<std::string> SpoolerSandbox::wait_for_documents(const std::string& f
   return found;
 }
 
+std::string SpoolerSandbox::job_attribute(const std::string& request_id, const std::string& name) {
+  const std::string job_id = request_id.substr(request_id.rfind('-') + 1);
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  const std::string uri = "ipp://localhost/jobs/" + job_id;
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+               cupsUser());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "all");
+  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/jobs/");
+  std::string value;
+  if (ipp_attribute_t* found = ippFindAttribute(response, name.c_str(), IPP_TAG_ZERO)) {
+    char text[1024];
+    ippAttributeString(found, text, sizeof text);
+    value = text;
+  }
+  ippDelete(response);
+  return value;
+}
+
 }  // namespace pt::testing

@@ -45,6 +45,10 @@ class SpoolerSandbox {
       const std::string& folder, std::size_t count,
       std::chrono::seconds limit = std::chrono::seconds(60));
 
+  // An attribute the spooler keeps of a job ("copies", "media"), given its
+  // request id ("ptest-3"), as text; "" when the job has none.
+  static std::string job_attribute(const std::string& request_id, const std::string& name);
+
   // The default queue the sandbox starts with.
   static constexpr const char* kQueue = "ptest";
 

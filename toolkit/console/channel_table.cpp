@@ -132,8 +132,8 @@ std::optional<Failure> ChannelTable::write_spaces(Chan ch, int count) {
   return write(ch, std::string(static_cast<std::size_t>(count), ' '));
 }
 
-void ChannelTable::begin_page(int channel) {
-  if (is_open(channel) && slots_[channel]->output) slots_[channel]->output->begin_page();
+void ChannelTable::begin_page(int channel, pdf::PageStart start) {
+  if (is_open(channel) && slots_[channel]->output) slots_[channel]->output->begin_page(start);
 }
 
 void ChannelTable::mark_line(int channel, pdf::LineRole role) {

@@ -64,8 +64,10 @@ class ChannelTable {
   std::optional<Failure> tab_to(Chan ch, int column);
   std::optional<Failure> write_spaces(Chan ch, int count);
   // A hint to an output device with pages; nothing is written, nothing fails.
-  void begin_page(int channel);
+  void begin_page(int channel, pdf::PageStart start);
   void mark_line(int channel, pdf::LineRole role);
+  // The paper and the copies of the print jobs opened from now on.
+  void set_job_choices(JobChoices choices) { host_.job_choices = std::move(choices); }
 
   // The program's end: each output channel hands over what it can, unreported.
   void finish_all();

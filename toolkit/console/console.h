@@ -41,6 +41,9 @@ class Console {
 
   void set_error_sink(ErrorSink* sink) { report_.set_sink(sink); }
   void set_fault_plan(FaultPlan* plan);  // for the tests only
+  // The paper and the copies of each print job "LPT1:" opens from now on
+  // (the league's); by default the printer's own paper, one copy.
+  void set_job_choices(JobChoices choices) { channels_.set_job_choices(std::move(choices)); }
 
   // Screen output
   void clear_screen();
@@ -98,7 +101,11 @@ class Console {
   std::optional<Failure> close_unfinished_channel(int channel, Location loc);
   // The next line written to the channel begins a page on a device that has
   // pages (the printer's PDF form); other devices ignore it. Takes no step.
-  void begin_page(int channel) { channels_.begin_page(channel); }
+  // UnlessItFits: the section that follows stays on the page so far when it
+  // fits there whole.
+  void begin_page(int channel, pdf::PageStart start = pdf::PageStart::Always) {
+    channels_.begin_page(channel, start);
+  }
   // What the next line written to the channel is to those pages (a running
   // head repeated on each page its section goes on to, a separator). Takes
   // no step.

@@ -36,7 +36,7 @@ class OutputDevice {
   // The column the next byte lands in, from 1.
   virtual int column() const = 0;
   // The next line begins a page, where the device has pages; others ignore it.
-  virtual void begin_page() {}
+  virtual void begin_page(pdf::PageStart) {}
   // What the next line is to those pages (see pdf::LineRole); others ignore it.
   virtual void mark_line(pdf::LineRole) {}
   // Hands over what was written (the channel's close).
@@ -58,6 +58,8 @@ struct DeviceHost {
   // Asked again and again while a device waits for its destination (a print
   // job): true when the operator ends the wait (ESC).
   PrinterJob::StopWanted stop_wanted = {};
+  // The paper and the copies of each print job opened.
+  JobChoices job_choices = {};
 };
 
 }  // namespace pt

@@ -22,6 +22,10 @@ class PrinterJob {
   // The next line begins a new page, on a printer that is sent pages rather
   // than a stream of bytes; the bytes themselves do not change.
   virtual void begin_page() {}
+  // The same unless the section that follows fits whole on the page so far
+  // (both sheets of a match on one page); a printer that cannot tell
+  // begins a page.
+  virtual void begin_page_unless_it_fits() { begin_page(); }
   // What the next line is to the pages there (a running head, a separator);
   // the bytes do not change.
   virtual void mark_line(pdf::LineRole) {}
@@ -43,11 +47,23 @@ class PrinterJob {
   virtual std::string note() const { return {}; }
 };
 
+// What a run asks of its print jobs beyond their bytes.
+struct JobChoices {
+  std::string paper;  // a paper name ("A4", "letter"; any case); "" for the printer's own
+  int copies = 1;     // of each job
+};
+
 class Printer {
  public:
   virtual ~Printer() = default;
   // A new job, or nullptr with the failure code in code (68: no printer).
   virtual std::unique_ptr<PrinterJob> open(int& code) = 0;
+  // A new job on the paper and in the copies chosen. A printer that has no
+  // choice of either (a device file takes bytes only) opens as open does.
+  virtual std::unique_ptr<PrinterJob> open_job(const JobChoices& choices, int& code) {
+    (void)choices;
+    return open(code);
+  }
 };
 
 // Runs a command line through the system's command interpreter and waits

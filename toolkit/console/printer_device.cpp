@@ -22,8 +22,10 @@ class PrinterOutput : public StreamOutput {
  protected:
   int put(std::string_view bytes) override { return job_->write(bytes); }
 
-  void begin_page() override {
-    if (job_) job_->begin_page();
+  void begin_page(pdf::PageStart start) override {
+    if (!job_) return;
+    if (start == pdf::PageStart::Always) job_->begin_page();
+    if (start == pdf::PageStart::UnlessItFits) job_->begin_page_unless_it_fits();
   }
 
   void mark_line(pdf::LineRole role) override {
@@ -55,7 +57,7 @@ class PrinterOutput : public StreamOutput {
 
 std::unique_ptr<OutputDevice> open_printer_output(const DeviceHost& host, std::string_view,
                                                   int& code) {
-  std::unique_ptr<PrinterJob> job = host.printer.open(code);
+  std::unique_ptr<PrinterJob> job = host.printer.open_job(host.job_choices, code);
   if (!job) {
     if (code == 0) code = code::kDeviceUnavailable;
     return nullptr;

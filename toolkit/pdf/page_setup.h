@@ -21,10 +21,14 @@ struct PageChoice {
   std::string font = kDefaultFont;
   // The destination's paper, when its spooler names one.
   std::optional<PrinterPaper> printer_paper;
+  // A paper named for the run ("A4", "letter"); "" for none. A name that
+  // UnknownPaper (paper_size.h) refuses is not used.
+  std::string paper = {};
 };
 
-// The printer's paper with at least the default margins, else the system's
-// paper (libpaper: PAPERSIZE or /etc/papersize), else A4.
+// The paper named, else the printer's paper, else the system's paper
+// (libpaper: PAPERSIZE or /etc/papersize), else A4; with at least the
+// default margins and those the printer needs.
 PageLayout PageSetUp(const PageChoice& choice);
 
 }  // namespace pt::pdf

@@ -137,6 +137,34 @@ class LineSetter {
   double size_ = 0;  // of the layout's font; none yet
 };
 
+// The last group of lines of one role in a row: a later group replaces it.
+class HeadGroup {
+ public:
+  explicit HeadGroup(LineRole role) : role_(role) {}
+  void take(const TextLine& line) {
+    const bool of_group = line.role == role_;
+    if (of_group && !in_group_) lines_.clear();
+    if (of_group) lines_.push_back(&line);
+    in_group_ = of_group;
+  }
+  void clear() { lines_.clear(); }
+  std::size_t size() const { return lines_.size(); }
+  const std::vector<const TextLine*>& lines() const { return lines_; }
+
+ private:
+  LineRole role_;
+  std::vector<const TextLine*> lines_;
+  bool in_group_ = false;  // the last line taken was of the group
+};
+
+// The lines of the section that begins at lines[from]: up to the next line
+// that begins a page.
+std::size_t SectionLength(std::span<const TextLine> lines, std::size_t from) {
+  std::size_t to = from + 1;
+  while (to < lines.size() && !lines[to].starts_page) ++to;
+  return to - from;
+}
+
 }  // namespace
 
 PdfResult WritePdf(std::span<const TextLine> lines, const PageLayout& layout) {
@@ -160,28 +188,29 @@ PdfResult WritePdf(std::span<const TextLine> lines, const PageLayout& layout) {
   LineSetter setter(cr.get(), context.get(), layout, grid);
   cairo_set_source_rgb(cr.get(), 0, 0, 0);
 
-  // The running heads of the section so far, and whether the last line was one.
-  std::vector<const TextLine*> heads;
-  bool in_heads = false;
+  const std::size_t per_page = static_cast<std::size_t>(grid.lines_per_page);
+  HeadGroup page_heads(LineRole::PageHead), heads(LineRole::RunningHead);
   int row = 0;               // lines on the current page
   bool under_heads = false;  // the page goes on with a section: nothing set below its heads yet
-  for (const TextLine& line : lines) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const TextLine& line = lines[i];
     if (line.starts_page) heads.clear();
-    if (row == grid.lines_per_page || (line.starts_page && row > 0)) {
+    const bool stays =
+        line.unless_it_fits && static_cast<std::size_t>(row) + SectionLength(lines, i) <= per_page;
+    if (row == grid.lines_per_page || (line.starts_page && row > 0 && !stays)) {
       cairo_show_page(cr.get());
       ++result.pages;
       row = 0;
       under_heads = !line.starts_page;
-      // The heads leave the page room for a line of the section at least.
-      if (under_heads && heads.size() < static_cast<std::size_t>(grid.lines_per_page))
-        for (const TextLine* head : heads) setter.set(head->text, row++);
+      // Each set of heads leaves the page room for a line of the section at least.
+      if (line.role != LineRole::PageHead && page_heads.size() < per_page)
+        for (const TextLine* head : page_heads.lines()) setter.set(head->text, row++);
+      if (under_heads && static_cast<std::size_t>(row) + heads.size() < per_page)
+        for (const TextLine* head : heads.lines()) setter.set(head->text, row++);
     }
     if (std::exchange(under_heads, false) && line.role == LineRole::Separator) continue;
-    if (line.role == LineRole::RunningHead) {
-      if (!in_heads) heads.clear();
-      heads.push_back(&line);
-    }
-    in_heads = line.role == LineRole::RunningHead;
+    page_heads.take(line);
+    heads.take(line);
     setter.set(line.text, row++);
   }
   cairo_show_page(cr.get());

@@ -25,8 +25,11 @@ struct PdfResult {
 };
 
 // A page holds as many lines as fit between the margins; a longer text goes
-// on over the next pages, each of them first repeating its section's running
-// heads (see LineRole). No lines make one empty page. Fails when the font
+// on over the next pages. Every page after the first begins with the
+// document's page heads, and one that a section goes on to with the
+// section's running heads after them (see LineRole). A section marked
+// unless_it_fits begins a page only when it does not fit whole on the page
+// so far. No lines make one empty page. Fails when the font
 // is not installed (fontconfig would draw another, with other widths) or
 // cairo cannot make the document.
 PdfResult WritePdf(std::span<const TextLine> lines, const PageLayout& layout);

@@ -44,6 +44,7 @@ class CupsJob : public PrinterJob {
   }
 
   void begin_page() override { lines_.begin_page(); }
+  void begin_page_unless_it_fits() override { lines_.begin_page_unless_it_fits(); }
   void mark_line(pdf::LineRole role) override { lines_.mark_line(role); }
 
   int close() override { return hand_over(true, {}); }
@@ -115,7 +116,13 @@ class CupsJob : public PrinterJob {
     http_t* http = link.http();
     const char* dest = plan_.destination.c_str();
     const char* title = plan_.title.c_str();
-    const int job_id = cupsCreateJob(http, dest, title, 0, nullptr);
+    cups_option_t* options = nullptr;
+    int count = 0;
+    if (!plan_.media.empty()) count = cupsAddOption("media", plan_.media.c_str(), count, &options);
+    if (plan_.copies > 1)
+      count = cupsAddOption("copies", std::to_string(plan_.copies).c_str(), count, &options);
+    const int job_id = cupsCreateJob(http, dest, title, count, options);
+    cupsFreeOptions(count, options);
     if (job_id <= 0) {
       // Unanswered, a job may have been made: without a document it never prints.
       if (const int code = given_up(link, 0)) return -code;

@@ -19,7 +19,9 @@ struct CupsJobPlan {
   PrintForm form = PrintForm::Raw;
   pdf::PageLayout layout;  // the PDF's pages
   std::chrono::milliseconds limit{60000};
-  JobSent sent;  // told the job's request id once the spooler created it
+  JobSent sent;       // told the job's request id once the spooler created it
+  std::string media;  // the job's paper by name; "" for the destination's own
+  int copies = 1;
 };
 
 std::unique_ptr<PrinterJob> MakeCupsJob(CupsJobPlan plan);

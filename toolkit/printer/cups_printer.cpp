@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "toolkit/pdf/page_setup.h"
+#include "toolkit/pdf/paper_size.h"
 #include "toolkit/printer/cups_job.h"
 #include "toolkit/printer/fault_job.h"
 #include "toolkit/printer/spooler_link.h"
@@ -92,10 +93,16 @@ CupsPrinter::CupsPrinter(std::string job_title, SpoolerSettings settings, std::s
   cupsSetPasswordCB2(no_password, nullptr);
 }
 
-std::unique_ptr<PrinterJob> CupsPrinter::open(int& code) {
-  if (!settings_.fault.empty()) {
+std::unique_ptr<PrinterJob> CupsPrinter::open(int& code) { return open_job({}, code); }
+
+std::unique_ptr<PrinterJob> CupsPrinter::open_job(const JobChoices& choices, int& code) {
+  // Like a setting that cannot be used, a paper that is not known fails the
+  // job at its close, before the spooler is asked.
+  std::string fault = settings_.fault;
+  if (fault.empty()) fault = pdf::UnknownPaper(choices.paper);
+  if (!fault.empty()) {
     code = 0;
-    return MakeFaultJob(code::kDeviceFault, settings_.fault);
+    return MakeFaultJob(code::kDeviceFault, fault);
   }
   SpoolerLink link(std::min(settings_.job_limit, kOpenRequestLimit));
   link.limit_to_within(std::min(settings_.job_limit, kOpenRequestLimit));
@@ -142,9 +149,12 @@ std::unique_ptr<PrinterJob> CupsPrinter::open(int& code) {
   plan.form = FormFor(settings_.form, model ? model : "");
   plan.limit = settings_.job_limit;
   plan.sent = settings_.sent;
+  plan.media = choices.paper;
+  plan.copies = choices.copies;
   if (plan.form == PrintForm::Pdf) {
     link.limit_to_within(std::min(settings_.job_limit, kOpenRequestLimit));
-    plan.layout = pdf::PageSetUp({job_title_, settings_.font, DestinationPaper(link.http(), dest)});
+    plan.layout = pdf::PageSetUp(
+        {job_title_, settings_.font, DestinationPaper(link.http(), dest), choices.paper});
   }
   cupsFreeDests(1, dest);
   code = 0;

@@ -4,7 +4,9 @@
 // destination given that the spooler does not have fails the job before
 // anything is sent, its note naming the destinations there are. A queue
 // without a driver gets the run's bytes raw; every other destination a PDF
-// of the run, laid out on its default paper.
+// of the run, laid out on the paper chosen, else on its default paper. A
+// paper chosen goes with the job as its media, the copies as its copies; a
+// paper name that is not known fails the job before anything is sent.
 #pragma once
 
 #include <string>
@@ -24,6 +26,7 @@ class CupsPrinter : public Printer {
   explicit CupsPrinter(std::string job_title, SpoolerSettings settings = {},
                        std::string destination = {});
   std::unique_ptr<PrinterJob> open(int& code) override;
+  std::unique_ptr<PrinterJob> open_job(const JobChoices& choices, int& code) override;
 
  private:
   std::string job_title_;

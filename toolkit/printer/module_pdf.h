@@ -9,9 +9,10 @@
 
 namespace pt {
 
-// A PDF of these lines on the pages PageSetUp gives for page. A module that
-// cannot be used gives no document: the error names its file and what the
-// loader said.
+// A PDF of these lines on the pages PageSetUp gives for page. A paper named
+// that is not known gives no document, the error naming it and papers that
+// are; a module that cannot be used neither, the error naming its file and
+// what the loader said.
 pdf::PdfResult WritePdfDocument(std::span<const pdf::TextLine> lines, const pdf::PageChoice& page,
                                 const std::string& module_path);
 pdf::PdfResult WritePdfDocument(std::span<const pdf::TextLine> lines, const pdf::PageChoice& page);

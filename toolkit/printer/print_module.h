@@ -18,7 +18,7 @@
 namespace pt {
 
 // Changes whenever the table or a type it passes changes.
-inline constexpr int kPrintModuleVersion = 3;
+inline constexpr int kPrintModuleVersion = 4;
 inline constexpr const char* kPrintModuleEntry = "pt_print_module";
 
 // A spooler printer's making: the queue asked for ("" for the spooler's own
@@ -31,7 +31,8 @@ struct SpoolerPlan {
 
 struct PrintModule {
   int version;  // kPrintModuleVersion of the module's build: the first member always
-  // A PDF of these lines on the pages PageSetUp gives for page.
+  // A PDF of these lines on the pages PageSetUp gives for page; a paper
+  // named that is not known makes none.
   pdf::PdfResult (*write_pdf)(std::span<const pdf::TextLine> lines, const pdf::PageChoice& page);
   // A printer whose jobs go to the CUPS spooler; null in a build without it.
   std::unique_ptr<Printer> (*make_spooler_printer)(const SpoolerPlan& plan);

@@ -1,4 +1,8 @@
 // The print module's side of print_module.h: its entry point and table.
+#include <string>
+#include <utility>
+
+#include "toolkit/pdf/paper_size.h"
 #include "toolkit/printer/print_module.h"
 
 #ifdef PT_WITH_CUPS
@@ -9,6 +13,11 @@ namespace pt {
 namespace {
 
 pdf::PdfResult WritePdfOnPages(std::span<const pdf::TextLine> lines, const pdf::PageChoice& page) {
+  if (std::string unknown = pdf::UnknownPaper(page.paper); !unknown.empty()) {
+    pdf::PdfResult refused;
+    refused.error = std::move(unknown);
+    return refused;
+  }
   return pdf::WritePdf(lines, pdf::PageSetUp(page));
 }
 

@@ -16,6 +16,7 @@ void RunLines::write(std::string_view bytes) {
       case '\f':
         if (!current_.empty()) end_line();
         page_pending_ = true;
+        unless_pending_ = false;  // a form feed begins a page whatever fits
         break;
       default:
         current_.push_back(c);
@@ -25,13 +26,14 @@ void RunLines::write(std::string_view bytes) {
 
 void RunLines::end_line() {
   lines_.push_back({std::move(current_), std::exchange(page_pending_, false),
-                    std::exchange(role_pending_, pdf::LineRole::Body)});
+                    std::exchange(role_pending_, pdf::LineRole::Body),
+                    std::exchange(unless_pending_, false)});
   current_.clear();
 }
 
 std::vector<pdf::TextLine> RunLines::take() {
   if (!current_.empty()) end_line();
-  page_pending_ = false;
+  page_pending_ = unless_pending_ = false;
   role_pending_ = pdf::LineRole::Body;
   written_ = false;
   return std::exchange(lines_, {});

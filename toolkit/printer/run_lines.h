@@ -17,6 +17,8 @@ class RunLines {
   void write(std::string_view bytes);
   // The next line begins a page.
   void begin_page() { page_pending_ = true; }
+  // The same, unless the section that follows fits on the page so far.
+  void begin_page_unless_it_fits() { page_pending_ = unless_pending_ = true; }
   // What the next line is to the pages.
   void mark_line(pdf::LineRole role) { role_pending_ = role; }
   // No byte was written.
@@ -30,6 +32,7 @@ class RunLines {
   std::vector<pdf::TextLine> lines_;
   std::string current_;
   bool page_pending_ = false;
+  bool unless_pending_ = false;
   pdf::LineRole role_pending_ = pdf::LineRole::Body;
   bool written_ = false;
 };

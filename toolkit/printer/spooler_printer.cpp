@@ -11,7 +11,9 @@ namespace pt {
 SpoolerPrinter::SpoolerPrinter(SpoolerPlan plan, std::string module_path)
     : plan_(std::move(plan)), module_path_(std::move(module_path)) {}
 
-std::unique_ptr<PrinterJob> SpoolerPrinter::open(int& code) {
+std::unique_ptr<PrinterJob> SpoolerPrinter::open(int& code) { return open_job({}, code); }
+
+std::unique_ptr<PrinterJob> SpoolerPrinter::open_job(const JobChoices& choices, int& code) {
   if (!plan_.settings.fault.empty()) {
     code = 0;
     return MakeFaultJob(code::kDeviceFault, plan_.settings.fault);
@@ -25,7 +27,7 @@ std::unique_ptr<PrinterJob> SpoolerPrinter::open(int& code) {
     }
     printer_ = load.module->make_spooler_printer(plan_);
   }
-  return printer_->open(code);
+  return printer_->open_job(choices, code);
 }
 
 }  // namespace pt

@@ -17,6 +17,7 @@ class SpoolerPrinter : public Printer {
  public:
   SpoolerPrinter(SpoolerPlan plan, std::string module_path);
   std::unique_ptr<PrinterJob> open(int& code) override;
+  std::unique_ptr<PrinterJob> open_job(const JobChoices& choices, int& code) override;
 
  private:
   SpoolerPlan plan_;

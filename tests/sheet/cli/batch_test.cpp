@@ -259,8 +259,9 @@ std::vector<std::string> SqueezedLines(const std::string& cap) {
   return lines;
 }
 
-// The PDF holds the text of the .CAP file, a page a sheet, each run's heading
-// on the page of its first sheet.
+// The PDF holds the text of the .CAP file, a page a sheet, each page
+// beginning with the run's heading and the lane line of its sheet: the
+// second sheet's page has the heading set again above its lane line.
 TEST(BatchSheets, APdfFileHoldsTheTextAPageASheet) {
   TempDir dir;
   CopyDemo();
@@ -281,16 +282,115 @@ TEST(BatchSheets, APdfFileHoldsTheTextAPageASheet) {
     const std::vector<std::string> lines = pt::testing::PageText("WEEK1.pdf", page);
     ASSERT_FALSE(lines.empty());
     const bool first_of_run = page % 2 == 1;
-    EXPECT_EQ(lines.front().find("MOONPEBBLE") != std::string::npos, first_of_run)
-        << "page " << page << ": " << lines.front();
-    for (const std::string& line : lines)
-      if (!line.empty()) text.push_back(line);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "MOONPEBBLE LANES, TUESDAY NIGHT MIXED") << "page " << page;
+    EXPECT_EQ(lines[2].rfind("LANE: ", 0), 0u) << "page " << page << ": " << lines[2];
+    // The heading set again is not the .CAP text's.
+    for (std::size_t i = first_of_run ? 0 : 1; i < lines.size(); ++i)
+      if (!lines[i].empty()) text.push_back(lines[i]);
   }
   EXPECT_EQ(text, SqueezedLines(cap.out));
 }
 
-// A sheet longer than a page: each page it goes on to begins with the team's
-// name and the column heads, though the .CAP text has them once.
+// --pages match, or pages = "match" in the league's settings: both sheets
+// of a match on one page where they fit, each page beginning with the title
+// and a lane line; the option comes before the file. The demo's first match
+// (6 and 5 bowlers, 62 lines) is longer than an A4 page and keeps a page a
+// sheet; its last (5 and 5, 60 lines) fills one exactly.
+TEST(BatchSheets, APdfOfMatchPagesHasBothSheetsOfAMatchOnOnePageWhereTheyFit) {
+  TempDir dir;
+  CopyDemo();
+  WriteFile("WEEK1.csv", ReadFile(std::string(PT_DEMO_DIR) + "/WEEK1.csv"));
+  // On A4, whatever the system's paper: the fit is that of its 60 lines.
+  const std::vector<std::string> base = {"--league", "DEMO",      "--schedule", "WEEK1.csv",
+                                         "--output", "WEEK1.pdf", "--paper",    "A4"};
+  const std::vector<int> match_pages = {1, 1, 2, 2, 2};  // the lane lines on each page
+  const std::vector<int> team_pages(8, 1);
+  struct Case {
+    const char* what;
+    const char* settings;  // DEMO.toml, or null for none
+    std::vector<std::string> options;
+    const std::vector<int>& lanes;
+  };
+  const Case cases[] = {
+      {"--pages match", nullptr, {"--pages", "match"}, match_pages},
+      {"the league's settings", "[sheets]\npages = \"match\"\n", {}, match_pages},
+      {"--pages team over the league's match",
+       "[sheets]\npages = \"match\"\n",
+       {"--pages", "team"},
+       team_pages},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove("DEMO.toml");
+    if (c.settings) WriteFile("DEMO.toml", c.settings);
+    std::vector<std::string> args = base;
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const BatchResult pdf = Batch(args);
+    ASSERT_EQ(pdf.status, kBatchDone) << pdf.err;
+    const auto info = pt::testing::PdfInfo("WEEK1.pdf");
+    ASSERT_TRUE(info);
+    ASSERT_EQ(info->pages, static_cast<int>(c.lanes.size()));
+    for (int page = 1; page <= info->pages; ++page) {
+      SCOPED_TRACE("page " + std::to_string(page));
+      const std::vector<std::string> lines = pt::testing::PageText("WEEK1.pdf", page);
+      ASSERT_GE(lines.size(), 3u);
+      EXPECT_EQ(lines[0], "MOONPEBBLE LANES, TUESDAY NIGHT MIXED");
+      EXPECT_EQ(lines[2].rfind("LANE: ", 0), 0u) << lines[2];
+      const auto lanes = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind("LANE: ", 0) == 0;
+      });
+      EXPECT_EQ(lanes, c.lanes[static_cast<std::size_t>(page - 1)]);
+    }
+  }
+}
+
+// --paper (or the league's paper) gives the PDF's page size; a paper that
+// is not known fails the run (status 1, as a printer that is not there),
+// naming it and papers that work, and leaves no file.
+TEST(BatchSheets, APdfIsOnThePaperNamedAndAnUnknownPaperMakesNone) {
+  TempDir dir;
+  CopyDemo();
+  const std::vector<std::string> base = {
+      "--league", "DEMO", "--match", "PIN PALS,SPLIT DECISION,1", "--output", "RUN.pdf"};
+  struct Case {
+    const char* settings;  // DEMO.toml, or null for none
+    std::vector<std::string> options;
+    double width, height;
+  };
+  const Case cases[] = {
+      {nullptr, {"--paper", "letter"}, 612, 792},
+      {nullptr, {"--paper", "A4"}, 595.3, 841.9},
+      {"[sheets]\npaper = \"legal\"\n", {}, 612, 1008},
+      {"[sheets]\npaper = \"legal\"\n", {"--paper", "a4"}, 595.3, 841.9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options.empty() ? "the league's paper" : c.options[1]);
+    std::filesystem::remove("DEMO.toml");
+    if (c.settings) WriteFile("DEMO.toml", c.settings);
+    std::vector<std::string> args = base;
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const BatchResult pdf = Batch(args);
+    ASSERT_EQ(pdf.status, kBatchDone) << pdf.err;
+    const auto info = pt::testing::PdfInfo("RUN.pdf");
+    ASSERT_TRUE(info);
+    EXPECT_NEAR(info->width, c.width, 0.5);
+    EXPECT_NEAR(info->height, c.height, 0.5);
+  }
+  std::filesystem::remove("RUN.pdf");
+  std::vector<std::string> args = base;
+  args.insert(args.end(), {"--paper", "A5X"});
+  const BatchResult unknown = Batch(args);
+  EXPECT_EQ(unknown.status, kBatchFailed);
+  EXPECT_EQ(unknown.err,
+            "ptsheet: RUN.pdf: DEVICE FAULT: unknown paper \"A5X\": try A4, letter, legal, A3 "
+            "or A5\n");
+  EXPECT_FALSE(std::filesystem::exists("RUN.pdf"));
+}
+
+// A sheet longer than a page: each page it goes on to begins as the first
+// does, with the league's title, the lane line, the team's name and the
+// column heads, though the .CAP text has them once.
 TEST(BatchSheets, APdfSheetRepeatsItsHeadsOnEachPage) {
   TempDir dir;
   WriteFile("LONG.LDA", "LONG LEAGUE,1,90\r\nPIN PALS,,,,\r\n");
@@ -308,13 +408,20 @@ TEST(BatchSheets, APdfSheetRepeatsItsHeadsOnEachPage) {
   const auto info = pt::testing::PdfInfo("LONG.pdf");
   ASSERT_TRUE(info);
   ASSERT_GE(info->pages, 3);
+  // The title, the empty line, the lane line, the top border, the team row,
+  // the rule, the column heads and the double rule.
+  const std::vector<std::string> first = pt::testing::PageText("LONG.pdf", 1);
+  ASSERT_GE(first.size(), 9u);
+  const std::vector<std::string> heads(first.begin(), first.begin() + 8);
+  ASSERT_EQ(heads[0], "LONG LEAGUE");
+  ASSERT_EQ(heads[2].rfind("LANE: 1 ", 0), 0u) << heads[2];
+  ASSERT_EQ(heads[4], "║ PIN PALS ║");
   for (int page = 2; page <= info->pages; ++page) {
     SCOPED_TRACE("page " + std::to_string(page));
     const std::vector<std::string> lines = pt::testing::PageText("LONG.pdf", page);
-    ASSERT_GE(lines.size(), 6u);
-    EXPECT_EQ(lines[1], "║ PIN PALS ║");
-    EXPECT_NE(lines[3].find("NAME"), std::string::npos) << lines[3];
-    EXPECT_NE(lines[5].find("BOWLER"), std::string::npos) << lines[5];
+    ASSERT_GT(lines.size(), heads.size());
+    EXPECT_EQ(std::vector(lines.begin(), lines.begin() + 8), heads);
+    EXPECT_NE(lines[8].find("BOWLER"), std::string::npos) << lines[8];
   }
 }
 

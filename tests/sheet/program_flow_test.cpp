@@ -144,6 +144,14 @@ TEST_F(FlowTest, AUtf8LeagueIsReadAndALetterCp437LacksIsNamed) {
             "ptsheet: SUNNY.BDA line 1, bowler record 1 (surname): Ô (U+00D4) is not in code page "
             "437, which the league is read in: write O or ô instead (code 5). To list every "
             "problem of the league: ptsheet --check-league SUNNY");
+
+  // The league's settings say how its files are read: as CP437, the bytes
+  // stay as they are and nothing is refused.
+  WriteFile("SUNNY.toml", "encoding = \"CP437\"\n");
+  Session as_is;
+  EXPECT_FALSE(as_is.RunScript("ENTER SUNNY ENTER"));
+  EXPECT_EQ(as_is.BoxMessage(), "SELECT OUTPUT DEVICE") << as_is.Dump();
+  EXPECT_EQ(as_is.p.LoadedLeague.bowler(0, League::kSurname), "C\xC3\x94T\xC3\x89");
 }
 
 TEST_F(FlowTest, MissingLeagueMessageIsRedOverTheTitleScreen) {

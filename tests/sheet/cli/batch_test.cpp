@@ -1187,6 +1187,14 @@ TEST(BatchSheets, AUtf8LeagueIsReadAsItsLetters) {
             "437, which the league is read in: write O or ô instead (code 5). To list every "
             "problem of the league: ptsheet --check-league SUNNY\n");
   EXPECT_FALSE(std::filesystem::exists("U.CAP"));
+
+  // The league's settings decide it outright: read as CP437, the bytes stay
+  // as they are and nothing is refused.
+  WriteFile("SUNNY.toml", "encoding = \"CP437\"\n");
+  const BatchResult as_is =
+      Batch({"--league", "SUNNY", "--match", "LES QUILLES,,1", "--output", "U.CAP"});
+  ASSERT_EQ(as_is.status, kBatchDone) << as_is.err;
+  EXPECT_NE(ReadFile("U.CAP").find("C\xC3\x94T\xC3\x89, \xC3\x89LISE"), std::string::npos);
 }
 
 }  // namespace

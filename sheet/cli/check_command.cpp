@@ -34,7 +34,9 @@ CommandTable<CheckRequest> MakeCheckCommand() {
                             "record past the count the first line gives, a team name the print "
                             "menu cannot type, a bowler of no team of the league, an average "
                             "above 300, a title longer than a sheet's line, a UTF-8 file and "
-                            "each character in it that CP437 lacks), and how each file is read.",
+                            "each character in it that CP437 lacks), and how each file is read. "
+                            "The league's settings file (NAME.toml), where there is one, is "
+                            "checked with them, and the handicap rule it gives is named.",
                     .apply = [](CheckRequest& r,
                                 const std::string& league) -> std::optional<UsageError> {
                       if (!r.league.empty()) return UsageError{"one league only"};

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "toolkit/text/ascii_fold.h"
 #include "toolkit/text/error_codes.h"
@@ -47,18 +48,10 @@ ScheduleBytes ReadSchedule(const std::string& path) {
   const bool pipe = stat(path.c_str(), &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
   const int fd = pipe ? OpenPipe(path, read.code) : open_regular_for_input(path, read.code);
   if (fd < 0) return read;
-  char buffer[1 << 16];
-  for (;;) {
-    const long n = read_some(fd, buffer, sizeof buffer);
-    if (n < 0) read.code = code_for_errno(errno);
-    if (n <= 0) break;
-    if (read.bytes.size() + static_cast<std::size_t>(n) > kLongestSchedule) {
-      read.too_long = true;
-      std::string().swap(read.bytes);
-      break;
-    }
-    read.bytes.append(buffer, static_cast<std::size_t>(n));
-  }
+  WholeRead whole = read_to_end(fd, kLongestSchedule);
+  read.bytes = std::move(whole.bytes);
+  read.code = whole.error != 0 ? code_for_errno(whole.error) : 0;
+  read.too_long = whole.too_long;
   ::close(fd);
   return read;
 }

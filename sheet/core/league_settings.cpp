@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "toolkit/text/ascii_fold.h"
@@ -195,22 +196,14 @@ std::variant<std::string, SettingsError> ReadFile(const std::string& path,
   int code = 0;
   const int fd = open_regular_for_input(path, code);
   if (fd < 0) return Unreadable(file_name, code);
-  std::string bytes;
-  char buffer[1 << 14];
-  long n = 0;
-  while ((n = read_some(fd, buffer, sizeof buffer)) > 0) {
-    if (bytes.size() + static_cast<std::size_t>(n) > kLargestSettingsFile) {
-      ::close(fd);
-      return SettingsError{file_name, 0, "",
-                           "is larger than 1 MiB, too large for a league's settings; "
-                           "make it the league's few settings or remove it"};
-    }
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  const int err = errno;
+  WholeRead read = read_to_end(fd, kLargestSettingsFile);
   ::close(fd);
-  if (n < 0) return Unreadable(file_name, code_for_errno(err));
-  return bytes;
+  if (read.too_long)
+    return SettingsError{file_name, 0, "",
+                         "is larger than 1 MiB, too large for a league's settings; "
+                         "make it the league's few settings or remove it"};
+  if (read.error != 0) return Unreadable(file_name, code_for_errno(read.error));
+  return std::move(read.bytes);
 }
 
 }  // namespace

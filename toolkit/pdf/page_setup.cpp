@@ -10,13 +10,15 @@ PageLayout PageSetUp(const PageChoice& choice) {
   PageLayout layout;
   const std::optional<PageSize> named =
       choice.paper.empty() ? std::nullopt : PaperSizeNamed(choice.paper);
-  if (choice.printer_paper) {
+  // The printer's margins hold whichever paper it is given.
+  if (choice.printer_paper) layout.margin = std::max(layout.margin, choice.printer_paper->margin);
+  if (named) {
+    layout.paper = *named;
+  } else if (choice.printer_paper) {
     layout.paper = choice.printer_paper->size;
-    layout.margin = std::max(layout.margin, choice.printer_paper->margin);
   } else if (std::optional<PageSize> paper = SystemPaperSize()) {
     layout.paper = *paper;
   }
-  if (named) layout.paper = *named;
   layout.font = choice.font;
   layout.title = choice.title;
   return layout;

@@ -14,6 +14,23 @@ long read_some(int fd, char* buf, std::size_t cap) noexcept {
   }
 }
 
+WholeRead read_to_end(int fd, std::size_t limit) {
+  WholeRead read;
+  char buffer[1 << 16];
+  for (;;) {
+    const long n = read_some(fd, buffer, sizeof buffer);
+    if (n < 0) read.error = errno;
+    if (n <= 0) break;
+    if (read.bytes.size() + static_cast<std::size_t>(n) > limit) {
+      read.too_long = true;
+      std::string().swap(read.bytes);
+      break;
+    }
+    read.bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  return read;
+}
+
 int write_all(int fd, std::string_view bytes) noexcept {
   std::size_t done = 0;
   while (done < bytes.size()) {

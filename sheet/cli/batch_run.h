@@ -12,19 +12,9 @@
 #include <vector>
 
 #include "sheet/cli/batch_args.h"
-#include "toolkit/console/host_services.h"
+#include "sheet/cli/night_output.h"
 
 namespace pt::sheet {
-
-// Exit statuses of the command-line form.
-inline constexpr int kBatchDone = 0;
-inline constexpr int kBatchFailed = 1;    // the league, the output or the printer failed
-inline constexpr int kBatchBadInput = 2;  // the arguments or the schedule are wrong
-
-// A printer for a destination ("" for the default one) whose spooler tells
-// sent the request id of each job it created.
-using BatchPrinterMaker = std::function<std::unique_ptr<Printer>(
-    const std::string& destination, std::function<void(const std::string& request_id)> sent)>;
 
 // Messages go to err; with BatchOutput::StandardOutput the sheets go to out;
 // with BatchOutput::Printer they go as one job to a printer that make_printer

@@ -49,6 +49,42 @@ std::string SuffixList() {
 
 using Result = std::optional<UsageError>;
 
+Result League(BatchRequest& request, const std::string& league) {
+  request.league = league;
+  return std::nullopt;
+}
+
+Result Schedule(BatchRequest& request, const std::string& file) {
+  request.schedule = file;
+  return std::nullopt;
+}
+
+Result Match(BatchRequest& request, const std::string& text) {
+  request.matches.push_back(text);  // read with the schedule's reader, in the plan
+  return std::nullopt;
+}
+
+// The print menu's options, and --no-handicap, take no value.
+Result RoundAverages(BatchRequest& request, const std::string&) {
+  request.options.round_averages = true;
+  return std::nullopt;
+}
+
+Result NoSort(BatchRequest& request, const std::string&) {
+  request.options.sort_by_average = false;
+  return std::nullopt;
+}
+
+Result EjectPage(BatchRequest& request, const std::string&) {
+  request.options.eject_page = true;
+  return std::nullopt;
+}
+
+Result NoHandicap(BatchRequest& request, const std::string&) {
+  request.no_handicap = true;
+  return std::nullopt;
+}
+
 Result MoreThanOneOutput() { return UsageError{"more than one output is given"}; }
 
 Result Output(BatchRequest& request, const std::string& name) {
@@ -83,15 +119,16 @@ std::optional<int> WholeNumber(std::string_view text, int least, int most) {
   return n;
 }
 
+UsageError HandicapRefused(const std::string& value) {
+  return UsageError{"--handicap " + Escaped(value) +
+                    ": give PERCENT,BASIS or PERCENT,BASIS,MAXIMUM as whole numbers, a percent "
+                    "of 1 to " +
+                    std::to_string(kMostPercent) + ", a basis of 1 to " +
+                    std::to_string(kMostBasis) + " and a maximum of 0 to " +
+                    std::to_string(kMostMaximum) + " (90,220,60)"};
+}
+
 Result Handicap(BatchRequest& request, const std::string& value) {
-  const auto refused = [&] {
-    return UsageError{"--handicap " + Escaped(value) +
-                      ": give PERCENT,BASIS or PERCENT,BASIS,MAXIMUM as whole numbers, a percent "
-                      "of 1 to " +
-                      std::to_string(kMostPercent) + ", a basis of 1 to " +
-                      std::to_string(kMostBasis) + " and a maximum of 0 to " +
-                      std::to_string(kMostMaximum) + " (90,220,60)"};
-  };
   std::vector<std::string_view> parts;
   for (std::size_t start = 0;;) {
     const std::size_t comma = value.find(',', start);
@@ -99,12 +136,13 @@ Result Handicap(BatchRequest& request, const std::string& value) {
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
-  if (parts.size() != 2 && parts.size() != 3) return refused();
+  if (parts.size() != 2 && parts.size() != 3) return HandicapRefused(value);
   const std::optional<int> percent = WholeNumber(parts[0], 1, kMostPercent);
   const std::optional<int> basis = WholeNumber(parts[1], 1, kMostBasis);
   std::optional<int> maximum;
-  if (parts.size() == 3 && !(maximum = WholeNumber(parts[2], 0, kMostMaximum))) return refused();
-  if (!percent || !basis) return refused();
+  if (parts.size() == 3 && !(maximum = WholeNumber(parts[2], 0, kMostMaximum)))
+    return HandicapRefused(value);
+  if (!percent || !basis) return HandicapRefused(value);
   request.handicap = HandicapRule{.percent = *percent, .basis = *basis, .maximum = maximum};
   return std::nullopt;
 }
@@ -160,10 +198,7 @@ CommandTable<BatchRequest> MakeBatchCommand() {
                   .needs = "a league name or a .LDA file",
                   .help = "takes the league's name (NAME.LDA and NAME.BDA of the current folder) "
                           "or the path of its .LDA file, with the .BDA beside it.",
-                  .apply = [](BatchRequest& r, const std::string& v) -> Result {
-                    r.league = v;
-                    return std::nullopt;
-                  }}}},
+                  .apply = League}}},
               {Choice::OneOf,
                {O{.name = "--schedule",
                   .value = OptionValue::Needed,
@@ -175,10 +210,7 @@ CommandTable<BatchRequest> MakeBatchCommand() {
                           "blank lines are skipped; quote a name that holds a comma). A second "
                           "team that is empty or * gives one sheet; an empty lane prints ____; "
                           "the second team plays on the next lane.",
-                  .apply = [](BatchRequest& r, const std::string& v) -> Result {
-                    r.schedule = v;
-                    return std::nullopt;
-                  }},
+                  .apply = Schedule},
                 O{.name = "--match",
                   .value = OptionValue::Needed,
                   .shown = {"'TEAM1,TEAM2,LANE'"},
@@ -187,27 +219,11 @@ CommandTable<BatchRequest> MakeBatchCommand() {
                   .takes_empty = true,  // the schedule's reading says what is missing
                   .help = "'TEAM1,TEAM2,LANE' gives one match (a fourth column its date, as in a "
                           "schedule) and may be repeated.",
-                  .apply = [](BatchRequest& r, const std::string& v) -> Result {
-                    r.matches.push_back(v);
-                    return std::nullopt;
-                  }}}},
+                  .apply = Match}}},
               {Choice::Optional,
-               {O{.name = "--round-averages",
-                  .apply = [](BatchRequest& r, const std::string&) -> Result {
-                    r.options.round_averages = true;
-                    return std::nullopt;
-                  }},
-                O{.name = "--no-sort",
-                  .apply = [](BatchRequest& r, const std::string&) -> Result {
-                    r.options.sort_by_average = false;
-                    return std::nullopt;
-                  }},
-                O{.name = "--eject-page",
-                  .help = "(the printer only)",
-                  .apply = [](BatchRequest& r, const std::string&) -> Result {
-                    r.options.eject_page = true;
-                    return std::nullopt;
-                  }}},
+               {O{.name = "--round-averages", .apply = RoundAverages},
+                O{.name = "--no-sort", .apply = NoSort},
+                O{.name = "--eject-page", .help = "(the printer only)", .apply = EjectPage}},
                "The options are the print menu's:"},
               {Choice::Optional,
                {O{.name = "--handicap",
@@ -220,10 +236,7 @@ CommandTable<BatchRequest> MakeBatchCommand() {
                   .apply = Handicap},
                 O{.name = "--no-handicap",
                   .help = "(the HCAP column left empty)",
-                  .apply = [](BatchRequest& r, const std::string&) -> Result {
-                    r.no_handicap = true;
-                    return std::nullopt;
-                  }},
+                  .apply = NoHandicap},
                 O{.name = "--date",
                   .value = OptionValue::Needed,
                   .shown = {"TEXT"},

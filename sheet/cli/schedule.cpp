@@ -1,6 +1,9 @@
 #include "sheet/cli/schedule.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "sheet/cli/typed_text.h"
 #include "toolkit/text/ascii_fold.h"
@@ -135,18 +138,8 @@ std::string Escaped(std::string_view text) {
   return shown;
 }
 
-ParsedSchedule ParseSchedule(std::string_view bytes) {
-  std::vector<ScheduledMatch> matches;
-  if (auto error = ForEachScheduledMatch(bytes, [&](ScheduledMatch&& m) {
-        matches.push_back(std::move(m));
-        return true;
-      }))
-    return *error;
-  return matches;
-}
-
-std::optional<ScheduleError> ForEachScheduledMatch(
-    std::string_view bytes, const std::function<bool(ScheduledMatch&&)>& take) {
+void ForEachScheduleRecord(std::string_view bytes,
+                           const std::function<bool(ScheduleRecord&&)>& take) {
   std::size_t pos = 0;
   // A spreadsheet saving UTF-8 may begin the file with a byte-order mark.
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;
@@ -173,17 +166,31 @@ std::optional<ScheduleError> ForEachScheduledMatch(
     }
     first_record = false;
     auto match = MatchOf(record);
-    if (auto* error = std::get_if<std::string>(&match))
-      return ScheduleError{start_line, *error + ": " + Escaped(text)};
+    if (auto* error = std::get_if<std::string>(&match)) {
+      if (!take(ScheduleError{start_line, *error + ": " + Escaped(text)})) break;
+      continue;
+    }
     ScheduledMatch& m = std::get<ScheduledMatch>(match);
     m.line = start_line;
     m.text = std::move(text);
     if (!take(std::move(m))) break;
   }
-  return std::nullopt;
 }
 
-ParsedSchedule ParseMatch(std::string_view text) {
+std::optional<ScheduleError> ForEachScheduledMatch(
+    std::string_view bytes, const std::function<bool(ScheduledMatch&&)>& take) {
+  std::optional<ScheduleError> mistake;
+  ForEachScheduleRecord(bytes, [&](ScheduleRecord&& record) {
+    if (auto* error = std::get_if<ScheduleError>(&record)) {
+      mistake = std::move(*error);
+      return false;
+    }
+    return take(std::get<ScheduledMatch>(std::move(record)));
+  });
+  return mistake;
+}
+
+ScheduleRecord ParseMatch(std::string_view text) {
   std::size_t pos = 0;
   int line = 1;
   const Record record = ReadRecord(text, pos, line);
@@ -194,7 +201,7 @@ ParsedSchedule ParseMatch(std::string_view text) {
   ScheduledMatch& m = std::get<ScheduledMatch>(match);
   m.line = 1;
   m.text = std::string(text);
-  return std::vector<ScheduledMatch>{std::move(m)};
+  return std::move(m);
 }
 
 }  // namespace pt::sheet

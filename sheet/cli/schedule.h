@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 #include <variant>
-#include <vector>
 
 namespace pt::sheet {
 
@@ -28,18 +27,21 @@ struct ScheduleError {
   std::string message;
 };
 
-using ParsedSchedule = std::variant<std::vector<ScheduledMatch>, ScheduleError>;
+// A record of a schedule: its match, or what is wrong with it. The messages
+// quote the line as written, escaped (see Escaped).
+using ScheduleRecord = std::variant<ScheduledMatch, ScheduleError>;
 
-// The messages quote the line as written, escaped (see Escaped).
-ParsedSchedule ParseSchedule(std::string_view bytes);
+// Each record in order, nothing kept: each goes to take as soon as it is
+// read, a wrong one as well, until take returns false.
+void ForEachScheduleRecord(std::string_view bytes,
+                           const std::function<bool(ScheduleRecord&&)>& take);
 
-// The same a match at a time, nothing kept: each match goes to take as soon
-// as it is read, until take returns false; the first mistake ends it.
+// The matches alone, until take returns false; the first mistake ends it.
 std::optional<ScheduleError> ForEachScheduledMatch(
     std::string_view bytes, const std::function<bool(ScheduledMatch&&)>& take);
 
 // One match written as a schedule line ("TEAM1,TEAM2,LANE"), as --match takes it.
-ParsedSchedule ParseMatch(std::string_view text);
+ScheduleRecord ParseMatch(std::string_view text);
 
 // Text from a schedule as a message may quote it: a control byte (NUL, ESC,
 // CR, ...) and a byte that is not in a well-formed UTF-8 sequence are shown

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -30,15 +31,23 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
+// What shown makes of each match, or "ERROR@line: message" for the first mistake.
+std::string Read(const std::string& bytes,
+                 const std::function<std::string(const ScheduledMatch&)>& shown) {
+  std::string all;
+  if (const auto error = ForEachScheduledMatch(bytes, [&](ScheduledMatch&& m) {
+        all += shown(m);
+        return true;
+      }))
+    return "ERROR@" + std::to_string(error->line) + ": " + error->message;
+  return all;
+}
+
 // "team1|team2|lane@line" for each match, or "ERROR@line: message".
 std::string Parsed(const std::string& bytes) {
-  const ParsedSchedule parsed = ParseSchedule(bytes);
-  if (const auto* error = std::get_if<ScheduleError>(&parsed))
-    return "ERROR@" + std::to_string(error->line) + ": " + error->message;
-  std::string all;
-  for (const ScheduledMatch& m : std::get<std::vector<ScheduledMatch>>(parsed))
-    all += m.team1 + "|" + m.team2 + "|" + m.lane + "@" + std::to_string(m.line) + "\n";
-  return all;
+  return Read(bytes, [](const ScheduledMatch& m) {
+    return m.team1 + "|" + m.team2 + "|" + m.lane + "@" + std::to_string(m.line) + "\n";
+  });
 }
 
 const std::string kNight =
@@ -81,6 +90,36 @@ TEST(ScheduleTest, LinesAreCountedPastAQuotedLineBreak) {
   }
 }
 
+// Every record comes in order, a wrong one as well, and the reading goes on
+// after it; a header after a wrong first record is a record too.
+TEST(ScheduleTest, EveryRecordComesAWrongOneAsWell) {
+  const auto records = [](const std::string& bytes) {
+    std::string all;
+    ForEachScheduleRecord(bytes, [&](ScheduleRecord&& record) {
+      if (const auto* error = std::get_if<ScheduleError>(&record))
+        all += "ERROR@" + std::to_string(error->line) + ": " + error->message + "\n";
+      else
+        all += std::get<ScheduledMatch>(record).team1 + "@" +
+               std::to_string(std::get<ScheduledMatch>(record).line) + "\n";
+      return true;
+    });
+    return all;
+  };
+  EXPECT_EQ(records("PIN PALS,,A\n\"ALLEY\nCATS,,1\n# c\n,X,2\nGUTTER GANG,,3\n"),
+            "ERROR@1: the lane \"A\" is not up to two digits: PIN PALS,,A\n"
+            "ERROR@2: a quote that is not closed: \"ALLEY\\x0ACATS,,1\\x0A# c\\x0A,X,2\\x0AGUTTER "
+            "GANG,,3\n");
+  EXPECT_EQ(records("PIN PALS,,A\nteam1,team2,lane\n,X,2\r\nGUTTER GANG,,3\n"),
+            "ERROR@1: the lane \"A\" is not up to two digits: PIN PALS,,A\n"
+            "ERROR@2: the lane \"lane\" is not up to two digits: team1,team2,lane\n"
+            "ERROR@3: no first team: ,X,2\n"
+            "GUTTER GANG@4\n");
+  // take's false ends the reading at once.
+  int taken = 0;
+  ForEachScheduleRecord("A,,A\nB,,1\nC,,2\n", [&](ScheduleRecord&&) { return ++taken < 2; });
+  EXPECT_EQ(taken, 2);
+}
+
 TEST(ScheduleTest, MessagesShowControlBytesEscaped) {
   const struct {
     std::string bytes, message;
@@ -96,7 +135,7 @@ TEST(ScheduleTest, MessagesShowControlBytesEscaped) {
        "\\xC2\\x9B1"},
   };
   for (const auto& c : cases) EXPECT_EQ(Parsed(c.bytes), c.message);
-  const ParsedSchedule match = ParseMatch("PIN PALS,\x1B,1,2,3");
+  const ScheduleRecord match = ParseMatch("PIN PALS,\x1B,1,2,3");
   ASSERT_TRUE(std::holds_alternative<ScheduleError>(match));
   EXPECT_NE(std::get<ScheduleError>(match).message.find(": PIN PALS,\\x1B,1,2,3"),
             std::string::npos);
@@ -106,13 +145,9 @@ TEST(ScheduleTest, MessagesShowControlBytesEscaped) {
 // UTF-8 or CP437 as the team names are, at most 10 characters.
 TEST(ScheduleTest, TheFourthColumnIsTheDate) {
   const auto dates = [](const std::string& bytes) {
-    const ParsedSchedule parsed = ParseSchedule(bytes);
-    if (const auto* error = std::get_if<ScheduleError>(&parsed))
-      return "ERROR@" + std::to_string(error->line) + ": " + error->message;
-    std::string all;
-    for (const ScheduledMatch& m : std::get<std::vector<ScheduledMatch>>(parsed))
-      all += m.team1 + "|" + m.lane + "|" + m.date + "\n";
-    return all;
+    return Read(bytes, [](const ScheduledMatch& m) {
+      return m.team1 + "|" + m.lane + "|" + m.date + "\n";
+    });
   };
   const struct {
     std::string bytes, result;

@@ -1,0 +1,141 @@
+#include "sheet/cli/night_plan.h"
+
+#include <unordered_map>
+#include <utility>
+#include <variant>
+
+#include "sheet/cli/league_files.h"
+#include "sheet/cli/team_names.h"
+#include "sheet/core/match_request.h"
+
+namespace pt::sheet {
+
+namespace {
+
+// A second team "" or "*" is no team: the match has one sheet only.
+bool LeftOut(const std::string& team) { return team.empty() || team == kNoTeam; }
+
+// A team as typed that the league does not name, and why.
+struct UnnamedTeam {
+  std::string typed;
+  std::string lacking;  // the character CP437 lacks; "" for no such team
+};
+
+// The match's teams by the league's own names, as far as they are found;
+// those that are not stay as typed and are told back.
+std::vector<UnnamedTeam> NameTeams(const League& league, ScheduledMatch& m) {
+  std::vector<UnnamedTeam> unnamed;
+  for (std::string* team : {&m.team1, &m.team2}) {
+    if (team == &m.team2 && LeftOut(*team)) continue;
+    NamedTeam named = FindNamedTeam(league, *team);
+    if (named.team)
+      *team = std::move(*named.team);
+    else
+      unnamed.push_back({*team, std::move(named.lacking)});
+  }
+  return unnamed;
+}
+
+// Each record of the night in order, until take returns false.
+void ForEachRecord(const NightPlan& plan, const std::function<bool(ScheduleRecord&&)>& take) {
+  if (plan.schedule) return ForEachScheduleRecord(plan.bytes, take);
+  for (const std::string& text : plan.texts)
+    if (!take(ParseMatch(text))) break;
+}
+
+std::string WhereOf(const NightPlan& plan, const ScheduledMatch& m) {
+  return plan.schedule ? *plan.schedule + ":" + std::to_string(m.line)
+                       : "--match " + Escaped(m.text);
+}
+
+std::string WhereOf(const NightPlan& plan, const ScheduleError& error) {
+  return plan.schedule ? *plan.schedule + ":" + std::to_string(error.line) : "--match";
+}
+
+// Where the night's matches come from: the schedule's bytes (or why they
+// cannot be read), or the --match texts.
+NightPlan SourceOf(const BatchRequest& request) {
+  NightPlan plan;
+  if (!request.schedule) {
+    plan.texts = request.matches;
+    return plan;
+  }
+  plan.schedule = request.schedule;
+  ScheduleBytes read = ReadSchedule(*request.schedule);
+  if (read.code != 0 || read.too_long)
+    plan.mistakes.push_back({.kind = MistakeKind::Unread,
+                             .where = *request.schedule,
+                             .code = read.too_long ? 0 : read.code});
+  else
+    plan.bytes = std::move(read.bytes);
+  return plan;
+}
+
+// Where each team plays first; "" once its second match is told.
+using FirstMatches = std::unordered_map<std::string, std::string>;
+
+void NotePlays(NightPlan& plan, FirstMatches& first_match_of, const std::string& team,
+               const ScheduledMatch& m) {
+  const auto [first, is_new] = first_match_of.try_emplace(team);
+  if (is_new) {
+    first->second = WhereOf(plan, m);  // made only for a team's first match
+  } else if (!first->second.empty()) {
+    plan.warnings.push_back({WhereOf(plan, m), team, std::move(first->second)});
+    first->second.clear();  // told once
+  }
+}
+
+// A match whose teams the league lacks is a mistake, and takes no part in
+// the warnings: who plays in it is in doubt.
+void CheckMatch(NightPlan& plan, const League& league, FirstMatches& first_match_of,
+                ScheduledMatch& m) {
+  const std::vector<UnnamedTeam> unnamed = NameTeams(league, m);
+  for (const UnnamedTeam& team : unnamed)
+    plan.mistakes.push_back({.kind = MistakeKind::UnknownTeam,
+                             .where = WhereOf(plan, m),
+                             .what = team.typed,
+                             .lacking = team.lacking});
+  if (!unnamed.empty()) return;
+  NotePlays(plan, first_match_of, m.team1, m);
+  if (!LeftOut(m.team2)) NotePlays(plan, first_match_of, m.team2, m);
+}
+
+}  // namespace
+
+NightPlan PlanNight(const BatchRequest& request, const League& league) {
+  NightPlan plan = SourceOf(request);
+  if (!plan.mistakes.empty()) return plan;
+  FirstMatches first_match_of;
+  ForEachRecord(plan, [&](ScheduleRecord&& record) {
+    ++plan.records;
+    if (auto* error = std::get_if<ScheduleError>(&record))
+      plan.mistakes.push_back({.kind = MistakeKind::NoMatchLine,
+                               .where = WhereOf(plan, *error),
+                               .what = std::move(error->message)});
+    else
+      CheckMatch(plan, league, first_match_of, std::get<ScheduledMatch>(record));
+    return true;
+  });
+  if (plan.schedule && plan.records == 0)
+    plan.mistakes.push_back({.kind = MistakeKind::NoMatch, .where = *plan.schedule});
+  return plan;
+}
+
+const NightMistake* FirstMistake(const NightPlan& plan) {
+  const NightMistake* first = nullptr;
+  for (const NightMistake& mistake : plan.mistakes)
+    if (first == nullptr || mistake.kind < first->kind) first = &mistake;
+  return first;
+}
+
+void ForEachPlannedMatch(const NightPlan& plan, const League& league,
+                         const std::function<bool(ScheduledMatch&&)>& take) {
+  ForEachRecord(plan, [&](ScheduleRecord&& record) {
+    auto* m = std::get_if<ScheduledMatch>(&record);
+    if (m == nullptr) return true;  // none in a night without mistakes
+    NameTeams(league, *m);
+    return take(std::move(*m));
+  });
+}
+
+}  // namespace pt::sheet

@@ -1,0 +1,69 @@
+// A night checked before anything is written: every match read, from the
+// schedule or the --match texts, its teams named as the league names them,
+// and every mistake and warning gathered in the night's order, each with
+// where it is. The plan keeps the schedule's bytes, not its matches: they
+// are read again, one at a time, as the sheets are written.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sheet/cli/batch_args.h"
+#include "sheet/cli/schedule.h"
+#include "sheet/core/league.h"
+
+namespace pt::sheet {
+
+// What is wrong with a night, in the order the kinds are told: a schedule
+// that cannot be read comes before a line that is no match, anywhere, which
+// comes before a team the league lacks.
+enum class MistakeKind {
+  Unread,       // the schedule cannot be read, or is longer than the bound
+  NoMatchLine,  // a schedule's line or a --match text that is no match
+  NoMatch,      // a schedule without a match
+  UnknownTeam,  // a team the league does not have, or cannot be typed in
+};
+
+struct NightMistake {
+  MistakeKind kind = MistakeKind::Unread;
+  // "W.csv:2" or "--match TEXT"; the schedule's name for Unread and
+  // NoMatch; "--match" for a text that is no match (its message quotes it).
+  std::string where{};
+  std::string what{};     // NoMatchLine: the reader's message; UnknownTeam: the team as typed
+  std::string lacking{};  // UnknownTeam: the character CP437 lacks; "" for no such team
+  int code = 0;           // Unread: the failure code; 0 for a schedule over the bound
+};
+
+// A team that plays a second match in the night, most likely a typing slip:
+// told once a team, at its second match.
+struct NightWarning {
+  std::string where;    // of the second match
+  std::string team;     // the league's name, in CP437
+  std::string also_at;  // where it plays first
+};
+
+struct NightPlan {
+  std::optional<std::string> schedule;  // its name, as messages give it
+  std::string bytes;                    // the schedule's
+  std::vector<std::string> texts;       // or the --match texts, in order
+  std::size_t records = 0;              // the matches and the wrong lines
+  std::vector<NightMistake> mistakes;   // in the night's order
+  std::vector<NightWarning> warnings;   // in the night's order
+};
+
+// Reads the night the request gives and checks it against the league.
+NightPlan PlanNight(const BatchRequest& request, const League& league);
+
+// The mistake to tell first: the first of the kind told first; none for a
+// night without mistakes.
+const NightMistake* FirstMistake(const NightPlan& plan);
+
+// Each match of a night without mistakes to take, in order, its teams named
+// as the league names them, until take returns false.
+void ForEachPlannedMatch(const NightPlan& plan, const League& league,
+                         const std::function<bool(ScheduledMatch&&)>& take);
+
+}  // namespace pt::sheet

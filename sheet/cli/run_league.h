@@ -1,0 +1,22 @@
+// The league a run of the command-line form works with, loaded from the
+// files its name or path gives, or the message that says why it is not.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "sheet/core/league.h"
+#include "sheet/core/league_load.h"
+
+namespace pt::sheet {
+
+struct RunLeague {
+  std::optional<League> league;  // set when it loaded
+  std::string failure;           // the message, when it did not
+};
+
+// league: as the user named it (a base name or the path of the .LDA file);
+// encoding: how the files' characters are read (the league's settings say).
+RunLeague LoadRunLeague(const std::string& league, FileEncoding encoding);
+
+}  // namespace pt::sheet

@@ -1,0 +1,64 @@
+#include "sheet/cli/run_messages.h"
+
+#include "sheet/cli/schedule.h"
+#include "sheet/cli/team_names.h"
+#include "sheet/core/league_records.h"
+#include "toolkit/text/cp437.h"
+#include "toolkit/text/error_codes.h"
+
+namespace pt::sheet {
+
+namespace {
+
+// A team the league does not have, with the league's nearest names.
+std::string NoTeamText(const NightMistake& mistake, const League& league,
+                       const std::string& league_name) {
+  std::string nearest;
+  for (const std::string& team : NearestTeams(league, mistake.what))
+    nearest += std::string(nearest.empty() ? "; did you mean \"" : "\" or \"") +
+               Escaped(cp437_to_utf8(team));
+  if (!nearest.empty()) nearest += "\"?";
+  return mistake.where + ": no team \"" + Escaped(mistake.what) + "\" in league " + league_name +
+         nearest;
+}
+
+}  // namespace
+
+std::string LeagueFailureText(const LoadFailure& failure, const LeagueFiles& files,
+                              const std::string& league) {
+  if (failure.where == LoadStep::LeagueOpen || failure.where == LoadStep::BowlerOpen)
+    return "ptsheet: " +
+           (failure.file == LeagueFile::Bowlers ? files.bowler_file : files.league_file) + ": " +
+           error_message_for(failure.code, failure.where);
+  return LoadFailureNote(failure, files.league_file, files.bowler_file, league);
+}
+
+std::string SettingsMistakeText(const SettingsError& error) {
+  return "ptsheet: " + Escaped(SettingsErrorText(error));
+}
+
+std::string MistakeText(const NightMistake& mistake, const League& league,
+                        const std::string& league_name) {
+  switch (mistake.kind) {
+    case MistakeKind::Unread:
+      return "ptsheet: " + mistake.where + ": " +
+             (mistake.code == 0 ? "the schedule is longer than 64 MiB"
+                                : error_message_for(mistake.code, Location::None));
+    case MistakeKind::NoMatchLine:
+      return mistake.where + ": " + mistake.what;
+    case MistakeKind::NoMatch:
+      return mistake.where + ": no match in the schedule";
+    case MistakeKind::UnknownTeam:
+      if (mistake.lacking.empty()) return NoTeamText(mistake, league, league_name);
+      return mistake.where + ": the team \"" + Escaped(mistake.what) + "\" has \"" +
+             Escaped(mistake.lacking) + "\", which the league's characters (CP437) lack";
+  }
+  return mistake.where;
+}
+
+std::string WarningText(const NightWarning& warning) {
+  return warning.where + ": warning: team \"" + Escaped(cp437_to_utf8(warning.team)) +
+         "\" plays twice, also at " + warning.also_at;
+}
+
+}  // namespace pt::sheet

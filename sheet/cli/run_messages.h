@@ -1,0 +1,30 @@
+// The words of the command-line form's messages about its input: the
+// league that does not load, its settings file, a night's mistakes and
+// warnings. Each is one line for standard error, without its line end.
+#pragma once
+
+#include <string>
+
+#include "sheet/cli/league_files.h"
+#include "sheet/cli/night_plan.h"
+#include "sheet/core/league.h"
+#include "sheet/core/league_load.h"
+#include "sheet/core/league_settings.h"
+
+namespace pt::sheet {
+
+// A file that cannot be opened, by its name; a bad record, which one and how
+// to find every other. league: as the user named it.
+std::string LeagueFailureText(const LoadFailure& failure, const LeagueFiles& files,
+                              const std::string& league);
+
+std::string SettingsMistakeText(const SettingsError& error);
+
+// league: the league's teams, the nearest of which a team it lacks names;
+// league_name: as the user named it.
+std::string MistakeText(const NightMistake& mistake, const League& league,
+                        const std::string& league_name);
+
+std::string WarningText(const NightWarning& warning);
+
+}  // namespace pt::sheet

@@ -1,0 +1,178 @@
+// The night checked whole on the demo league: every mistake and warning of
+// a schedule or of the --match texts is in the plan, in order, with where it
+// is; the one told first keeps its precedence; the matches are read again,
+// their teams named, as the sheets are written.
+#include "sheet/cli/night_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sheet/cli/league_files.h"
+#include "sheet/cli/run_messages.h"
+#include "sheet/sheet_fixture.h"
+
+namespace pt::sheet {
+namespace {
+
+using testing::TempDir;
+using testing::WriteFile;
+
+League Demo() {
+  LoadResult loaded = LoadLeague(FilesOf(std::string(PT_DEMO_DIR) + "/DEMO.LDA").source);
+  EXPECT_TRUE(loaded.ok());
+  return std::move(*loaded.league);
+}
+
+BatchRequest ScheduleRequest(const std::string& path) {
+  BatchRequest request;
+  request.league = "DEMO";
+  request.schedule = path;
+  return request;
+}
+
+BatchRequest MatchRequestOf(const std::vector<std::string>& texts) {
+  BatchRequest request;
+  request.league = "DEMO";
+  request.matches = texts;
+  return request;
+}
+
+// "where|what|lacking" for each mistake, in the plan's order.
+std::vector<std::string> Mistakes(const NightPlan& plan) {
+  std::vector<std::string> all;
+  for (const NightMistake& m : plan.mistakes)
+    all.push_back(m.where + "|" + m.what + "|" + m.lacking);
+  return all;
+}
+
+std::string FirstTold(const NightPlan& plan, const League& league) {
+  const NightMistake* first = FirstMistake(plan);
+  return first ? MistakeText(*first, league, "DEMO") : "";
+}
+
+TEST(NightPlan, HoldsEveryMistakeInOrderAndTellsTheFirstByItsKind) {
+  TempDir dir;
+  const League league = Demo();
+  WriteFile("W.csv",
+            "team1,team2,lane\n"
+            "NO SUCH TEAM,PIN PALS,1\n"
+            "PIN PALS,,A\n"
+            "GHOSTS,SPECTRES,3\n"
+            "C\xC3\x94T\xC3\x89,,5\n"
+            "\"PIN PALS\"X,,7\n"
+            "ALLEY CATS,,9\n");
+  const NightPlan plan = PlanNight(ScheduleRequest("W.csv"), league);
+  EXPECT_EQ(Mistakes(plan), (std::vector<std::string>{
+                                "W.csv:2|NO SUCH TEAM|",
+                                "W.csv:3|the lane \"A\" is not up to two digits: PIN PALS,,A|",
+                                "W.csv:4|GHOSTS|",
+                                "W.csv:4|SPECTRES|",
+                                "W.csv:5|C\xC3\x94T\xC3\x89|\xC3\x94",
+                                "W.csv:6|text after a closing quote: \"PIN PALS\"X,,7|",
+                            }));
+  EXPECT_EQ(plan.records, 6u);
+  // A line that is no match, anywhere, is told before a team the league lacks.
+  EXPECT_EQ(FirstTold(plan, league),
+            "W.csv:3: the lane \"A\" is not up to two digits: PIN PALS,,A");
+
+  // Without such a line, the first team the league lacks, whatever why.
+  const struct {
+    const char* schedule;
+    const char* told;
+  } cases[] = {
+      {"PIN PALS,ALLEY CATS,1\nPIN PAL,C\xC3\x94T\xC3\x89,3\nGHOSTS,,5\n",
+       "W.csv:2: no team \"PIN PAL\" in league DEMO; did you mean \"PIN PALS\"?"},
+      {"C\xC3\x94T\xC3\x89,PIN PAL,3\n",
+       "W.csv:1: the team \"C\xC3\x94T\xC3\x89\" has \"\xC3\x94\", which the league's characters "
+       "(CP437) lack"},
+      {"team1,team2,lane\n# none\n\n", "W.csv: no match in the schedule"},
+      {"PIN PALS,ALLEY CATS,1\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.schedule);
+    WriteFile("W.csv", c.schedule);
+    EXPECT_EQ(FirstTold(PlanNight(ScheduleRequest("W.csv"), league), league), c.told);
+  }
+}
+
+// A schedule that cannot be read is the one mistake; a schedule whose every
+// line is wrong has those mistakes, not "no match".
+TEST(NightPlan, AScheduleUnreadOrAllWrong) {
+  TempDir dir;
+  const League league = Demo();
+  const NightPlan unread = PlanNight(ScheduleRequest("NONE.csv"), league);
+  ASSERT_EQ(unread.mistakes.size(), 1u);
+  EXPECT_EQ(unread.mistakes[0].kind, MistakeKind::Unread);
+  EXPECT_EQ(FirstTold(unread, league), "ptsheet: NONE.csv: FILE NOT FOUND");
+
+  WriteFile("W.csv", ",X,1\nPIN PALS,,100\n");
+  const NightPlan wrong = PlanNight(ScheduleRequest("W.csv"), league);
+  ASSERT_EQ(wrong.mistakes.size(), 2u);
+  for (const NightMistake& m : wrong.mistakes) EXPECT_EQ(m.kind, MistakeKind::NoMatchLine);
+  EXPECT_EQ(FirstTold(wrong, league), "W.csv:1: no first team: ,X,1");
+}
+
+// The --match texts: a wrong one is told as --match's, a team by its text.
+TEST(NightPlan, TheMatchTextsAreNamedByTheirText) {
+  const League league = Demo();
+  const NightPlan plan = PlanNight(
+      MatchRequestOf({"PIN PALS,GHOSTS,1", "PIN PALS,,1,2,3,4", "ALLEY CATS,,\x1B"}), league);
+  EXPECT_EQ(Mistakes(plan),
+            (std::vector<std::string>{
+                "--match PIN PALS,GHOSTS,1|GHOSTS|",
+                "--match|more than four columns (team 1, team 2, lane, date): PIN PALS,,1,2,3,4|",
+                "--match|the lane \"\\x1B\" is not up to two digits: ALLEY CATS,,\\x1B|",
+            }));
+  EXPECT_EQ(FirstTold(plan, league),
+            "--match: more than four columns (team 1, team 2, lane, date): PIN PALS,,1,2,3,4");
+  EXPECT_EQ(FirstTold(PlanNight(MatchRequestOf({"pin pals,,1", "GHOSTS\x1B,,1"}), league), league),
+            "--match GHOSTS\\x1B,,1: no team \"GHOSTS\\x1B\" in league DEMO");
+}
+
+// A team's second match is a warning, once a team, by the league's own name;
+// a match with a team the league lacks takes no part.
+TEST(NightPlan, ATeamThatPlaysTwiceIsWarnedOfOnce) {
+  TempDir dir;
+  const League league = Demo();
+  WriteFile("W.csv",
+            "PIN PALS,ALLEY CATS,1\nGHOSTS,ALLEY CATS,3\nalley cats,PIN PALS,5\n"
+            "ALLEY CATS,*,7\nGUTTER GANG,,9\n");
+  const NightPlan plan = PlanNight(ScheduleRequest("W.csv"), league);
+  std::vector<std::string> warnings;
+  for (const NightWarning& w : plan.warnings) warnings.push_back(WarningText(w));
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          "W.csv:3: warning: team \"ALLEY CATS\" plays twice, also at W.csv:1",
+                          "W.csv:3: warning: team \"PIN PALS\" plays twice, also at W.csv:1",
+                      }));
+  EXPECT_EQ(Mistakes(plan), (std::vector<std::string>{"W.csv:2|GHOSTS|"}));
+}
+
+// The matches are read again for the sheets, in order, their teams by the
+// league's names, until take has enough.
+TEST(NightPlan, TheMatchesAreReadAgainTheirTeamsNamed) {
+  TempDir dir;
+  const League league = Demo();
+  WriteFile("W.csv", "team1,team2,lane,date\npin pals,split decision,1,5 JAN\nGUTTER GANG,*,\n");
+  for (const BatchRequest& request :
+       {ScheduleRequest("W.csv"),
+        MatchRequestOf({"pin pals,split decision,1,5 JAN", "GUTTER GANG,*,"})}) {
+    const NightPlan plan = PlanNight(request, league);
+    ASSERT_EQ(FirstMistake(plan), nullptr);
+    std::vector<std::string> read;
+    ForEachPlannedMatch(plan, league, [&](ScheduledMatch&& m) {
+      read.push_back(m.team1 + "|" + m.team2 + "|" + m.lane + "|" + m.date);
+      return true;
+    });
+    EXPECT_EQ(read,
+              (std::vector<std::string>{"PIN PALS|SPLIT DECISION|1|5 JAN", "GUTTER GANG|*||"}));
+    int taken = 0;
+    ForEachPlannedMatch(plan, league, [&](ScheduledMatch&&) { return ++taken < 1; });
+    EXPECT_EQ(taken, 1);
+  }
+}
+
+}  // namespace
+}  // namespace pt::sheet

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   }
   pt::ProgramInfo info;
   info.name = "ptsheet";
-  info.version = "Version 1.1";
+  info.version = "Version " PT_SUITE_VERSION;
   info.help =
       "ptsheet prints captain sheets for a bowling league: the forms the two captains of a "
       "match fill in on the lane. Most often, in the folder of the league's files:\n\n"

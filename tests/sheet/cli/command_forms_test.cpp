@@ -21,7 +21,7 @@ namespace pt::sheet {
 namespace {
 
 const std::string kCompletion = std::string(PT_SOURCE_DIR) + "/dist/ptsheet.bash-completion";
-const std::string kManual = std::string(PT_SOURCE_DIR) + "/docs/ptsheet.1";
+const std::string kManual = std::string(PT_SOURCE_DIR) + "/docs/ptsheet.1.in";
 const std::string kReadme = std::string(PT_SOURCE_DIR) + "/README.md";
 
 // What the completion offers for `ptsheet words...`, the last word being

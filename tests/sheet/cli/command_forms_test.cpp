@@ -105,9 +105,10 @@ TEST(CommandLineOptions, TheReadmeSynopsisIsTheUsage) {
   for (std::string line; std::getline(lines, line);)
     usage += line.substr(kUsageIndent.size()) + "\n";
   const std::string readme = ReadAll(kReadme);
-  const std::size_t begin = readme.find("\n```\nptsheet --league ");
+  const std::string fence = "\n```\n";
+  const std::size_t begin = readme.find(fence + "ptsheet --league ");
   ASSERT_NE(begin, std::string::npos);
-  const std::size_t text = begin + 5;
+  const std::size_t text = begin + fence.size();
   EXPECT_EQ(readme.substr(text, readme.find("```\n", text) - text), usage);
 }
 

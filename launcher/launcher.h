@@ -21,6 +21,8 @@ enum class LauncherState : int {
 };
 
 inline constexpr int kPromptTopRow = 22;
+// The menu box's version line, a fixed text of the screen (--version says
+// the project's version).
 inline constexpr std::string_view kVersionText = "Version 1.0";
 inline constexpr std::string_view kEndNotice = "PTLAUNCH ENDED - BACK TO THE SYSTEM";
 

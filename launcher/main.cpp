@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
 
   pt::ProgramInfo info;
   info.name = "ptlaunch";
-  info.version = std::string(pt::launcher::kVersionText);
+  info.version = "Version " PT_SUITE_VERSION;
   info.help =
       "The launcher of the bowling league office suite. It shows the master menu of the "
       "suite's programs (PINTALLY, PTSHEET, PTYEARS, PTCONFIG): move the bar with '+' and "

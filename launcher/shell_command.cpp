@@ -1,6 +1,7 @@
 #include "launcher/shell_command.h"
 
 #include <signal.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,8 +93,6 @@ int run_shell_command(const std::string& interpreter, const std::string& command
   const int exit_status = WEXITSTATUS(status);
   return exit_status == kCannotExecute || exit_status == kNotFound ? code::kInvalidArgument : 0;
 }
-
-pid_t running_shell_command() noexcept { return running_child; }
 
 void end_running_shell_command(int sig) noexcept {
   const pid_t child = running_child;

@@ -3,8 +3,6 @@
 // the command has ended, and the command gets both back at their defaults.
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
 
 namespace pt {
@@ -15,10 +13,6 @@ namespace pt {
 // executed, or it ends with 126 or 127, as a shell does for a command it
 // cannot execute or find. Any other way the command ends is no failure.
 int run_shell_command(const std::string& interpreter, const std::string& command_line);
-
-// The process of the command running now, or 0. Async-signal-safe: a
-// handler that ends this program hands the signal on to it first.
-pid_t running_shell_command() noexcept;
 
 // For such a handler: sends sig to the running command, if there is one,
 // and waits up to about two seconds for it to end. Async-signal-safe.

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   }
   pt::ProgramInfo info;
   info.name = "ptsheet";
-  info.version = "Version 1.1";
+  info.version = "Version " PT_SUITE_VERSION;
   info.help =
       "ptsheet prints captain sheets for a bowling league: the forms the two captains of a "
       "match fill in on the lane. Most often, in the folder of the league's files:\n\n"
@@ -33,9 +33,9 @@ int main(int argc, char** argv) {
       "               every problem of a league's two files\n\n"
       "The screens: start ptsheet in the folder that holds the league's .LDA and "
       ".BDA files, press RETURN at the title screen and type the league's name. In the print "
-      "menu choose the printer, a .CAP file or the screen with + and - or the arrow keys (or "
-      "the digits 1-3) and "
-      "RETURN, then name the first team, its lane and the second team and answer the three "
+      "menu choose the printer, a .CAP file or the screen with + and - or the arrow keys and "
+      "RETURN (or at once with the digits 1-3, while the bar is on the first item), then name the "
+      "first team, its lane and the second team and answer the three "
       "questions (Y or +, N or -; RETURN keeps the default). ESC backs out to the exit menu, which "
       "resumes, "
       "restarts with another league or ends the program. While sheets are written, F1 holds "

@@ -7,13 +7,6 @@ namespace pt::sheet {
 
 namespace {
 constexpr std::string_view kProgram = "ptsheet";
-
-template <class Request>
-void AddOptions(const CommandTable<Request>& table, std::vector<CommandLineOption>& options) {
-  for (const OptionGroup<Request>& group : table.groups)
-    for (const Option<Request>& option : group.options)
-      options.push_back({std::string(option.name), option.value});
-}
 }  // namespace
 
 std::string CommandLineUsage() {
@@ -25,13 +18,6 @@ std::string CommandLineHelp() {
          "a league's files:\n\n" +
          CommandLineUsage() + "\n" + HelpParagraphOf(BatchCommand()) + "\n\n" +
          HelpParagraphOf(CheckCommand());
-}
-
-std::vector<CommandLineOption> CommandLineOptions() {
-  std::vector<CommandLineOption> options;
-  AddOptions(BatchCommand(), options);
-  AddOptions(CheckCommand(), options);
-  return options;
 }
 
 }  // namespace pt::sheet

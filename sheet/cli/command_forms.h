@@ -3,9 +3,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
-
-#include "sheet/cli/option_table.h"
 
 namespace pt::sheet {
 
@@ -15,12 +12,5 @@ std::string CommandLineUsage();
 // What --help says of the command-line forms: their usage lines and a
 // paragraph each.
 std::string CommandLineHelp();
-
-struct CommandLineOption {
-  std::string name;  // "--printer"
-  OptionValue value;
-};
-// Every option of both forms, in the order of their usage.
-std::vector<CommandLineOption> CommandLineOptions();
 
 }  // namespace pt::sheet

@@ -1,5 +1,6 @@
-// What one match's sheets are made from: the two teams, the lane and the
-// three options of the print menu, which the command line gives too.
+// What one match's sheets are made from: the two teams, the lane, the three
+// options of the print menu (which the command line gives too), the
+// handicap rule and the night's date.
 #pragma once
 
 #include <cstddef>
@@ -28,11 +29,12 @@ struct MatchRequest {
   std::string team2{kNoTeam};
   std::string lane;  // as typed; empty: no lane
   MatchOptions options;
-  // From the league's settings: each bowler's handicap is worked out and the
-  // rule is named on the lane lines. None: the HCAP cells are left empty.
+  // The league's settings' rule, or on the command line the one --handicap
+  // and --no-handicap set over it: each bowler's handicap is worked out and
+  // the rule is named on the lane lines. None: the HCAP cells are left empty.
   std::optional<HandicapRule> handicap;
-  // The night's date, at most kLongestDate characters; "": the date field's
-  // underscores, on the first sheet only.
+  // The night's date, at most kLongestDate characters, on both sheets; "":
+  // the date field's underscores, on the first sheet only.
   std::string date;
 };
 

@@ -1,6 +1,7 @@
 // Everything PTSHEET keeps while it runs: the toolkit's dialog context, the
-// loaded league, the match being set up and the pause flag. One object per
-// program run; the screens read and set it.
+// pause's state, the loaded league and its settings, the output chosen and
+// the match being set up. One object per program run; the screens read and
+// set it.
 #pragma once
 
 #include <optional>
@@ -45,11 +46,14 @@ struct SheetProgram {
   std::optional<HoldHint> ShownHoldHint;  // while the screen run's hold shows its hint
   int PausesTaken = 0;                    // F1 pauses so far; one ends a hold it began in
 
-  // The league of the last successful load; replaced whole by the next one.
+  // The name last typed at the league prompt, and its league once it has
+  // loaded: each load empties the league first, so a failed one leaves none.
   std::string LeagueName;
   League LoadedLeague;
-  // The league's settings file (NAME.toml), read with the league: its
-  // handicap rule goes on every match's sheets.
+  // The league's settings file (NAME.toml), read before the two files (its
+  // encoding may decide how they read) and kept once they have loaded: its
+  // handicap rule goes on every match's sheets, its paper and copies with
+  // each print job, its pages into the PDF.
   LeagueSettings LeagueRules;
   // Why the last load failed, for the terminal once the screen is put back;
   // empty after a load that succeeded.

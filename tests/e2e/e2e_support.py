@@ -5,6 +5,7 @@ The programs come from the environment (CTest sets these):
   PT_PTSHEET   path of the built ptsheet
   PT_PTLAUNCH  path of the built ptlaunch
   PT_DEMO_DIR  the demo league folder (DEMO.LDA, DEMO.BDA)
+  PT_VERSION   the project's version, which --version and the manual pages say
 """
 
 import os
@@ -21,6 +22,13 @@ def required_path(variable):
         raise AssertionError(f"{variable} must name an existing path (it is {path!r}); "
                              "run these tests through ctest")
     return path
+
+
+def project_version():
+    version = os.environ.get("PT_VERSION")
+    if not version:
+        raise AssertionError("PT_VERSION must be set; run these tests through ctest")
+    return version
 
 
 def write_marathon_league(folder, name, title, bowlers, width):

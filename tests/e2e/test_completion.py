@@ -2,7 +2,8 @@
 sourced in a plain bash, given COMP_WORDS and COMP_CWORD as bash gives them
 for a command line, it must answer in COMPREPLY with the options, the
 leagues of the current folder, files, and the spooler's destinations (from
-a stand-in lpstat on PATH)."""
+a stand-in lpstat on PATH). The options are those of the command-line forms'
+tables, as PT_COMMAND_OPTIONS prints them."""
 
 import os
 import shutil
@@ -14,6 +15,15 @@ from e2e_support import required_path
 
 LPSTAT = "#!/bin/sh\n[ \"$1\" = -e ] && printf 'office\\nlab-2\\n'\n"
 LPSTAT_NO_SPOOLER = "#!/bin/sh\necho 'lpstat: No destinations added.' >&2\nexit 1\n"
+
+
+def table_options():
+    """Every option of the tables with how it takes a value: [("--printer", "optional"), ...]."""
+    proc = subprocess.run([required_path("PT_COMMAND_OPTIONS")], capture_output=True, text=True,
+                          timeout=30)
+    if proc.returncode != 0 or proc.stderr:
+        raise AssertionError(f"PT_COMMAND_OPTIONS failed: {proc.returncode} {proc.stderr}")
+    return [tuple(line.split(" ")) for line in proc.stdout.splitlines()]
 
 
 class PtsheetCompletion(unittest.TestCase):
@@ -57,12 +67,14 @@ class PtsheetCompletion(unittest.TestCase):
         return sorted(line for line in proc.stdout.splitlines() if line)
 
     def test_completions(self):
+        # Every option of the tables, and --option= for one whose value may be left out.
+        options = ["--help", "--version"]
+        for name, value in table_options():
+            options += [name, name + "="] if value == "optional" else [name]
+        self.assertIn("--league", options)
         # words after ptsheet (the last is completed), COMPREPLY
         cases = [
-            (["--"], ["--check-league", "--copies", "--date", "--eject-page", "--handicap", "--help",
-                      "--league", "--match", "--no-handicap", "--no-sort", "--output", "--pages",
-                      "--paper", "--printer", "--printer=", "--round-averages", "--schedule",
-                      "--version"]),
+            (["--"], sorted(options)),
             (["--r"], ["--round-averages"]),
             (["--league", ""], ["DEMO", "winter"]),
             (["--league", "w"], ["winter"]),

@@ -24,7 +24,7 @@ import subprocess
 import tempfile
 import unittest
 
-from e2e_support import answer, required_path
+from e2e_support import answer, project_version, required_path
 from tmux_driver import Terminal
 
 # The script the desktop entries start the programs through.
@@ -79,9 +79,13 @@ class DebianPackage(unittest.TestCase):
         for program in ("ptsheet", "ptlaunch"):
             path = os.path.join(usr, "bin", program)
             self.assertTrue(os.access(path, os.X_OK), f"{path} is not an executable")
+            # The docs' page with the project's version on its .TH line.
             with gzip.open(os.path.join(usr, "share/man/man1", program + ".1.gz"), "rb") as page, \
-                 open(os.path.join(docs, program + ".1"), "rb") as source:
-                self.assertEqual(page.read(), source.read(), f"{program}(1) is the docs' page")
+                 open(os.path.join(docs, program + ".1.in"), "rb") as source:
+                self.assertEqual(page.read(),
+                                 source.read().replace(b"@PROJECT_VERSION@",
+                                                       project_version().encode()),
+                                 f"{program}(1) is the docs' page")
         with gzip.open(os.path.join(usr, "share/doc/pintally-sheets/league-files.md.gz"),
                        "rb") as doc, open(os.path.join(docs, "league-files.md"), "rb") as source:
             self.assertEqual(doc.read(), source.read(), "the docs' league-files.md")
@@ -206,8 +210,8 @@ class DebianPackage(unittest.TestCase):
     def test_installed_programs_run(self):
         # program, arguments, expected status, expected text (on stdout or stderr)
         cases = [
-            ("ptsheet", ["--version"], 0, "ptsheet Version 1.1"),
-            ("ptlaunch", ["--version"], 0, "ptlaunch Version 1.0"),
+            ("ptsheet", ["--version"], 0, f"ptsheet Version {project_version()}\n"),
+            ("ptlaunch", ["--version"], 0, f"ptlaunch Version {project_version()}\n"),
             ("ptsheet", ["--help"], 0, "Usage: ptsheet"),
             ("ptlaunch", ["--frobnicate"], 2, "Usage: ptlaunch"),
             ("ptsheet", [], 1, "needs a terminal"),  # stdin and stdout are not a terminal

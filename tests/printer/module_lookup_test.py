@@ -5,8 +5,8 @@ not a module, the command-line form's --output FILE.pdf and --printer fail
 with the device fault that names the module's file and the loader's words,
 while the rest of the program is untouched.
 
-Needs PT_PTSHEET, PT_PTLAUNCH, PT_PRINT_MODULE (the built module) and
-PT_DEMO_DIR, set by CTest.
+Needs PT_PTSHEET, PT_PTLAUNCH, PT_PRINT_MODULE (the built module),
+PT_DEMO_DIR and PT_VERSION (the project's version), set by CTest.
 """
 
 import os
@@ -102,7 +102,7 @@ class ModuleLookup(unittest.TestCase):
                 version = subprocess.run([self.ptsheet, "--version"], capture_output=True,
                                          text=True, timeout=30)
                 self.assertEqual((version.returncode, version.stdout),
-                                 (0, "ptsheet Version 1.1\n"))
+                                 (0, f"ptsheet Version {os.environ['PT_VERSION']}\n"))
 
 
 if __name__ == "__main__":

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/unprivileged.h"
@@ -189,15 +190,24 @@ TEST_F(HostFiles, OpenForInput) {
   }
 }
 
+// A sheet file's open, its bytes and its commit, as the output of a run
+// takes them: 0, or the code of the step that failed.
+int WriteOutput(std::string_view name, std::string_view bytes) {
+  int code = -1;
+  const ReplacingOutput out = open_replacing_output(name, code);
+  if (code != 0) {
+    EXPECT_EQ(out.fd, -1);
+    return code;
+  }
+  EXPECT_NE(fcntl(out.fd, F_GETFD) & FD_CLOEXEC, 0);
+  EXPECT_EQ(write(out.fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  close(out.fd);
+  return commit_replacing_output(out);
+}
+
 TEST_F(HostFiles, OutputReplacesTheExistingMatch) {
   make_file("sheet.cap", "OLD CONTENT");
-  int code = -1;
-  const int fd = open_for_output("SHEET.CAP", code);
-  ASSERT_GE(fd, 0);
-  EXPECT_EQ(code, 0);
-  EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
-  ASSERT_EQ(write(fd, "NEW", 3), 3);
-  close(fd);
+  EXPECT_EQ(WriteOutput("SHEET.CAP", "NEW"), 0);
   EXPECT_EQ(entries(), std::vector<std::string>{"sheet.cap"});
   EXPECT_EQ(content_of("sheet.cap"), "NEW");
 }
@@ -205,22 +215,14 @@ TEST_F(HostFiles, OutputReplacesTheExistingMatch) {
 TEST_F(HostFiles, OutputPrefersTheExactMatch) {
   make_file("sheet.cap", "LOWER");
   make_file("SHEET.CAP", "UPPER");
-  int code = -1;
-  const int fd = open_for_output("SHEET.CAP", code);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(write(fd, "NEW", 3), 3);
-  close(fd);
+  EXPECT_EQ(WriteOutput("SHEET.CAP", "NEW"), 0);
   EXPECT_EQ(content_of("SHEET.CAP"), "NEW");
   EXPECT_EQ(content_of("sheet.cap"), "LOWER");
 }
 
 TEST_F(HostFiles, OutputCreatesANewFileUnderTheGivenName) {
   make_file("X.LDA", "X");
-  int code = -1;
-  const int fd = open_for_output("*.LDA", code);
-  ASSERT_GE(fd, 0);
-  EXPECT_EQ(code, 0);
-  close(fd);
+  EXPECT_EQ(WriteOutput("*.LDA", ""), 0);
   EXPECT_EQ(entries(), (std::vector<std::string>{"*.LDA", "X.LDA"}));
   EXPECT_EQ(content_of("X.LDA"), "X");
 }
@@ -236,12 +238,11 @@ TEST_F(HostFiles, OutputFailures) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    int code = -1;
-    EXPECT_EQ(open_for_output(c.name, code), -1);
-    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(WriteOutput(c.name, "NEW"), c.code);
   }
   // Nothing was created by the failed opens.
   EXPECT_EQ(entries(), std::vector<std::string>{"data.dir"});
+  EXPECT_TRUE(fs::is_empty("data.dir"));
 }
 
 }  // namespace

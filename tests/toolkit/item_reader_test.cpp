@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -24,6 +25,9 @@ ItemReader chunked(std::string data, std::size_t chunk) {
     return static_cast<long>(n);
   });
 }
+
+// A source that hands out as much as each refill takes.
+ItemReader whole(std::string data) { return chunked(std::move(data), SIZE_MAX); }
 
 struct Item {
   bool is_number;
@@ -186,7 +190,7 @@ TEST(ItemReader, AppendTextGathersTheItemsReadTextGives) {
 }
 
 TEST(ItemReader, FromStringReadsTheSameItems) {
-  ItemReader reader = ItemReader::from_string("\"SMITH, J\",  152 ,X\r\n\r\n");
+  ItemReader reader = whole("\"SMITH, J\",  152 ,X\r\n\r\n");
   std::string text;
   float value = 0;
   ASSERT_EQ(reader.read_text(text), 0);
@@ -297,8 +301,8 @@ TEST(ItemReader, LongItemsUpToTheLimit) {
 }
 
 TEST(ItemReader, LongNumberItems) {
-  ItemReader reader = ItemReader::from_string(std::string(ItemReader::kLongestItem - 2, '0') +
-                                              "42,7," + std::string(2u << 20, '1') + ",9");
+  ItemReader reader = whole(std::string(ItemReader::kLongestItem - 2, '0') + "42,7," +
+                            std::string(2u << 20, '1') + ",9");
   float value = 0;
   ASSERT_EQ(reader.read_number(value), 0);
   EXPECT_EQ(value, 42);

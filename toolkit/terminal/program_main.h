@@ -13,7 +13,7 @@ namespace pt {
 
 struct ProgramInfo {
   std::string name;     // "ptsheet"
-  std::string version;  // "Version 1.1"
+  std::string version;  // "Version 1.2.0"
   // Shown by --help under the usage line, wrapped within 80 columns: its
   // paragraphs are filled, its indented lines kept as they are laid out.
   std::string help;

@@ -95,20 +95,6 @@ int open_regular_for_input(const std::string& path, int& code) {
   return fd;
 }
 
-int open_for_output(std::string_view name, int& code) {
-  if ((code = check_name(name)) != 0) return -1;
-  // Writing into the existing match keeps one file, whatever its case.
-  const std::string target = find_entry(".", name).value_or(std::string(name));
-  // A directory fails here with EISDIR, which maps to 75.
-  const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    code = code_for_errno(errno);
-    return -1;
-  }
-  code = 0;
-  return fd;
-}
-
 namespace {
 
 std::string folder_of(const std::string& path) {

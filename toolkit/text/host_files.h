@@ -32,9 +32,6 @@ int open_for_input(std::string_view name, int& code);
 // directory, a device, a FIFO or a socket), and the open never waits.
 int open_regular_for_input(const std::string& path, int& code);
 
-// Output creates the file, or empties the existing match.
-int open_for_output(std::string_view name, int& code);
-
 // Output that replaces its target only once it is complete. The target is
 // the existing match of the name in the current directory, or the name; a
 // link is followed, link after link, to the file it names, whether that file

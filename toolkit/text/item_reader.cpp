@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <memory>
 #include <string_view>
 
 #include "toolkit/text/error_codes.h"
@@ -36,20 +35,6 @@ constexpr StopSet kNumberStops = make_stops(", \r\n");
 }  // namespace
 
 ItemReader::ItemReader(Refill refill) : refill_(std::move(refill)), buf_(kBufferSize) {}
-
-ItemReader ItemReader::from_string(std::string data) {
-  struct Source {
-    std::string data;
-    std::size_t pos = 0;
-  };
-  auto source = std::make_shared<Source>(Source{std::move(data)});
-  return ItemReader([source](char* buf, std::size_t cap) -> long {
-    const std::size_t n = std::min(cap, source->data.size() - source->pos);
-    std::memcpy(buf, source->data.data() + source->pos, n);
-    source->pos += n;
-    return static_cast<long>(n);
-  });
-}
 
 bool ItemReader::fill() {
   if (at_end_) return false;

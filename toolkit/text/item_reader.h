@@ -22,7 +22,6 @@ class ItemReader {
   using Refill = std::function<long(char* buf, std::size_t cap)>;
 
   explicit ItemReader(Refill refill);
-  static ItemReader from_string(std::string data);
 
   // Each returns 0 on success, else a failure code: 62 when no character is
   // left before the item begins, 57 (or the mapped errno code) on a read error.

@@ -719,7 +719,8 @@ TEST(BatchSheets, StandardOutputThatCannotBeWrittenIsAFailure) {
 }
 
 // Too little memory for the league ends the run with a message and status 1,
-// not an abort, and leaves no file.
+// not an abort, and leaves no file. The run is a fresh process, so its
+// headroom does not depend on what this one ran before.
 TEST(BatchSheets, TooLittleMemoryIsAFailureWithAMessage) {
   if (reliability::HeapPeak::kMeasures) GTEST_SKIP() << "AddressSanitizer needs the address space";
   TempDir dir;
@@ -729,36 +730,29 @@ TEST(BatchSheets, TooLittleMemoryIsAFailureWithAMessage) {
     bowlers += "B" + std::to_string(i) + ",X,,PIN PALS,,,150,,,,\r\n";
   WriteFile("BIG.LDA", "\"BIG\",1," + std::to_string(kBowlers) + "\r\nPIN PALS,,,,\r\n");
   WriteFile("BIG.BDA", bowlers);
-  bowlers = std::string();
   int messages[2];
   ASSERT_EQ(pipe(messages), 0);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    // The address space now, and 16 MiB more.
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    statm >> pages;
-    const rlim_t room = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (16 << 20);
-    const rlimit limit{room, room};
-    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(98);
-    FILE* err = fdopen(messages[1], "w");
-    const int ran = RunBatch(
-        std::get<BatchRequest>(
-            ParseBatchArgs({"--league", "BIG", "--match", "PIN PALS,,1", "--output", "BIG.CAP"})),
-        stdout, err);
-    std::fflush(err);
-    _exit(ran);
+    dup2(messages[1], STDERR_FILENO);
+    close(messages[0]);
+    close(messages[1]);
+    // 16 MiB over what the run's process holds at its start.
+    execl(PT_BATCH_IN_HEADROOM, PT_BATCH_IN_HEADROOM, "16", "--league", "BIG", "--match",
+          "PIN PALS,,1", "--output", "BIG.CAP", static_cast<char*>(nullptr));
+    _exit(97);
   }
   close(messages[1]);
+  std::string said;
   char buffer[256];
-  const ssize_t n = read(messages[0], buffer, sizeof buffer);
+  for (ssize_t n; (n = read(messages[0], buffer, sizeof buffer)) > 0;)
+    said.append(buffer, static_cast<std::size_t>(n));
   close(messages[0]);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kBatchFailed) << status;
-  EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(std::max<ssize_t>(n, 0))),
-            "ptsheet: out of memory\n");
+  EXPECT_EQ(said, "ptsheet: out of memory\n");
   EXPECT_EQ(FolderNames(), (std::vector<std::string>{"BIG.BDA", "BIG.LDA"}));
 }
 

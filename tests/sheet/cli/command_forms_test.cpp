@@ -1,9 +1,8 @@
 // The command-line forms' option tables against what stands outside the
 // code: the bash completion offers each option and takes a value after just
-// those that need one, and the manual page describes each; and the table's
-// own parser and usage layout on a small table.
-#include "sheet/cli/command_forms.h"
-
+// those that need one, the manual page describes each and the README's
+// synopsis is the usage; and the table's own parser and usage layout on a
+// small table.
 #include <gtest/gtest.h>
 #include <stdio.h>
 
@@ -14,13 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "sheet/cli/batch_args.h"
+#include "tests/sheet/cli/command_options.h"
 #include "tests/support/temp_dir.h"
 
 namespace pt::sheet {
 namespace {
 
 const std::string kCompletion = std::string(PT_SOURCE_DIR) + "/dist/ptsheet.bash-completion";
-const std::string kManual = std::string(PT_SOURCE_DIR) + "/docs/ptsheet.1";
+const std::string kManual = std::string(PT_SOURCE_DIR) + "/docs/ptsheet.1.in";
+const std::string kReadme = std::string(PT_SOURCE_DIR) + "/README.md";
 
 // What the completion offers for `ptsheet words...`, the last word being
 // completed, in the current folder.
@@ -93,6 +95,21 @@ TEST(CommandLineOptions, TheManualPageDescribesEachOption) {
     }
     EXPECT_TRUE(tagged) << escaped;
   }
+}
+
+// The README's synopsis of a night's sheets is the command's usage as
+// ptsheet shows it, at the left margin.
+TEST(CommandLineOptions, TheReadmeSynopsisIsTheUsage) {
+  std::string usage;
+  std::istringstream lines(UsageLinesOf("ptsheet", BatchCommand()));
+  for (std::string line; std::getline(lines, line);)
+    usage += line.substr(kUsageIndent.size()) + "\n";
+  const std::string readme = ReadAll(kReadme);
+  const std::string fence = "\n```\n";
+  const std::size_t begin = readme.find(fence + "ptsheet --league ");
+  ASSERT_NE(begin, std::string::npos);
+  const std::size_t text = begin + fence.size();
+  EXPECT_EQ(readme.substr(text, readme.find("```\n", text) - text), usage);
 }
 
 // A table of each kind of option, as the command line gives them.

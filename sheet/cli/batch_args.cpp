@@ -5,33 +5,24 @@
 
 #include "sheet/cli/schedule.h"
 #include "sheet/cli/typed_text.h"
-#include "toolkit/text/ascii_fold.h"
 
 namespace pt::sheet {
 
 namespace {
 
-// The suffixes a file output's name may end in (in any case), and what each gets.
-struct FileSuffix {
-  std::string_view suffix;
-  FileForm form;
-};
-constexpr FileSuffix kFileSuffixes[] = {
-    {".CAP", FileForm::Cap},
-    {".pdf", FileForm::Pdf},
-    {".txt", FileForm::Text},
-};
+// The suffixes a file output's name may end in (in any case) are the output table's.
+using output::kFileOutputs;
 
 std::optional<FileForm> FileFormOf(const std::string& name) {
-  for (const FileSuffix& s : kFileSuffixes)
-    if (ends_with_folded(name, s.suffix)) return s.form;
+  if (const output::FileOutput* file = output::file_output_named(name)) return file->form;
   return std::nullopt;
 }
 
 // --output's forms in the usage: a file of each suffix, and - for standard output.
 std::vector<std::string> OutputForms() {
   std::vector<std::string> forms;
-  for (const FileSuffix& s : kFileSuffixes) forms.push_back("FILE" + std::string(s.suffix));
+  for (const output::FileOutput& s : kFileOutputs)
+    forms.push_back("FILE" + std::string(s.output.suffix));
   forms.emplace_back("-");
   return forms;
 }
@@ -39,11 +30,11 @@ std::vector<std::string> OutputForms() {
 // ".CAP, .pdf or .txt"
 std::string SuffixList() {
   std::string list;
-  for (std::size_t i = 0; i < std::size(kFileSuffixes); ++i)
-    list += (i == 0                              ? ""
-             : i + 1 == std::size(kFileSuffixes) ? " or "
-                                                 : ", ") +
-            std::string(kFileSuffixes[i].suffix);
+  for (std::size_t i = 0; i < std::size(kFileOutputs); ++i)
+    list += (i == 0                             ? ""
+             : i + 1 == std::size(kFileOutputs) ? " or "
+                                                : ", ") +
+            std::string(kFileOutputs[i].output.suffix);
   return list;
 }
 

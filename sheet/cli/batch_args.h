@@ -10,14 +10,14 @@
 
 #include "sheet/cli/option_table.h"
 #include "sheet/core/match_request.h"
+#include "toolkit/output/output_forms.h"
 
 namespace pt::sheet {
 
 enum class BatchOutput { None, File, StandardOutput, Printer };
 
-// What a file output holds, by the suffix of its name: the .CAP text, a PDF,
-// or the .CAP text as UTF-8 with LF line ends.
-enum class FileForm { Cap, Pdf, Text };
+// What a file output holds, by the suffix of its name (the output table's).
+using output::FileForm;
 
 struct BatchRequest {
   std::string league;  // a base name, or a path to the .LDA file

@@ -2,126 +2,115 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-#include <optional>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "sheet/core/page_marks.h"
 #include "sheet/core/sheet_text.h"
-#include "toolkit/pdf/page_setup.h"
-#include "toolkit/pdf/pdf_writer.h"
-#include "toolkit/printer/module_pdf.h"
-#include "toolkit/printer/printer_settings.h"
-#include "toolkit/text/cp437.h"
+#include "toolkit/output/output_forms.h"
 #include "toolkit/text/error_codes.h"
-#include "toolkit/text/replacing_file.h"
-#include "toolkit/text/unfinished_file.h"
 
 namespace pt::sheet {
 
 namespace {
 
-std::string Message(int code, Location where) { return error_message_for(code, where); }
-
-// The lines of the runs as a printer or a PDF takes them, each marked where
-// PageMarks begins a page. The writer blanks the control bytes of the
-// league's texts for it.
-class PageLines : public PagedSink {
+// The lines of a sheet to an output without pages.
+class WriterLines : public SheetSink {
  public:
-  void line(SheetPart part, std::string_view text, pdf::PageStart start) override {
-    lines.push_back({std::string(text), start != pdf::PageStart::None, RoleOnPages(part),
-                     start == pdf::PageStart::UnlessItFits});
-  }
-  std::vector<pdf::TextLine> lines;
-};
-
-enum class TextForm {
-  Cap,   // code page 437, CR LF after every line, as the print menu writes a .CAP
-  Utf8,  // the same text in UTF-8 with LF line ends
-};
-
-// The lines of the runs handed to write as they are made. The first write
-// that fails ends the writing; the rest of the lines are dropped.
-class StreamedText : public SheetSink {
- public:
-  StreamedText(TextForm form, std::function<bool(std::string_view)> write)
-      : form_(form), write_(std::move(write)) {}
+  explicit WriterLines(output::Writer& writer) : writer_(writer) {}
   void line(SheetPart, std::string_view text) override {
-    if (failed_) return;
-    if (form_ == TextForm::Cap) {
-      line_.assign(text);
-      line_ += "\r\n";
-    } else {
-      line_ = cp437_lines_to_utf8(text);
-      line_ += '\n';
-    }
-    failed_ = !write_(line_);
+    writer_.line(text, pdf::PageStart::None, pdf::LineRole::Body);
   }
-  bool failed() const { return failed_; }
 
  private:
-  TextForm form_;
-  std::function<bool(std::string_view)> write_;
-  std::string line_;  // kept, so that its room is made once
-  bool failed_ = false;
+  output::Writer& writer_;
 };
 
-// paper: a paper name for the pages ("" for the system's); one that is not
-// known makes no file.
-int WritePdfFile(const std::string& path, const std::vector<pdf::TextLine>& lines,
-                 const std::string& paper, std::string& error) {
-  pdf::PageChoice page;
-  page.font = PdfFontFromEnvironment();
-  page.title = "Captain sheets";
-  page.paper = paper;
-  // The target first: a file that may not be written is told as such, and
-  // the print module is loaded only for one that may. The file takes its
-  // name only once it is whole; until then (a PDF that could not be made
-  // included) the old one stays.
-  const unfinished_file::RemovedBySignals signals;
-  int code = 0;
-  std::optional<ReplacingFile> file = ReplacingFile::open_path(path, code);
-  if (!file) return code;
-  const pdf::PdfResult pdf = WritePdfDocument(lines, page);
-  if (pdf.bytes.empty()) {
-    error = pdf.error;
-    return code::kDeviceFault;
+// The lines to an output with pages, each marked where PageMarks begins a
+// page and with its role there. The writer blanks the control bytes of the
+// league's texts for it.
+class WriterPages : public PagedSink {
+ public:
+  explicit WriterPages(output::Writer& writer) : writer_(writer) {}
+  void line(SheetPart part, std::string_view text, pdf::PageStart start) override {
+    writer_.line(text, start, RoleOnPages(part));
   }
-  if ((code = file->write(pdf.bytes)) != 0) return code;
-  return file->commit();
+
+ private:
+  output::Writer& writer_;
+};
+
+const output::OutputForm& FormOf(const NightOutput& output) {
+  if (output.output == BatchOutput::StandardOutput) return output::kStandardOutput;
+  if (output.output == BatchOutput::Printer) return output::kPrinterJob;
+  return output::file_output(output.file_form);
 }
 
-// One job on the paper and in the copies chosen: every line, the pages
-// marked, the form feed at the end when asked.
-int Print(Printer& printer, const JobChoices& choices, const std::vector<pdf::TextLine>& lines,
-          bool eject, std::string& note) {
-  int code = 0;
-  std::unique_ptr<PrinterJob> job = printer.open_job(choices, code);
-  if (!job) return code != 0 ? code : code::kDeviceUnavailable;
-  if (code != 0) {  // a job that only says why the open failed
-    note = job->note();
-    job->abandon();
-    return code;
+// Every run's sheets to the writer, until a line fails to reach it. A text
+// goes out line by line as it is made: the run's memory is that of one
+// sheet, however long the schedule.
+void FeedRuns(const League& league, const NightRuns& runs, const output::OutputForm& form,
+              SheetPages pages, output::Writer& writer, const TeamRowIndex* index) {
+  if (writer.failed()) return;
+  if (!form.has_pages) {
+    WriterLines lines(writer);
+    runs([&](const MatchRequest& match) {
+      MakeMatchSheets(league, match, lines, index);
+      return !writer.failed();
+    });
+    return;
   }
-  for (const pdf::TextLine& line : lines) {
-    if (line.unless_it_fits) {
-      job->begin_page_unless_it_fits();
-    } else if (line.starts_page) {
-      job->begin_page();
-    }
-    job->mark_line(line.role);
-    if ((code = job->write(line.text)) != 0 || (code = job->write("\r\n")) != 0) break;
+  WriterPages paged(writer);
+  PageMarks marks(paged, pages);
+  runs([&](const MatchRequest& match) {
+    marks.next_run();
+    MakeMatchSheets(league, match, marks, index);
+    return !writer.failed();
+  });
+}
+
+// What err is told of the printer: the request id at once, as lp says it;
+// the wait that follows shown only to someone watching.
+struct PrinterWatch {
+  std::FILE* err;
+  bool watched = ::isatty(::fileno(err)) == 1;
+  bool waiting = false;
+  void sent(const std::string& request_id) {
+    std::fprintf(err, "request id is %s (1 file(s))\n", request_id.c_str());
+    if (watched) std::fputs("waiting for the printer...", err);
+    waiting = watched;
+    std::fflush(err);
   }
-  if (code == 0 && eject) code = job->write("\f");
-  if (code == 0) code = job->close();
-  if (code != 0) {
-    note = job->note();
-    job->abandon();
+};
+
+output::WriterTarget TargetOf(const NightOutput& output, std::FILE* out,
+                              const BatchPrinterMaker& make_printer, PrinterWatch& watch) {
+  output::WriterTarget target;
+  target.path = output.path;
+  target.stream = out;
+  target.make_printer = [&output, &make_printer, &watch]() -> std::unique_ptr<Printer> {
+    if (!make_printer) return std::make_unique<NoPrinter>();
+    return make_printer(output.destination,
+                        [&watch](const std::string& request_id) { watch.sent(request_id); });
+  };
+  target.job = JobChoices{output.paper, output.copies};
+  target.eject_page = output.eject_page;
+  return target;
+}
+
+// "ptsheet: WHERE: WHY" for an output that failed.
+void ReportFailure(const NightOutput& output, const output::Outcome& outcome, std::FILE* err) {
+  if (output.output == BatchOutput::StandardOutput) {
+    std::fprintf(err, "ptsheet: standard output: %s\n", outcome.note.c_str());
+    return;
   }
-  return code;
+  const std::string where =
+      output.output == BatchOutput::Printer
+          ? "printer" + (output.destination.empty() ? "" : " " + output.destination)
+          : output.path;
+  std::fprintf(err, "ptsheet: %s: %s%s%s\n", where.c_str(),
+               error_message_for(outcome.code, Location::None).c_str(),
+               outcome.note.empty() ? "" : ": ", outcome.note.c_str());
 }
 
 }  // namespace
@@ -129,94 +118,17 @@ int Print(Printer& printer, const JobChoices& choices, const std::vector<pdf::Te
 int WriteNight(const League& league, const NightRuns& runs, const NightOutput& output,
                std::FILE* out, std::FILE* err, const BatchPrinterMaker& make_printer,
                const TeamRowIndex* index) {
-  const bool pdf_file = output.output == BatchOutput::File && output.file_form == FileForm::Pdf;
-  if (pdf_file || output.output == BatchOutput::Printer) {
-    // A PDF and a print job are made of every page at once.
-    PageLines pages;
-    PageMarks marks(pages, output.pages);
-    runs([&](const MatchRequest& match) {
-      marks.next_run();
-      MakeMatchSheets(league, match, marks, index);
-      return true;
-    });
-    std::string note;
-    if (pdf_file) {
-      if (const int code = WritePdfFile(output.path, pages.lines, output.paper, note)) {
-        std::fprintf(err, "ptsheet: %s: %s%s%s\n", output.path.c_str(),
-                     Message(code, Location::None).c_str(), note.empty() ? "" : ": ", note.c_str());
-        return kBatchFailed;
-      }
-      return kBatchDone;
-    }
-    // Said at once, as lp says it; the wait that follows shown only to
-    // someone watching.
-    const bool watched = ::isatty(::fileno(err)) == 1;
-    bool waiting = false;
-    const auto sent = [err, watched, &waiting](const std::string& request_id) {
-      std::fprintf(err, "request id is %s (1 file(s))\n", request_id.c_str());
-      if (watched) std::fputs("waiting for the printer...", err);
-      waiting = watched;
-      std::fflush(err);
-    };
-    std::unique_ptr<Printer> printer =
-        make_printer ? make_printer(output.destination, sent) : std::make_unique<NoPrinter>();
-    const JobChoices choices{output.paper, output.copies};
-    const int code = Print(*printer, choices, pages.lines, output.eject_page, note);
-    if (waiting) std::fputs(code == 0 ? " printed\n" : "\n", err);
-    if (code != 0) {
-      std::fprintf(err, "ptsheet: printer%s%s: %s%s%s\n", output.destination.empty() ? "" : " ",
-                   output.destination.c_str(), Message(code, Location::None).c_str(),
-                   note.empty() ? "" : ": ", note.c_str());
-      return kBatchFailed;
-    }
-    return kBatchDone;
-  }
-
-  // The text goes out line by line as it is made: the run's memory is that
-  // of one sheet, however long the schedule.
-  const auto write_runs = [&](StreamedText& text) {
-    runs([&](const MatchRequest& match) {
-      MakeMatchSheets(league, match, text, index);
-      return !text.failed();
-    });
-  };
-  switch (output.output) {
-    case BatchOutput::StandardOutput: {
-      StreamedText text(TextForm::Cap, [out](std::string_view bytes) {
-        return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-      });
-      write_runs(text);
-      if (text.failed() || std::fflush(out) != 0) {
-        std::fprintf(err, "ptsheet: standard output: %s\n", std::strerror(errno));
-        return kBatchFailed;
-      }
-      return kBatchDone;
-    }
-    case BatchOutput::File: {
-      // The file takes its name only once it is whole (see ReplacingFile); a
-      // signal that ends the run meanwhile removes what was written.
-      const unfinished_file::RemovedBySignals signals;
-      int code = 0;
-      std::optional<ReplacingFile> file = ReplacingFile::open_path(output.path, code);
-      if (file) {
-        // A .txt file is the same text for a UTF-8 system, read without iconv.
-        StreamedText text(output.file_form == FileForm::Text ? TextForm::Utf8 : TextForm::Cap,
-                          [&](std::string_view bytes) { return (code = file->write(bytes)) == 0; });
-        write_runs(text);
-        if (code == 0) code = file->commit();
-      }
-      if (code != 0) {
-        std::fprintf(err, "ptsheet: %s: %s\n", output.path.c_str(),
-                     Message(code, Location::None).c_str());
-        return kBatchFailed;
-      }
-      return kBatchDone;
-    }
-    case BatchOutput::Printer:
-    case BatchOutput::None:
-      break;
-  }
-  return kBatchBadInput;  // ParseBatchArgs gives every request an output
+  if (output.output == BatchOutput::None) return kBatchBadInput;  // ParseBatchArgs gives one
+  const output::OutputForm& form = FormOf(output);
+  PrinterWatch watch{err};
+  const std::unique_ptr<output::Writer> writer =
+      form.make_writer(form.characters, TargetOf(output, out, make_printer, watch));
+  FeedRuns(league, runs, form, output.pages, *writer, index);
+  const output::Outcome outcome = writer->finish();
+  if (watch.waiting) std::fputs(outcome.code == 0 ? " printed\n" : "\n", err);
+  if (outcome.code == 0) return kBatchDone;
+  ReportFailure(output, outcome, err);
+  return kBatchFailed;
 }
 
 }  // namespace pt::sheet

@@ -8,6 +8,8 @@
 #include <span>
 #include <string_view>
 
+#include "toolkit/output/output_forms.h"
+
 namespace pt::sheet {
 
 enum class OutputKind {
@@ -29,7 +31,7 @@ struct OutputChoice {
   std::string_view channel_name = {};  // what channel 1 opens; "" when a name is asked
   std::string_view name_prompt = {};   // the question that names the output; "": none
   int name_length = 0;                 // the name's characters at most
-  std::string_view file_suffix = {};   // put after the name given
+  std::string_view file_suffix = {};   // put after the name given: a row of the output table
   bool asks_eject_page = false;        // "EJECT PAGE (Y/N):" is asked
   bool ends_with_form_feed = false;    // a run to eject its page ends with a form feed
   bool shows_printing = false;         // "PRINTING ..." while the run lasts
@@ -52,7 +54,7 @@ inline constexpr OutputChoice kOutputChoices[] = {
      .menu_row = " 2) DISK DRIVE      ",
      .name_prompt = "SHEET NAME:",
      .name_length = 8,
-     .file_suffix = ".CAP",
+     .file_suffix = output::file_output(output::FileForm::Cap).suffix,
      .shows_printing = true,
      .after_failed_open = AfterFailedOpen::AskNameAgain},
     {.kind = OutputKind::Screen,

@@ -34,8 +34,8 @@ TEST(Layout, NoSourceStandsBesideTheLibraryFolders) {
 TEST(Layout, EveryLibraryFolderIsBuiltAsOneLibrary) {
   const std::set<std::string> folders = {"toolkit/text",     "toolkit/console", "toolkit/dialogs",
                                          "toolkit/terminal", "toolkit/printer", "toolkit/pdf",
-                                         "sheet/core",       "sheet/check",     "sheet/cli",
-                                         "sheet/screens",    "launcher"};
+                                         "toolkit/output",   "sheet/core",      "sheet/check",
+                                         "sheet/cli",        "sheet/screens",   "launcher"};
   for (const std::string& folder : folders) {
     SCOPED_TRACE(folder);
     EXPECT_TRUE(fs::exists(fs::path(PT_SOURCE_DIR) / folder / "CMakeLists.txt"));

@@ -50,15 +50,17 @@ struct RunResult {
   std::vector<int> codes;  // failures reported, open included
 };
 
-// Opens the name, writes one line while the target is checked, then closes
-// it as a finished or an unfinished run.
+// Opens the name, writes what before writes and one line while the target
+// is checked, then closes it as a finished or an unfinished run.
 RunResult WriteRun(const std::string& name, bool finished,
-                   const std::function<void()>& while_open = nullptr) {
+                   const std::function<void()>& while_open = nullptr,
+                   const std::function<void(Console&)>& before = nullptr) {
   testing::ConsoleFixture f;
   RecordingSink sink;
   f.con.set_error_sink(&sink);
   f.con.open_channel(name, 1, ChannelMode::Output, Step::Open);
   if (f.con.channel_open(1)) {
+    if (before) before(f.con);
     f.con.write_line("NEW SHEET", Chan{1, Step::Write});
     if (while_open) while_open();
     if (finished)
@@ -160,6 +162,35 @@ TEST(SheetFile, ALinkIsFollowedToAFileNotYetMade) {
     }
   }
   EXPECT_EQ(Folder("shared"), (std::set<std::string>{"C.CAP", "REL.CAP", "T.CAP", "WEEK.CAP"}));
+}
+
+// The bytes go out in the characters the output table gives the name's
+// suffix: a .txt row in UTF-8 with LF, any other name as the program wrote
+// them with CR LF. The column a tab reaches counts characters, not bytes.
+TEST(SheetFile, TheNamesSuffixChoosesItsCharacters) {
+  const struct {
+    const char* name;
+    const char* after;
+  } cases[] = {
+      {"OUT.CAP", "\xC9\xCD  X\r\nNEW SHEET\r\n"},
+      {"out.txt", "\xE2\x95\x94\xE2\x95\x90  X\nNEW SHEET\n"},
+      {"OUT.TXT", "\xE2\x95\x94\xE2\x95\x90  X\nNEW SHEET\n"},
+      {"OUT.pdf", "\xC9\xCD  X\r\nNEW SHEET\r\n"},
+      {"OUT", "\xC9\xCD  X\r\nNEW SHEET\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    const RunResult run = WriteRun(
+        c.name, true, [] {},
+        [](Console& con) {
+          con.write_text("\xC9\xCD", Chan{1, Step::Write});
+          con.tab_to(5, Chan{1, Step::Write});
+          con.write_line("X", Chan{1, Step::Write});
+        });
+    EXPECT_TRUE(run.codes.empty());
+    EXPECT_EQ(Contents(c.name), c.after);
+  }
 }
 
 // A file the user may not write is refused with 75, by its name or through

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "toolkit/console/stream_output.h"
+#include "toolkit/output/output_forms.h"
 #include "toolkit/text/error_codes.h"
 #include "toolkit/text/fd_io.h"
 #include "toolkit/text/host_files.h"
@@ -29,22 +30,30 @@ class FileInput : public InputDevice {
 };
 
 // Takes the target's place at the close: a run that fails or is cut short
-// leaves the target as it was (see ReplacingFile).
+// leaves the target as it was (see ReplacingFile). The bytes go out in the
+// characters the output table gives the name's suffix (CP437 with CR LF
+// unless a text row says otherwise).
 class FileOutput : public StreamOutput {
  public:
-  explicit FileOutput(ReplacingFile file) : file_(std::move(file)) {}
+  FileOutput(ReplacingFile file, output::CharacterForm characters)
+      : file_(std::move(file)), characters_(characters) {}
 
   // The temporary file goes (the destructor removes it) and the target is as
   // it was; a device written in place gets what it was given.
   int close_unfinished() override { return file_.in_place() ? close() : 0; }
 
  protected:
-  int put(std::string_view bytes) override { return file_.write(bytes); }
+  int put(std::string_view bytes) override {
+    return file_.write(output::encoded(characters_, bytes, room_));
+  }
+  int put_line_end() override { return file_.write(output::line_end(characters_)); }
   int hand_over() override { return file_.commit(); }
   void hand_over_quietly() override { file_.commit_quietly(); }
 
  private:
   ReplacingFile file_;
+  output::CharacterForm characters_;
+  std::string room_;  // a line's UTF-8
 };
 
 std::unique_ptr<InputDevice> input_on(int fd) {
@@ -62,7 +71,7 @@ std::unique_ptr<OutputDevice> open_file_output(const DeviceHost&, std::string_vi
                                                int& code) {
   std::optional<ReplacingFile> file = ReplacingFile::open_name(name, code);
   if (!file) return nullptr;
-  return std::make_unique<FileOutput>(std::move(*file));
+  return std::make_unique<FileOutput>(std::move(*file), output::streamed_characters_of(name));
 }
 
 std::unique_ptr<InputDevice> open_located_input(const std::string& path, int& code) {

@@ -6,18 +6,18 @@ namespace pt {
 
 int StreamOutput::write(std::string_view bytes) {
   if (failed_) return code::kIoError;
-  const int code = put(bytes);
-  if (code != 0) {
-    failed_ = true;
-    return code;
-  }
+  if (const int code = kept(put(bytes))) return code;
   column_ += static_cast<int>(bytes.size());
   return 0;
 }
 
 int StreamOutput::end_line() {
-  const int code = write("\r\n");
   column_ = 1;
+  return failed_ ? code::kIoError : kept(put_line_end());
+}
+
+int StreamOutput::kept(int code) {
+  if (code != 0) failed_ = true;
   return code;
 }
 

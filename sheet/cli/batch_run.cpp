@@ -29,7 +29,7 @@ MatchRequest RunOf(const ScheduledMatch& m, const BatchRequest& request,
   match.team2 = m.team2.empty() ? std::string(kNoTeam) : m.team2;
   match.lane = m.lane;
   match.options = request.options;
-  match.handicap = effective.handicap;
+  ApplySettings(effective, match);
   match.date = request.date.value_or(m.date);
   return match;
 }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "sheet/core/settings_table.h"
 #include "toolkit/text/ascii_fold.h"
 #include "toolkit/text/error_codes.h"
 #include "toolkit/text/fd_io.h"
@@ -72,108 +73,186 @@ class Findings {
   std::vector<SettingsError> errors_;
 };
 
-// A whole number from low to high, or a finding that says so.
-std::optional<int> WholeNumber(const toml::node& node, const std::string& key, int low, int high,
-                               Findings& findings) {
-  const auto* value = node.as_integer();
-  if (value != nullptr && value->get() >= low && value->get() <= high)
-    return static_cast<int>(value->get());
-  findings.add(LineOf(node), key,
-               "must be a whole number from " + std::to_string(low) + " to " +
-                   std::to_string(high) + ", not " + ValueWords(node));
-  return std::nullopt;
+// "a", "a and b", "a, b and c"
+std::string Listed(const std::vector<std::string>& items, std::string_view last_joint) {
+  std::string text;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) text += i + 1 == items.size() ? last_joint : ", ";
+    text += items[i];
+  }
+  return text;
 }
 
-std::optional<std::string> Text(const toml::node& node, const std::string& key,
-                                const std::string& allowed, Findings& findings) {
-  if (const auto* value = node.as_string()) return value->get();
-  findings.add(LineOf(node), key, "must be " + allowed + ", not " + ValueWords(node));
-  return std::nullopt;
-}
-
-void UnknownKey(const toml::key& name, const toml::node& node, const std::string& table,
-                const std::string& known, Findings& findings) {
-  findings.add(LineOf(node), table + "." + std::string(name.str()),
-               "is no setting of [" + table + "], which holds " + known);
-}
-
-std::optional<HandicapRule> ReadHandicap(const toml::table& table, Findings& findings) {
-  HandicapRule rule;
-  bool complete = true;
-  const auto required = [&](std::string_view name, int low, int high, int& out) {
-    const toml::node* node = table.get(name);
-    const std::string key = "handicap." + std::string(name);
-    if (node == nullptr) {
-      findings.add(LineOf(table), key,
-                   "is missing: [handicap] needs percent and basis, each a whole number");
-      complete = false;
-    } else if (const auto value = WholeNumber(*node, key, low, high, findings)) {
-      out = *value;
-    } else {
-      complete = false;
-    }
-  };
-  required("percent", 1, kMostPercent, rule.percent);
-  required("basis", 1, kMostBasis, rule.basis);
-  for (const auto& [name, node] : table) {
-    if (name == "percent" || name == "basis") continue;
-    if (name == "maximum") {
-      rule.maximum = WholeNumber(node, "handicap.maximum", 0, kMostMaximum, findings);
-    } else if (name == "negative") {
-      if (const auto* value = node.as_boolean())
-        rule.negative = value->get();
-      else
-        findings.add(LineOf(node), "handicap.negative",
-                     "must be true or false, not " + ValueWords(node));
-    } else {
-      UnknownKey(name, node, "handicap", "percent, basis, maximum and negative", findings);
+// What a row's value must be, in words: "a whole number from 1 to 100".
+std::string AllowedWords(const SettingRow& row) {
+  switch (row.type) {
+    case SettingType::WholeNumber:
+      return "a whole number from " + std::to_string(row.low) + " to " + std::to_string(row.high);
+    case SettingType::Flag:
+      return "true or false";
+    case SettingType::Text:
+      return std::string(row.what) + " of " + std::to_string(row.low) + " to " +
+             std::to_string(row.high) + " printable ASCII characters";
+    case SettingType::Choice: {
+      std::vector<std::string> quoted;
+      for (const std::string_view choice : row.choices)
+        quoted.push_back('"' + std::string(choice) + '"');
+      return Listed(quoted, " or ");
     }
   }
-  if (!complete) return std::nullopt;
-  return rule;
+  return "";
 }
 
-void ReadSheets(const toml::table& table, LeagueSettings& settings, Findings& findings) {
-  for (const auto& [name, node] : table) {
-    if (name == "paper") {
-      constexpr auto kAllowed =
-          "a paper name (\"A4\", \"letter\") of 1 to 32 printable ASCII characters";
-      const auto paper = Text(node, "sheets.paper", kAllowed, findings);
-      if (paper && IsPaperName(*paper))
-        settings.paper = *paper;
-      else if (paper)
-        findings.add(LineOf(node), "sheets.paper",
-                     std::string("must be ") + kAllowed + ", not " + ValueWords(node));
-    } else if (name == "pages") {
-      constexpr auto kAllowed = "\"team\" or \"match\"";
-      const auto pages = Text(node, "sheets.pages", kAllowed, findings);
-      if (pages == "team")
-        settings.pages = SheetPages::Team;
-      else if (pages == "match")
-        settings.pages = SheetPages::Match;
-      else if (pages)
-        findings.add(LineOf(node), "sheets.pages",
-                     std::string("must be ") + kAllowed + ", not " + ValueWords(node));
-    } else if (name == "copies") {
-      if (const auto copies = WholeNumber(node, "sheets.copies", 1, kMostCopies, findings))
-        settings.copies = *copies;
-    } else {
-      UnknownKey(name, node, "sheets", "paper, pages and copies", findings);
-    }
+// A type as the message on missing keys names it: "a whole number".
+std::string_view TypeWords(SettingType type) {
+  switch (type) {
+    case SettingType::WholeNumber:
+      return "a whole number";
+    case SettingType::Flag:
+      return "true or false";
+    case SettingType::Text:
+      return "a text";
+    case SettingType::Choice:
+      return "one of its choices";
   }
+  return "";
 }
 
-void ReadEncoding(const toml::node& node, LeagueSettings& settings, Findings& findings) {
-  constexpr auto kAllowed = "\"CP437\" or \"UTF-8\"";
-  const auto encoding = Text(node, "encoding", kAllowed, findings);
-  if (!encoding) return;
-  if (equals_folded(*encoding, "CP437"))
-    settings.encoding = FileEncoding::Cp437;
-  else if (equals_folded(*encoding, "UTF-8"))
-    settings.encoding = FileEncoding::Utf8;
+bool IsPrintableAscii(std::string_view text, std::size_t shortest, std::size_t longest) {
+  return text.size() >= shortest && text.size() <= longest &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+}
+
+std::string KeyOf(const SettingRow& row) {
+  return row.table.empty() ? std::string(row.key)
+                           : std::string(row.table) + "." + std::string(row.key);
+}
+
+const SettingRow* RowOf(std::string_view table, std::string_view key) {
+  for (const SettingRow& row : SettingRows())
+    if (row.table == table && row.key == key) return &row;
+  return nullptr;
+}
+
+// The node's value if the row takes it.
+std::optional<SettingValue> ValueFor(const SettingRow& row, const toml::node& node) {
+  SettingValue value;
+  switch (row.type) {
+    case SettingType::WholeNumber: {
+      const auto* number = node.as_integer();
+      if (number == nullptr || number->get() < row.low || number->get() > row.high) return {};
+      value.number = static_cast<int>(number->get());
+      return value;
+    }
+    case SettingType::Flag:
+      if (const auto* flag = node.as_boolean()) {
+        value.flag = flag->get();
+        return value;
+      }
+      return {};
+    case SettingType::Text: {
+      const auto* text = node.as_string();
+      if (text == nullptr || !IsPrintableAscii(text->get(), row.low, row.high)) return {};
+      value.text = text->get();
+      return value;
+    }
+    case SettingType::Choice:
+      if (const auto* text = node.as_string()) {
+        for (value.choice = 0; value.choice < row.choices.size(); ++value.choice) {
+          const std::string_view choice = row.choices[value.choice];
+          if (row.any_case ? equals_folded(text->get(), choice) : text->get() == choice)
+            return value;
+        }
+      }
+      return {};
+  }
+  return {};
+}
+
+void ReadValue(const SettingRow& row, const toml::node& node, LeagueSettings& settings,
+               Findings& findings) {
+  if (const auto value = ValueFor(row, node))
+    row.set(settings, *value);
   else
-    findings.add(LineOf(node), "encoding",
-                 std::string("must be ") + kAllowed + ", not " + ValueWords(node));
+    findings.add(LineOf(node), KeyOf(row),
+                 "must be " + AllowedWords(row) + ", not " + ValueWords(node));
+}
+
+// "[handicap] needs percent and basis, each a whole number"
+std::string NeedsWords(std::string_view table) {
+  std::vector<std::string> names;
+  std::vector<std::string> typed;
+  bool one_type = true;
+  const SettingRow* first = nullptr;
+  for (const SettingRow& row : SettingRows()) {
+    if (row.table != table || !row.required) continue;
+    if (first == nullptr) first = &row;
+    one_type = one_type && row.type == first->type;
+    names.emplace_back(row.key);
+    typed.push_back(std::string(row.key) + " (" + std::string(TypeWords(row.type)) + ")");
+  }
+  if (first == nullptr) return "";
+  const std::string needs = "[" + std::string(table) + "] needs ";
+  if (!one_type) return needs + Listed(typed, " and ");
+  return needs + Listed(names, " and ") + (names.size() > 1 ? ", each " : ", ") +
+         std::string(TypeWords(first->type));
+}
+
+// "percent, basis, maximum and negative"
+std::string KeysWords(std::string_view table) {
+  std::vector<std::string> keys;
+  for (const SettingRow& row : SettingRows())
+    if (row.table == table) keys.emplace_back(row.key);
+  return Listed(keys, " and ");
+}
+
+// The tables in the order of their first key: "[handicap]", "[sheets]".
+std::vector<std::string> TableNames() {
+  std::vector<std::string> tables;
+  for (const SettingRow& row : SettingRows()) {
+    const std::string name = "[" + std::string(row.table) + "]";
+    if (!row.table.empty() && std::find(tables.begin(), tables.end(), name) == tables.end())
+      tables.push_back(name);
+  }
+  return tables;
+}
+
+bool IsTableName(std::string_view name) {
+  return std::any_of(SettingRows().begin(), SettingRows().end(), [&](const SettingRow& row) {
+    return !row.table.empty() && row.table == name;
+  });
+}
+
+// A table's keys: the required ones first, then the others as they come.
+void ReadTable(std::string_view name, const toml::table& table, LeagueSettings& settings,
+               Findings& findings) {
+  for (const SettingRow& row : SettingRows()) {
+    if (row.table != name || !row.required) continue;
+    if (const toml::node* node = table.get(row.key))
+      ReadValue(row, *node, settings, findings);
+    else
+      findings.add(LineOf(table), KeyOf(row), "is missing: " + NeedsWords(name));
+  }
+  for (const auto& [key, node] : table) {
+    const SettingRow* row = RowOf(name, key.str());
+    if (row == nullptr)
+      findings.add(LineOf(node), std::string(name) + "." + std::string(key.str()),
+                   "is no setting of [" + std::string(name) + "], which holds " + KeysWords(name));
+    else if (!row->required)
+      ReadValue(*row, node, settings, findings);
+  }
+}
+
+// A key at the top that is no setting: a table or a key unknown.
+void UnknownAtTop(const toml::key& name, const toml::node& node, Findings& findings) {
+  std::vector<std::string> settings;
+  for (const SettingRow& row : SettingRows())
+    if (row.table.empty()) settings.emplace_back(row.key);
+  const std::vector<std::string> tables = TableNames();
+  settings.insert(settings.end(), tables.begin(), tables.end());
+  findings.add(LineOf(node), std::string(name.str()),
+               node.is_table() ? "is no table of the settings, which are " + Listed(tables, " and ")
+                               : "is no setting; the settings are " + Listed(settings, " and "));
 }
 
 // The table a top-level key must be, or a finding.
@@ -208,10 +287,7 @@ std::variant<std::string, SettingsError> ReadFile(const std::string& path,
 
 }  // namespace
 
-bool IsPaperName(std::string_view name) {
-  return !name.empty() && name.size() <= kLongestPaperName &&
-         std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
-}
+bool IsPaperName(std::string_view name) { return IsPrintableAscii(name, 1, kLongestPaperName); }
 
 SettingsResult ParseLeagueSettings(std::string_view text, const std::string& file_name) {
   toml::table root;
@@ -225,18 +301,13 @@ SettingsResult ParseLeagueSettings(std::string_view text, const std::string& fil
   LeagueSettings settings;
   Findings findings(file_name);
   for (const auto& [name, node] : root) {
-    if (name == "handicap") {
+    if (const SettingRow* row = RowOf("", name.str())) {
+      ReadValue(*row, node, settings, findings);
+    } else if (IsTableName(name.str())) {
       if (const auto* table = TableOf(name, node, findings))
-        settings.handicap = ReadHandicap(*table, findings);
-    } else if (name == "sheets") {
-      if (const auto* table = TableOf(name, node, findings)) ReadSheets(*table, settings, findings);
-    } else if (name == "encoding") {
-      ReadEncoding(node, settings, findings);
+        ReadTable(name.str(), *table, settings, findings);
     } else {
-      findings.add(LineOf(node), std::string(name.str()),
-                   node.is_table()
-                       ? "is no table of the settings, which are [handicap] and [sheets]"
-                       : "is no setting; the settings are encoding, [handicap] and [sheets]");
+      UnknownAtTop(name, node, findings);
     }
   }
   if (findings.any()) return findings.first();

@@ -1,6 +1,7 @@
 // A league's own settings: NAME.toml beside NAME.LDA and NAME.BDA, found as
 // they are (any case of the name and the suffix). A league without the file
 // has the default settings, and its sheets are exactly those of the files.
+// Its keys are the rows of sheet/core/settings_table.cpp.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +20,7 @@ struct HandicapRule {
   int basis = 0;    // 1 to 300
   std::optional<int> maximum;
   bool negative = false;
+  bool operator==(const HandicapRule&) const = default;
 };
 
 // How the sheets of a match are laid on the pages of a PDF.
@@ -50,6 +52,7 @@ struct LeagueSettings {
   SheetPages pages = SheetPages::Team;
   int copies = 1;
   FileEncoding encoding = FileEncoding::Detect;
+  bool operator==(const LeagueSettings&) const = default;
 };
 
 // What is wrong with a settings file, where.

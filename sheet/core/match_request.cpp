@@ -4,6 +4,10 @@
 
 namespace pt::sheet {
 
+void ApplySettings(const LeagueSettings& settings, MatchRequest& match) {
+  match.handicap = settings.handicap;
+}
+
 std::string FirstLane(std::string_view lane) {
   return lane.empty() ? std::string(kNoLane) : std::string(lane);
 }

@@ -40,6 +40,11 @@ struct MatchRequest {
 
 inline constexpr std::size_t kLongestDate = 10;
 
+// The league's settings that a match's sheets take (today the handicap
+// rule), the one place where settings reach a request: the screens and the
+// command line both apply them so.
+void ApplySettings(const LeagueSettings& settings, MatchRequest& match);
+
 // The lane text of the first sheet: the lane as given, or "____".
 std::string FirstLane(std::string_view lane);
 // The second team plays on the next lane: "7" and "07" give "8", "99" gives

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sheet/core/league.h"
+#include "sheet/core/match_request.h"
 #include "sheet/screens/menu_screen.h"
 #include "sheet/screens/output_open.h"
 #include "toolkit/console/colors.h"
@@ -24,7 +25,7 @@ void Reset(SheetProgram& p) {
   p.ChosenOutput = nullptr;
   p.Match = MatchRequest{};
   p.Match.options.eject_page = true;
-  p.Match.handicap = p.LeagueRules.handicap;  // the league's own, for every match
+  ApplySettings(p.LeagueRules, p.Match);  // the league's own, for every match
   // After an output failure the half-written channel is still open and F1 on.
   p.Dialogs.Console.close_unfinished_channel(1, Loc::SetupClose);
   p.Dialogs.Console.key_trap_off(kPauseKey);

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "sheet/core/league_settings.h"
+#include "sheet/core/sheet_layout.h"
 
 namespace pt::sheet {
 
@@ -36,6 +38,8 @@ struct MatchRequest {
   // The night's date, at most kLongestDate characters, on both sheets; "":
   // the date field's underscores, on the first sheet only.
   std::string date;
+  // The sheet's columns and rows; none: StandardLayout().
+  std::shared_ptr<const SheetLayout> layout;
 };
 
 inline constexpr std::size_t kLongestDate = 10;

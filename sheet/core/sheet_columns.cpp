@@ -7,48 +7,63 @@
 
 namespace pt::sheet {
 
-namespace {
-
-// Puts the text into the column's cell of a line of the box (one that starts
-// at kBoxLeft), cut to the cell's width.
-void PutInCell(std::string& box_line, const SheetColumn& column, std::string_view text,
-               Align align) {
-  const auto width = static_cast<std::size_t>(column.width);
-  text = text.substr(0, width);
-  const std::size_t offset = align == Align::Centre ? (width - text.size()) / 2 : 0;
-  const auto at = static_cast<std::size_t>(column.first - kBoxLeft) + offset;
-  std::copy(text.begin(), text.end(), box_line.begin() + static_cast<std::ptrdiff_t>(at));
+void PlaceColumns(std::vector<SheetColumn>& columns, int box_left) {
+  int first = box_left + 2;
+  for (SheetColumn& column : columns) {
+    column.first = first;
+    first += column.width + 3;
+  }
 }
 
-}  // namespace
+int BoxLeft(Columns columns) { return columns.front().first - 2; }
 
-std::string BoxLine(std::string_view glyphs) {
+int BoxRight(Columns columns) { return columns.back().first + columns.back().width + 1; }
+
+std::string BoxLine(Columns columns, std::string_view glyphs) {
   if (glyphs.size() != 4) throw std::logic_error("a line of the box takes four glyphs");
   const char left = glyphs[0], fill = glyphs[1], side = glyphs[2], right = glyphs[3];
   std::string line(1, left);
-  for (std::size_t c = 0; c < kColumnCount; ++c) {
+  for (std::size_t c = 0; c < columns.size(); ++c) {
     if (c != 0) line += side;
-    line.append(static_cast<std::size_t>(kSheetColumns[c].width) + 2, fill);
+    line.append(static_cast<std::size_t>(columns[c].width) + 2, fill);
   }
   line += right;
   return line;
 }
 
-std::string BoxRow(std::initializer_list<std::string_view> texts) {
-  std::string row = BoxLine("║ │║"_cp);
-  const SheetColumn* column = kSheetColumns;
+std::string BoxRow(Columns columns, std::initializer_list<std::string_view> texts) {
+  std::string row = BoxLine(columns, "║ │║"_cp);
+  std::size_t column = 0;
   for (const std::string_view text : texts) {
-    if (column == std::end(kSheetColumns)) break;
-    PutInCell(row, *column++, text, Align::Left);
+    if (column == columns.size()) break;
+    PutInCell(row, columns, column++, text, Align::Left);
   }
   return row;
 }
 
-std::string ColumnHeads() {
-  std::string row = BoxLine("║ │║"_cp);
-  for (const SheetColumn& column : kSheetColumns)
-    PutInCell(row, column, column.head, column.head_align);
+std::string ColumnHeads(Columns columns) {
+  std::string row = BoxLine(columns, "║ │║"_cp);
+  for (std::size_t c = 0; c < columns.size(); ++c)
+    PutInCell(row, columns, c, columns[c].head, columns[c].head_align);
   return row;
+}
+
+void PutInCell(std::string& box_line, Columns columns, std::size_t column, std::string_view text,
+               Align align) {
+  const auto width = static_cast<std::size_t>(columns[column].width);
+  text = text.substr(0, width);
+  const std::size_t offset = align == Align::Centre ? (width - text.size()) / 2 : 0;
+  const auto at = static_cast<std::size_t>(columns[column].first - BoxLeft(columns)) + offset;
+  std::copy(text.begin(), text.end(), box_line.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+void PutNumberInCell(std::string& box_line, Columns columns, std::size_t column, int number) {
+  const std::string text = std::to_string(number);
+  const auto width = static_cast<std::size_t>(columns[column].width);
+  if (text.size() > width) return;
+  const auto at =
+      static_cast<std::size_t>(columns[column].first - BoxLeft(columns)) + width - text.size();
+  std::copy(text.begin(), text.end(), box_line.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 }  // namespace pt::sheet

@@ -5,11 +5,11 @@
 // last cell.
 #pragma once
 
-#include <cstddef>
 #include <initializer_list>
-#include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pt::sheet {
 
@@ -20,53 +20,46 @@ enum class Align { Left, Centre };
 enum class BowlerValue { Blank, Name, Average, Handicap };
 
 struct SheetColumn {
-  std::string_view head;
-  int first;  // the page column (1 at the left) of the cell's first character
+  std::string head;
   int width;  // of the cell, without the blanks on either side
   Align head_align;
   BowlerValue value;  // written into the cell, at most its width
+  // The page column (1 at the left) of the cell's first character, set from
+  // the widths by PlaceColumns.
+  int first = 0;
 };
 
-inline constexpr SheetColumn kSheetColumns[] = {
-    {"NAME", 7, 25, Align::Left, BowlerValue::Name},
-    {"AVG", 35, 5, Align::Centre, BowlerValue::Average},
-    {"1", 43, 3, Align::Centre, BowlerValue::Blank},
-    {"2", 49, 3, Align::Centre, BowlerValue::Blank},
-    {"3", 55, 3, Align::Centre, BowlerValue::Blank},
-    {"HCAP", 61, 4, Align::Centre, BowlerValue::Handicap},
-    {"TOTAL", 68, 5, Align::Centre, BowlerValue::Blank},
-};
-inline constexpr std::size_t kColumnCount = std::size(kSheetColumns);
+using Columns = std::span<const SheetColumn>;
+
+// Places the cells one after another, the box's left side at page column
+// box_left: each starts past the one before it, its blank, the side line and
+// its own blank.
+void PlaceColumns(std::vector<SheetColumn>& columns, int box_left);
 
 // The page columns of the box's left and right side.
-inline constexpr int kBoxLeft = kSheetColumns[0].first - 2;
-inline constexpr int kBoxRight =
-    kSheetColumns[kColumnCount - 1].first + kSheetColumns[kColumnCount - 1].width + 1;
+int BoxLeft(Columns columns);
+int BoxRight(Columns columns);
 
-// Each cell starts where the one before it ends, past its blank, the side
-// line and its own blank; each head fits its cell.
-constexpr bool ColumnsFitTheBox() {
-  for (std::size_t c = 0; c < kColumnCount; ++c) {
-    const SheetColumn& column = kSheetColumns[c];
-    if (column.head.size() > static_cast<std::size_t>(column.width)) return false;
-    if (c != 0 && column.first != kSheetColumns[c - 1].first + kSheetColumns[c - 1].width + 3)
-      return false;
-  }
-  return true;
-}
-static_assert(ColumnsFitTheBox());
-
-// A line across the box, from kBoxLeft to kBoxRight, in four CP437 glyphs:
-// its left end, what fills the cells and their blanks, what stands on the
-// side line between two cells, its right end. "╟─┼╢" is the rule between two
-// rows, "║ │║" an empty row.
-std::string BoxLine(std::string_view glyphs);
+// A line across the box, from its left side to its right, in four CP437
+// glyphs: its left end, what fills the cells and their blanks, what stands
+// on the side line between two cells, its right end. "╟─┼╢" is the rule
+// between two rows, "║ │║" an empty row.
+std::string BoxLine(Columns columns, std::string_view glyphs);
 
 // An empty row ("║ │║") with a text in each of the first cells, each from its
-// cell's first column: the foot's "TOTAL" row is BoxRow({"TOTAL"}).
-std::string BoxRow(std::initializer_list<std::string_view> texts);
+// cell's first column: the foot's "TOTAL" row is BoxRow(columns, {"TOTAL"}).
+std::string BoxRow(Columns columns, std::initializer_list<std::string_view> texts);
 
 // The row of the columns' heads, each placed by its alignment.
-std::string ColumnHeads();
+std::string ColumnHeads(Columns columns);
+
+// Puts the text into the column's cell of a line of the box (one that starts
+// at the box's left side), cut to the cell's width.
+void PutInCell(std::string& box_line, Columns columns, std::size_t column, std::string_view text,
+               Align align);
+
+// Puts the number into the column's cell right-aligned; a number wider than
+// the cell leaves it as it is.
+void PutNumberInCell(std::string& box_line, Columns columns, std::size_t column, int number);
 
 }  // namespace pt::sheet

@@ -3,6 +3,7 @@
 // adds the line ends (CR LF in files and on the printer).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,13 @@ void WriteCaptainSheet(const League& league, const MatchRequest& match, std::str
 // and 0x7F) that the league's texts brought in is a blank, so that a name can
 // add no line, page or printer command. The screen shows them as glyphs.
 void BlankControlBytes(std::string& line);
+// The same for a text of a bowler row, of which a sheet may have a million.
+inline void BlankControlBytes(char* text, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 || byte == 0x7F) text[i] = ' ';
+  }
+}
 
 // The whole run as bytes for a file: CR LF after every line, no form feed,
 // control bytes as blanks.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sheet/core/core_fixture.h"
+#include "sheet/core/sheet_layout.h"
 
 namespace pt::sheet {
 namespace {
@@ -25,7 +26,7 @@ TEST(BoxRow, CutsEachTextToItsCell) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row);
-    EXPECT_EQ(BoxRow(c.texts), ToCp437(c.row));
+    EXPECT_EQ(BoxRow(StandardLayout().columns(), c.texts), ToCp437(c.row));
   }
 }
 

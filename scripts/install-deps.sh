@@ -19,7 +19,7 @@ build_packages=(
 
 # The tests, the Debian package, the benchmarks and the fuzzers.
 test_packages=(
-  clang dpkg-dev
+  clang clang-tidy dpkg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   cups cups-client lintian desktop-file-utils
   cups-ipp-utils poppler-utils dbus

@@ -177,7 +177,8 @@ Result Copies(BatchRequest& request, const std::string& value) {
   return std::nullopt;
 }
 
-CommandTable<BatchRequest> MakeBatchCommand() {
+// A plain table: its length is the options', not logic's.
+CommandTable<BatchRequest> MakeBatchCommand() {  // NOLINT(readability-function-size)
   using O = Option<BatchRequest>;
   return {
       .groups =

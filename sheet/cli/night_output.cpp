@@ -11,8 +11,6 @@
 
 #include "sheet/core/page_marks.h"
 #include "sheet/core/sheet_text.h"
-#include "toolkit/pdf/page_setup.h"
-#include "toolkit/pdf/pdf_writer.h"
 #include "toolkit/printer/module_pdf.h"
 #include "toolkit/printer/printer_settings.h"
 #include "toolkit/text/cp437.h"

@@ -21,9 +21,9 @@
 #include "spooler_sandbox.h"
 #include "tests/support/poppler_tools.h"
 #include "toolkit/console/keys.h"
-#include "toolkit/printer/cups_printer.h"
 #include "toolkit/printer/module_loader.h"
 #include "toolkit/printer/spooler_printer.h"
+#include "toolkit/spooler/cups_printer.h"
 
 namespace pt::sheet::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "toolkit/console/host_services.h"
+#include "toolkit/services/host_services.h"
 
 namespace pt {
 

@@ -4,8 +4,9 @@
 #include <span>
 #include <string>
 
-#include "toolkit/pdf/page_setup.h"
-#include "toolkit/pdf/pdf_writer.h"
+#include "toolkit/services/page_choice.h"
+#include "toolkit/services/pdf_result.h"
+#include "toolkit/services/text_line.h"
 
 namespace pt {
 

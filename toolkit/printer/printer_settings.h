@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "toolkit/pdf/page_layout.h"
+#include "toolkit/services/page_layout.h"
 
 namespace pt {
 

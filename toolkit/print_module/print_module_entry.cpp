@@ -2,11 +2,13 @@
 #include <string>
 #include <utility>
 
+#include "toolkit/pdf/page_setup.h"
 #include "toolkit/pdf/paper_size.h"
+#include "toolkit/pdf/pdf_writer.h"
 #include "toolkit/printer/print_module.h"
 
 #ifdef PT_WITH_CUPS
-#include "toolkit/printer/cups_printer.h"
+#include "toolkit/spooler/cups_printer.h"
 #endif
 
 namespace pt {

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <string>
 
-#include "toolkit/printer/spooler_link.h"
+#include "toolkit/spooler/spooler_link.h"
 
 namespace pt {
 

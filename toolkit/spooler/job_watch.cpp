@@ -1,4 +1,4 @@
-#include "toolkit/printer/job_watch.h"
+#include "toolkit/spooler/job_watch.h"
 
 #include <cups/cups.h>
 

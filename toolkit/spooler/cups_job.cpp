@@ -1,4 +1,4 @@
-#include "toolkit/printer/cups_job.h"
+#include "toolkit/spooler/cups_job.h"
 
 #include <cups/cups.h>
 
@@ -8,10 +8,10 @@
 #include <utility>
 
 #include "toolkit/pdf/pdf_writer.h"
-#include "toolkit/printer/job_watch.h"
 #include "toolkit/printer/print_wait_signals.h"
 #include "toolkit/printer/run_lines.h"
-#include "toolkit/printer/spooler_link.h"
+#include "toolkit/spooler/job_watch.h"
+#include "toolkit/spooler/spooler_link.h"
 #include "toolkit/text/error_codes.h"
 
 namespace pt {

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "toolkit/console/host_services.h"
-#include "toolkit/pdf/page_layout.h"
 #include "toolkit/printer/printer_settings.h"
+#include "toolkit/services/host_services.h"
+#include "toolkit/services/page_layout.h"
 
 namespace pt {
 

@@ -1,4 +1,4 @@
-#include "toolkit/printer/cups_printer.h"
+#include "toolkit/spooler/cups_printer.h"
 
 #include <cups/cups.h>
 
@@ -9,9 +9,9 @@
 
 #include "toolkit/pdf/page_setup.h"
 #include "toolkit/pdf/paper_size.h"
-#include "toolkit/printer/cups_job.h"
 #include "toolkit/printer/fault_job.h"
-#include "toolkit/printer/spooler_link.h"
+#include "toolkit/spooler/cups_job.h"
+#include "toolkit/spooler/spooler_link.h"
 #include "toolkit/text/error_codes.h"
 
 namespace pt {

@@ -13,6 +13,8 @@
 #include "sheet/core/sheet_text.h"
 #include "toolkit/printer/module_pdf.h"
 #include "toolkit/printer/printer_settings.h"
+#include "toolkit/services/page_choice.h"
+#include "toolkit/services/pdf_result.h"
 #include "toolkit/text/cp437.h"
 #include "toolkit/text/error_codes.h"
 #include "toolkit/text/replacing_file.h"

@@ -74,7 +74,7 @@ class StreamedText : public SheetSink {
 int WritePdfFile(const std::string& path, const std::vector<pdf::TextLine>& lines,
                  const std::string& paper, std::string& error) {
   pdf::PageChoice page;
-  page.font = PdfFontFromEnvironment();
+  page.font = pdf_font_from_environment();
   page.title = "Captain sheets";
   page.paper = paper;
   // The target first: a file that may not be written is told as such, and
@@ -85,7 +85,7 @@ int WritePdfFile(const std::string& path, const std::vector<pdf::TextLine>& line
   int code = 0;
   std::optional<ReplacingFile> file = ReplacingFile::open_path(path, code);
   if (!file) return code;
-  const pdf::PdfResult pdf = WritePdfDocument(lines, page);
+  const pdf::PdfResult pdf = write_pdf_document(lines, page);
   if (pdf.bytes.empty()) {
     error = pdf.error;
     return code::kDeviceFault;

@@ -9,6 +9,6 @@
 
 namespace pt {
 
-std::unique_ptr<PrinterJob> MakeFaultJob(int code, std::string note);
+std::unique_ptr<PrinterJob> make_fault_job(int code, std::string note);
 
 }  // namespace pt

@@ -14,8 +14,9 @@ namespace pt {
 // that is not known gives no document, the error naming it and papers that
 // are; a module that cannot be used neither, the error naming its file and
 // what the loader said.
-pdf::PdfResult WritePdfDocument(std::span<const pdf::TextLine> lines, const pdf::PageChoice& page,
-                                const std::string& module_path);
-pdf::PdfResult WritePdfDocument(std::span<const pdf::TextLine> lines, const pdf::PageChoice& page);
+pdf::PdfResult write_pdf_document(std::span<const pdf::TextLine> lines, const pdf::PageChoice& page,
+                                  const std::string& module_path);
+pdf::PdfResult write_pdf_document(std::span<const pdf::TextLine> lines,
+                                  const pdf::PageChoice& page);
 
 }  // namespace pt

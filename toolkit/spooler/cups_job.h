@@ -24,6 +24,6 @@ struct CupsJobPlan {
   int copies = 1;
 };
 
-std::unique_ptr<PrinterJob> MakeCupsJob(CupsJobPlan plan);
+std::unique_ptr<PrinterJob> make_cups_job(CupsJobPlan plan);
 
 }  // namespace pt

@@ -28,6 +28,12 @@ function(pt_record_layer name folder)
   set_property(GLOBAL APPEND PROPERTY PT_LAYERS ${name})
 endfunction()
 
+# NAME's sources may include FOLDER's headers although NAME does not link its
+# library: they do so only in builds that have it (#ifdef).
+function(pt_allow_include name folder)
+  set_property(TARGET ${name} APPEND PROPERTY PT_ALSO_INCLUDES ${folder})
+endfunction()
+
 # pt_add_library(NAME FOLDER folder [STATIC | MODULE | INTERFACE]
 #                [SOURCES source...] [PUBLIC lib...] [PRIVATE lib...])
 # The library of one folder (STATIC unless said otherwise), its sources
@@ -75,7 +81,12 @@ function(pt_write_layers)
   foreach(layer ${layers})
     get_target_property(folder ${layer} PT_FOLDER)
     get_target_property(uses ${layer} PT_USES)
+    get_target_property(also ${layer} PT_ALSO_INCLUDES)
     set(line ${folder})
+    if(also)
+      list(JOIN also " " also)
+      string(APPEND line " ${also}")
+    endif()
     foreach(used ${uses})
       if(TARGET ${used})
         get_target_property(used_folder ${used} PT_FOLDER)

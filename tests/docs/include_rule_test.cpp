@@ -123,6 +123,39 @@ TEST(IncludeRule, EveryIncludeIsOfTheOwnFolderOrALinkedLayer) {
   EXPECT_EQ(crossings, std::vector<Crossing>{});
 }
 
+// Lines of a folder's CMakeLists.txt that make a library or program past
+// pt_add_library and pt_add_program, or open the whole tree to a target:
+// its sources would escape the rule.
+std::vector<std::string> BuildsPastTheRule(const fs::path& cmake_lists) {
+  std::vector<std::string> found;
+  std::ifstream in(cmake_lists);
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line[at] == '#') continue;
+    const std::string code = line.substr(at);
+    if (code.starts_with("add_library(") || code.starts_with("add_executable(") ||
+        (code.find("include_directories(") != std::string::npos &&
+         code.find("${PROJECT_SOURCE_DIR}") != std::string::npos)) {
+      found.push_back(code);
+    }
+  }
+  return found;
+}
+
+TEST(IncludeRule, EveryLibraryAndProgramIsMadeWithAnIncludeRootOfItsOwn) {
+  int folders = 0;
+  for (const char* top : {"toolkit", "sheet", "launcher"}) {
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(PT_SOURCE_DIR) / top)) {
+      if (entry.path().filename() != "CMakeLists.txt") continue;
+      ++folders;
+      SCOPED_TRACE(entry.path().string());
+      EXPECT_EQ(BuildsPastTheRule(entry.path()), std::vector<std::string>{});
+    }
+  }
+  EXPECT_GT(folders, 0);
+}
+
 // A walk down the uses from each layer never comes back to it.
 bool ReachesItself(const Layers& layers, const std::string& from, const std::string& at,
                    std::set<std::string>& seen) {

@@ -39,8 +39,8 @@
 #include "sheet/screens/sheet_state.h"
 #include "tests/support/headless_backend.h"
 #include "toolkit/console/console.h"
-#include "toolkit/console/host_services.h"
 #include "toolkit/console/keys.h"
+#include "toolkit/services/host_services.h"
 
 extern char** environ;
 

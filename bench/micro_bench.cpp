@@ -16,7 +16,7 @@
 #include "sheet/screens/locations.h"
 #include "tests/support/headless_backend.h"
 #include "toolkit/console/console.h"
-#include "toolkit/console/host_services.h"
+#include "toolkit/services/host_services.h"
 #include "toolkit/text/item_reader.h"
 #include "toolkit/text/numbers.h"
 

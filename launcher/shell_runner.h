@@ -5,7 +5,7 @@
 #include <string>
 
 #include "launcher/program_files.h"
-#include "toolkit/console/host_services.h"
+#include "toolkit/services/host_services.h"
 
 namespace pt::launcher {
 

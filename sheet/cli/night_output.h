@@ -13,7 +13,7 @@
 #include "sheet/core/league_settings.h"
 #include "sheet/core/match_request.h"
 #include "sheet/core/roster.h"
-#include "toolkit/console/host_services.h"
+#include "toolkit/services/host_services.h"
 
 namespace pt::sheet {
 

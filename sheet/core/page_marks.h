@@ -10,7 +10,7 @@
 
 #include "sheet/core/league_settings.h"
 #include "sheet/core/sheet_text.h"
-#include "toolkit/pdf/text_line.h"
+#include "toolkit/services/text_line.h"
 
 namespace pt::sheet {
 

@@ -32,10 +32,12 @@ TEST(Layout, NoSourceStandsBesideTheLibraryFolders) {
 }
 
 TEST(Layout, EveryLibraryFolderIsBuiltAsOneLibrary) {
-  const std::set<std::string> folders = {"toolkit/text",     "toolkit/console", "toolkit/dialogs",
-                                         "toolkit/terminal", "toolkit/printer", "toolkit/pdf",
-                                         "toolkit/output",   "sheet/core",      "sheet/check",
-                                         "sheet/cli",        "sheet/screens",   "launcher"};
+  const std::set<std::string> folders = {
+      "toolkit/text",    "toolkit/services", "toolkit/console",
+      "toolkit/dialogs", "toolkit/terminal", "toolkit/printer",
+      "toolkit/spooler", "toolkit/pdf",      "toolkit/print_module",
+      "toolkit/output",  "sheet/core",       "sheet/check",
+      "sheet/cli",       "sheet/screens",    "launcher"};
   for (const std::string& folder : folders) {
     SCOPED_TRACE(folder);
     EXPECT_TRUE(fs::exists(fs::path(PT_SOURCE_DIR) / folder / "CMakeLists.txt"));

@@ -1,6 +1,6 @@
 // CupsPrinter against a real spooler: a private cupsd whose raw queue sends
 // each job to a listener that records the bytes, as a network printer would.
-#include "toolkit/printer/cups_printer.h"
+#include "toolkit/spooler/cups_printer.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -28,7 +28,7 @@ TEST(PrintFormTest, QueuesWithoutADriverGetRawBytesAndEveryOtherAPdfUnlessForced
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.make_and_model);
-    EXPECT_EQ(FormFor(c.choice, c.make_and_model), c.expected);
+    EXPECT_EQ(form_for(c.choice, c.make_and_model), c.expected);
   }
 }
 
@@ -61,7 +61,7 @@ TEST(PrintFormTest, SettingsComeFromTheEnvironmentAndUnreadableOnesKeepTheirDefa
     set(kPrinterFormVariable, c.form);
     set(kPrinterTimeoutVariable, c.timeout);
     set(kPdfFontVariable, c.font);
-    const SpoolerSettings settings = SpoolerSettingsFromEnvironment();
+    const SpoolerSettings settings = spooler_settings_from_environment();
     EXPECT_EQ(settings.form, c.expected_form);
     EXPECT_EQ(settings.job_limit.count(), c.expected_ms);
     EXPECT_EQ(settings.font, c.expected_font);
@@ -85,7 +85,7 @@ TEST(PrintFormTest, ATimeLimitOutsideOneToThreeThousandSixHundredSecondsIsTheSet
   for (const Case& c : cases) {
     SCOPED_TRACE(c.timeout);
     ::setenv(kPrinterTimeoutVariable, c.timeout, 1);
-    const SpoolerSettings settings = SpoolerSettingsFromEnvironment();
+    const SpoolerSettings settings = spooler_settings_from_environment();
     EXPECT_EQ(settings.job_limit.count(), c.expected_ms);
     EXPECT_EQ(settings.fault, c.refused ? std::string("PT_PRINTER_TIMEOUT=") + c.timeout +
                                               " is not a number of seconds from 1 to 3600"

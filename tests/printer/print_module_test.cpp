@@ -47,7 +47,7 @@ TEST_F(PrintModuleTest, AModuleThatCannotServeIsAFaultNamingTheFileAndWhy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const PrintModuleLoad load = LoadPrintModule(c.path);
+    const PrintModuleLoad load = load_print_module(c.path);
     EXPECT_EQ(load.module, nullptr);
     EXPECT_EQ(load.fault.rfind(c.path, 0), 0u) << load.fault;
     EXPECT_NE(load.fault.find(c.words), std::string::npos) << load.fault;
@@ -55,15 +55,15 @@ TEST_F(PrintModuleTest, AModuleThatCannotServeIsAFaultNamingTheFileAndWhy) {
 }
 
 TEST_F(PrintModuleTest, TheBuiltModuleIsFoundBesideTheProgramAndOpenedOnce) {
-  EXPECT_TRUE(fs::equivalent(PrintModulePath(), PT_PRINT_MODULE_FILE)) << PrintModulePath();
-  const PrintModuleLoad first = LoadPrintModule(PrintModulePath());
+  EXPECT_TRUE(fs::equivalent(print_module_path(), PT_PRINT_MODULE_FILE)) << print_module_path();
+  const PrintModuleLoad first = load_print_module(print_module_path());
   ASSERT_NE(first.module, nullptr) << first.fault;
   EXPECT_EQ(first.module->version, kPrintModuleVersion);
-  EXPECT_EQ(LoadPrintModule(PrintModulePath()).module, first.module);
+  EXPECT_EQ(load_print_module(print_module_path()).module, first.module);
 
   // Through it, a PDF with the page the lines ask for.
   const std::vector<pdf::TextLine> lines = {{"LANE: 7", false}, {"LANE: 8", true}};
-  const pdf::PdfResult pdf = WritePdfDocument(lines, pdf::PageChoice{});
+  const pdf::PdfResult pdf = write_pdf_document(lines, pdf::PageChoice{});
   EXPECT_EQ(pdf.error, "");
   EXPECT_EQ(pdf.bytes.rfind("%PDF-", 0), 0u);
   EXPECT_EQ(pdf.pages, 2);
@@ -72,7 +72,7 @@ TEST_F(PrintModuleTest, TheBuiltModuleIsFoundBesideTheProgramAndOpenedOnce) {
 TEST_F(PrintModuleTest, WithoutAModuleAJobFailsAtItsCloseAndAPdfIsNotMade) {
   for (const std::string& path : {missing(), text_file()}) {
     SCOPED_TRACE(path);
-    const std::string fault = LoadPrintModule(path).fault;
+    const std::string fault = load_print_module(path).fault;
     SpoolerPrinter printer(SpoolerPlan{"OFFICE", "Captain sheets", {}}, path);
     int code = -1;
     std::unique_ptr<PrinterJob> job = printer.open(code);
@@ -82,7 +82,7 @@ TEST_F(PrintModuleTest, WithoutAModuleAJobFailsAtItsCloseAndAPdfIsNotMade) {
     EXPECT_EQ(job->close(), code::kDeviceFault);
     EXPECT_EQ(job->note(), fault);
 
-    const pdf::PdfResult pdf = WritePdfDocument({{{"LANE: 7", false}}}, pdf::PageChoice{}, path);
+    const pdf::PdfResult pdf = write_pdf_document({{{"LANE: 7", false}}}, pdf::PageChoice{}, path);
     EXPECT_EQ(pdf.bytes, "");
     EXPECT_EQ(pdf.error, fault);
   }

@@ -21,9 +21,9 @@
 #include "spooler_sandbox.h"
 #include "tests/support/poppler_tools.h"
 #include "toolkit/console/keys.h"
-#include "toolkit/printer/cups_printer.h"
 #include "toolkit/printer/module_loader.h"
 #include "toolkit/printer/spooler_printer.h"
+#include "toolkit/spooler/cups_printer.h"
 
 namespace pt::sheet::testing {
 namespace {
@@ -358,7 +358,7 @@ TEST_F(BrokenModuleTest, ThePrinterOutputIsADeviceFaultNamingTheModule) {
     EXPECT_TRUE(s.backend.showed_in_order(
         {"PRINTING ...", "DEVICE FAULT - PRESS RETURN", "SELECT OUTPUT DEVICE"}))
         << s.Dump();
-    const std::string fault = LoadPrintModule(path).fault;
+    const std::string fault = load_print_module(path).fault;
     ASSERT_NE(fault, "");
     EXPECT_EQ(pt::testing::Squeezed(s.backend.note_row), fault.substr(0, 78));
     EXPECT_FALSE(s.con.channel_open(1));

@@ -20,8 +20,8 @@
 #include "sheet/screens/program_flow.h"
 #include "sheet/screens/sheet_state.h"
 #include "tests/support/headless_backend.h"
-#include "toolkit/console/host_services.h"
 #include "toolkit/dialogs/error_trap.h"
+#include "toolkit/services/host_services.h"
 #include "toolkit/text/cp437.h"
 
 namespace pt::sheet::testing {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "toolkit/console/backend.h"
-#include "toolkit/console/host_services.h"
 #include "toolkit/console/screen_grid.h"
+#include "toolkit/services/host_services.h"
 
 namespace pt {
 

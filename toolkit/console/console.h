@@ -22,9 +22,9 @@
 #include "toolkit/console/backend.h"
 #include "toolkit/console/channel_table.h"
 #include "toolkit/console/failure_report.h"
-#include "toolkit/console/host_services.h"
 #include "toolkit/console/key_traps.h"
 #include "toolkit/console/screen_grid.h"
+#include "toolkit/services/host_services.h"
 #include "toolkit/text/location.h"
 
 namespace pt {

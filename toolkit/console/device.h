@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
-#include "toolkit/console/host_services.h"
 #include "toolkit/console/screen_grid.h"
+#include "toolkit/services/host_services.h"
 #include "toolkit/text/item_reader.h"
 
 namespace pt {

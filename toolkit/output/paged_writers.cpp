@@ -5,9 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "toolkit/pdf/page_setup.h"
 #include "toolkit/printer/module_pdf.h"
 #include "toolkit/printer/printer_settings.h"
+#include "toolkit/services/page_choice.h"
+#include "toolkit/services/pdf_result.h"
 #include "toolkit/text/error_codes.h"
 #include "toolkit/text/replacing_file.h"
 #include "toolkit/text/unfinished_file.h"
@@ -37,14 +38,14 @@ class PdfFileWriter : public WholeDocument {
 
   Outcome finish() override {
     pdf::PageChoice page;
-    page.font = PdfFontFromEnvironment();
+    page.font = pdf_font_from_environment();
     page.title = "Captain sheets";
     page.paper = paper_;
     const unfinished_file::RemovedBySignals signals;
     int code = 0;
     std::optional<ReplacingFile> file = ReplacingFile::open_path(path_, code);
     if (!file) return {code, {}};
-    const pdf::PdfResult pdf = WritePdfDocument(lines_, page);
+    const pdf::PdfResult pdf = write_pdf_document(lines_, page);
     if (pdf.bytes.empty()) return {code::kDeviceFault, pdf.error};
     if ((code = file->write(pdf.bytes)) != 0) return {code, {}};
     return {file->commit(), {}};

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "toolkit/console/host_services.h"
-#include "toolkit/pdf/text_line.h"
+#include "toolkit/services/host_services.h"
+#include "toolkit/services/text_line.h"
 
 namespace pt::output {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "toolkit/pdf/page_layout.h"
+#include "toolkit/services/page_layout.h"
 
 namespace pt::pdf {
 

@@ -9,20 +9,11 @@
 #include <span>
 #include <string>
 
-#include "toolkit/pdf/page_layout.h"
-#include "toolkit/pdf/text_line.h"
+#include "toolkit/services/page_layout.h"
+#include "toolkit/services/pdf_result.h"
+#include "toolkit/services/text_line.h"
 
 namespace pt::pdf {
-
-struct PdfResult {
-  std::string bytes;  // the document; empty on failure
-  std::string error;  // why there is none; empty on success
-  // How the text was laid out, in points.
-  int pages = 0;
-  int lines_per_page = 0;
-  double font_size = 0;
-  double pitch = 0;  // from one line's top to the next one's
-};
 
 // A page holds as many lines as fit between the margins; a longer text goes
 // on over the next pages. Every page after the first begins with the

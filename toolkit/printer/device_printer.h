@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "toolkit/console/host_services.h"
 #include "toolkit/printer/lp_status.h"
+#include "toolkit/services/host_services.h"
 
 namespace pt {
 

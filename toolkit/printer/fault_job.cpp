@@ -21,7 +21,7 @@ class FaultJob : public PrinterJob {
 
 }  // namespace
 
-std::unique_ptr<PrinterJob> MakeFaultJob(int code, std::string note) {
+std::unique_ptr<PrinterJob> make_fault_job(int code, std::string note) {
   return std::make_unique<FaultJob>(code, std::move(note));
 }
 

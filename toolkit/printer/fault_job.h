@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "toolkit/console/host_services.h"
+#include "toolkit/services/host_services.h"
 
 namespace pt {
 
-std::unique_ptr<PrinterJob> MakeFaultJob(int code, std::string note);
+std::unique_ptr<PrinterJob> make_fault_job(int code, std::string note);
 
 }  // namespace pt

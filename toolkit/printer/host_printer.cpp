@@ -19,11 +19,11 @@ std::unique_ptr<Printer> make_host_printer([[maybe_unused]] std::string job_titl
   const char* device = std::getenv(kPrinterDeviceVariable);
   if (destination.empty() && device && *device) return std::make_unique<DevicePrinter>(device);
 #ifdef PT_WITH_CUPS
-  SpoolerSettings settings = SpoolerSettingsFromEnvironment();
+  SpoolerSettings settings = spooler_settings_from_environment();
   settings.sent = std::move(sent);
   return std::make_unique<SpoolerPrinter>(
       SpoolerPlan{std::move(destination), std::move(job_title), std::move(settings)},
-      PrintModulePath());
+      print_module_path());
 #else
   return std::make_unique<NoPrinter>();
 #endif

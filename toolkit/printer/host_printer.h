@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "toolkit/console/host_services.h"
 #include "toolkit/printer/printer_settings.h"
+#include "toolkit/services/host_services.h"
 
 namespace pt {
 

@@ -11,7 +11,7 @@ namespace pt {
 namespace {
 
 // dlerror's words usually begin with the file's name already.
-std::string FaultOf(const std::string& path, const char* words) {
+std::string fault_of(const std::string& path, const char* words) {
   const std::string text = words ? words : "cannot be loaded";
   if (text.compare(0, path.size(), path) == 0) return text;
   return path + ": " + text;
@@ -19,14 +19,14 @@ std::string FaultOf(const std::string& path, const char* words) {
 
 }  // namespace
 
-std::string PrintModulePath() {
+std::string print_module_path() {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
   const std::filesystem::path folder = error ? std::filesystem::path(".") : program.parent_path();
   return (folder / PT_PRINT_MODULE_FROM_PROGRAM).lexically_normal().string();
 }
 
-PrintModuleLoad LoadPrintModule(const std::string& path) {
+PrintModuleLoad load_print_module(const std::string& path) {
   static std::mutex mutex;
   static std::map<std::string, const PrintModule*> loaded;
   const std::lock_guard<std::mutex> lock(mutex);
@@ -35,11 +35,11 @@ PrintModuleLoad LoadPrintModule(const std::string& path) {
   // RTLD_NOW: a library the module needs that is missing or lacks a symbol
   // fails here, not in the middle of a job.
   void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle) return {nullptr, FaultOf(path, ::dlerror())};
+  if (!handle) return {nullptr, fault_of(path, ::dlerror())};
   const auto entry =
       reinterpret_cast<decltype(&pt_print_module)>(::dlsym(handle, kPrintModuleEntry));
   if (!entry) {
-    PrintModuleLoad load{nullptr, FaultOf(path, ::dlerror())};
+    PrintModuleLoad load{nullptr, fault_of(path, ::dlerror())};
     ::dlclose(handle);
     return load;
   }

@@ -15,11 +15,11 @@ struct PrintModuleLoad {
 // The module beside the running program: the installed package keeps it
 // in a directory next to the program's (../libexec/pintally/), and the
 // build tree puts it in the same place relative to its programs.
-std::string PrintModulePath();
+std::string print_module_path();
 
 // The module at path, opened at the first call that finds it usable and
 // kept for the program's life. A file that is missing, not a module or of
 // another version is retried at the next call.
-PrintModuleLoad LoadPrintModule(const std::string& path);
+PrintModuleLoad load_print_module(const std::string& path);
 
 }  // namespace pt

@@ -4,9 +4,9 @@
 
 namespace pt {
 
-pdf::PdfResult WritePdfDocument(std::span<const pdf::TextLine> lines, const pdf::PageChoice& page,
-                                const std::string& module_path) {
-  const PrintModuleLoad load = LoadPrintModule(module_path);
+pdf::PdfResult write_pdf_document(std::span<const pdf::TextLine> lines, const pdf::PageChoice& page,
+                                  const std::string& module_path) {
+  const PrintModuleLoad load = load_print_module(module_path);
   if (!load.module) {
     pdf::PdfResult failed;
     failed.error = load.fault;
@@ -15,8 +15,9 @@ pdf::PdfResult WritePdfDocument(std::span<const pdf::TextLine> lines, const pdf:
   return load.module->write_pdf(lines, page);
 }
 
-pdf::PdfResult WritePdfDocument(std::span<const pdf::TextLine> lines, const pdf::PageChoice& page) {
-  return WritePdfDocument(lines, page, PrintModulePath());
+pdf::PdfResult write_pdf_document(std::span<const pdf::TextLine> lines,
+                                  const pdf::PageChoice& page) {
+  return write_pdf_document(lines, page, print_module_path());
 }
 
 }  // namespace pt

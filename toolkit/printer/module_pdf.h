@@ -4,8 +4,9 @@
 #include <span>
 #include <string>
 
-#include "toolkit/pdf/page_setup.h"
-#include "toolkit/pdf/pdf_writer.h"
+#include "toolkit/services/page_choice.h"
+#include "toolkit/services/pdf_result.h"
+#include "toolkit/services/text_line.h"
 
 namespace pt {
 
@@ -13,8 +14,9 @@ namespace pt {
 // that is not known gives no document, the error naming it and papers that
 // are; a module that cannot be used neither, the error naming its file and
 // what the loader said.
-pdf::PdfResult WritePdfDocument(std::span<const pdf::TextLine> lines, const pdf::PageChoice& page,
-                                const std::string& module_path);
-pdf::PdfResult WritePdfDocument(std::span<const pdf::TextLine> lines, const pdf::PageChoice& page);
+pdf::PdfResult write_pdf_document(std::span<const pdf::TextLine> lines, const pdf::PageChoice& page,
+                                  const std::string& module_path);
+pdf::PdfResult write_pdf_document(std::span<const pdf::TextLine> lines,
+                                  const pdf::PageChoice& page);
 
 }  // namespace pt

@@ -10,10 +10,11 @@
 #include <span>
 #include <string>
 
-#include "toolkit/console/host_services.h"
-#include "toolkit/pdf/page_setup.h"
-#include "toolkit/pdf/pdf_writer.h"
 #include "toolkit/printer/printer_settings.h"
+#include "toolkit/services/host_services.h"
+#include "toolkit/services/page_choice.h"
+#include "toolkit/services/pdf_result.h"
+#include "toolkit/services/text_line.h"
 
 namespace pt {
 

@@ -16,7 +16,7 @@ extern "C" void on_wait_signal(int sig) {
   if (caught_signal == 0) caught_signal = sig;
 }
 
-const char* SignalWords(int sig) {
+const char* signal_words(int sig) {
   switch (sig) {
     case SIGINT:
       return "interrupted";
@@ -62,7 +62,7 @@ PrintWaitSignals::~PrintWaitSignals() {
       own.sa_handler(sig);
     else
       raise(sig);
-    const std::string text = std::string(program_invocation_short_name) + ": " + SignalWords(sig) +
+    const std::string text = std::string(program_invocation_short_name) + ": " + signal_words(sig) +
                              (farewell_.empty() ? "" : ": " + farewell_) + "\n";
     write_all(STDERR_FILENO, text);
   }

@@ -11,19 +11,19 @@ namespace pt {
 
 namespace {
 
-const char* Setting(const char* variable) {
+const char* setting(const char* variable) {
   const char* value = std::getenv(variable);
   return value && *value ? value : nullptr;
 }
 
-std::optional<FormChoice> FormNamed(std::string_view name) {
+std::optional<FormChoice> form_named(std::string_view name) {
   if (equals_folded(name, "raw")) return FormChoice::Raw;
   if (equals_folded(name, "pdf")) return FormChoice::Pdf;
   return std::nullopt;
 }
 
 // Seconds, a fraction allowed, from kShortestJobLimit to kLongestJobLimit.
-std::optional<std::chrono::milliseconds> LimitNamed(const char* text) {
+std::optional<std::chrono::milliseconds> limit_named(const char* text) {
   char* end = nullptr;
   const double seconds = std::strtod(text, &end);
   if (end == text || *end != '\0' || !std::isfinite(seconds)) return std::nullopt;
@@ -33,29 +33,29 @@ std::optional<std::chrono::milliseconds> LimitNamed(const char* text) {
 
 }  // namespace
 
-SpoolerSettings SpoolerSettingsFromEnvironment() {
+SpoolerSettings spooler_settings_from_environment() {
   SpoolerSettings settings;
-  if (const char* form = Setting(kPrinterFormVariable)) {
-    if (auto choice = FormNamed(form)) settings.form = *choice;
+  if (const char* form = setting(kPrinterFormVariable)) {
+    if (auto choice = form_named(form)) settings.form = *choice;
   }
-  if (const char* limit = Setting(kPrinterTimeoutVariable)) {
-    if (auto value = LimitNamed(limit)) {
+  if (const char* limit = setting(kPrinterTimeoutVariable)) {
+    if (auto value = limit_named(limit)) {
       settings.job_limit = *value;
     } else {
       settings.fault = std::string(kPrinterTimeoutVariable) + "=" + limit +
                        " is not a number of seconds from 1 to 3600";
     }
   }
-  settings.font = PdfFontFromEnvironment();
+  settings.font = pdf_font_from_environment();
   return settings;
 }
 
-std::string PdfFontFromEnvironment() {
-  const char* font = Setting(kPdfFontVariable);
+std::string pdf_font_from_environment() {
+  const char* font = setting(kPdfFontVariable);
   return font ? font : pdf::kDefaultFont;
 }
 
-PrintForm FormFor(FormChoice choice, std::string_view make_and_model) {
+PrintForm form_for(FormChoice choice, std::string_view make_and_model) {
   switch (choice) {
     case FormChoice::Raw:
       return PrintForm::Raw;

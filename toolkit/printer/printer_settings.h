@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "toolkit/pdf/page_layout.h"
+#include "toolkit/services/page_layout.h"
 
 namespace pt {
 
@@ -55,12 +55,12 @@ struct SpoolerSettings {
 // The settings of the environment; an unset or empty value keeps its
 // default, an unreadable form too. A time limit that is not a number of
 // seconds from 1 to 3600 keeps the default and is the settings' fault.
-SpoolerSettings SpoolerSettingsFromEnvironment();
+SpoolerSettings spooler_settings_from_environment();
 
 // The PDF's font as the environment names it (PT_PDF_FONT), else the default.
-std::string PdfFontFromEnvironment();
+std::string pdf_font_from_environment();
 
 // make_and_model: the destination's printer-make-and-model ("" when it has none).
-PrintForm FormFor(FormChoice choice, std::string_view make_and_model);
+PrintForm form_for(FormChoice choice, std::string_view make_and_model);
 
 }  // namespace pt

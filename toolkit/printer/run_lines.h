@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "toolkit/pdf/pdf_writer.h"
+#include "toolkit/services/text_line.h"
 
 namespace pt {
 

@@ -16,14 +16,14 @@ std::unique_ptr<PrinterJob> SpoolerPrinter::open(int& code) { return open_job({}
 std::unique_ptr<PrinterJob> SpoolerPrinter::open_job(const JobChoices& choices, int& code) {
   if (!plan_.settings.fault.empty()) {
     code = 0;
-    return MakeFaultJob(code::kDeviceFault, plan_.settings.fault);
+    return make_fault_job(code::kDeviceFault, plan_.settings.fault);
   }
   if (!printer_) {
-    const PrintModuleLoad load = LoadPrintModule(module_path_);
+    const PrintModuleLoad load = load_print_module(module_path_);
     if (!load.module || !load.module->make_spooler_printer) {
       code = 0;
-      return MakeFaultJob(code::kDeviceFault,
-                          load.module ? module_path_ + ": no spooler in the module" : load.fault);
+      return make_fault_job(code::kDeviceFault,
+                            load.module ? module_path_ + ": no spooler in the module" : load.fault);
     }
     printer_ = load.module->make_spooler_printer(plan_);
   }

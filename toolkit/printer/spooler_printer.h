@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "toolkit/console/host_services.h"
 #include "toolkit/printer/print_module.h"
+#include "toolkit/services/host_services.h"
 
 namespace pt {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "toolkit/console/console.h"
-#include "toolkit/console/host_services.h"
+#include "toolkit/services/host_services.h"
 
 namespace pt {
 

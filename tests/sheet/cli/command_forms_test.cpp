@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "sheet/cli/batch_args.h"
-#include "tests/sheet/cli/command_options.h"
+#include "sheet/cli/command_options.h"
 #include "tests/support/temp_dir.h"
 
 namespace pt::sheet {

@@ -1,4 +1,4 @@
-#include "tests/sheet/cli/command_options.h"
+#include "sheet/cli/command_options.h"
 
 #include "sheet/cli/batch_args.h"
 #include "sheet/cli/check_command.h"

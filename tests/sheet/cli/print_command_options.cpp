@@ -3,7 +3,7 @@
 // for the tests of the bash completion that run outside the program.
 #include <cstdio>
 
-#include "tests/sheet/cli/command_options.h"
+#include "sheet/cli/command_options.h"
 
 int main() {
   for (const pt::sheet::CommandLineOption& option : pt::sheet::CommandLineOptions()) {

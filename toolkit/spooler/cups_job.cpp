@@ -1,4 +1,4 @@
-#include "toolkit/printer/cups_job.h"
+#include "toolkit/spooler/cups_job.h"
 
 #include <cups/cups.h>
 
@@ -8,10 +8,10 @@
 #include <utility>
 
 #include "toolkit/pdf/pdf_writer.h"
-#include "toolkit/printer/job_watch.h"
 #include "toolkit/printer/print_wait_signals.h"
 #include "toolkit/printer/run_lines.h"
-#include "toolkit/printer/spooler_link.h"
+#include "toolkit/spooler/job_watch.h"
+#include "toolkit/spooler/spooler_link.h"
 #include "toolkit/text/error_codes.h"
 
 namespace pt {
@@ -106,7 +106,7 @@ class CupsJob : public PrinterJob {
     if (job_id <= 0) return -job_id;
     if (plan_.sent) plan_.sent(plan_.destination + "-" + std::to_string(job_id));
     if (!watched) return 0;
-    JobEnd end = FollowJob(link, plan_.destination, job_id, deadline, plan_.limit);
+    JobEnd end = follow_job(link, plan_.destination, job_id, deadline, plan_.limit);
     note_ = std::move(end.note);
     return end.code;
   }
@@ -158,12 +158,12 @@ class CupsJob : public PrinterJob {
     if (!link.timed_out() && !link.stop_wanted()) return 0;
     const std::string why =
         link.stop_wanted() ? std::string("printing stopped")
-                           : "the spooler did not take the job within " + SecondsText(plan_.limit);
+                           : "the spooler did not take the job within " + seconds_text(plan_.limit);
     if (job_id <= 0) {
       note_ = plan_.destination + ": " + why + ", nothing sent";
       return code::kDeviceTimeout;
     }
-    JobEnd end = WithdrawJob(link, plan_.destination, job_id, why);
+    JobEnd end = withdraw_job(link, plan_.destination, job_id, why);
     note_ = std::move(end.note);
     return end.code != 0 ? end.code : code::kDeviceTimeout;
   }
@@ -186,7 +186,7 @@ class CupsJob : public PrinterJob {
 
 }  // namespace
 
-std::unique_ptr<PrinterJob> MakeCupsJob(CupsJobPlan plan) {
+std::unique_ptr<PrinterJob> make_cups_job(CupsJobPlan plan) {
   return std::make_unique<CupsJob>(std::move(plan));
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "toolkit/pdf/text_line.h"
+#include "toolkit/services/text_line.h"
 #include "toolkit/text/error_codes.h"
 
 namespace pt {

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "toolkit/console/host_services.h"
-#include "toolkit/pdf/page_layout.h"
 #include "toolkit/printer/printer_settings.h"
+#include "toolkit/services/host_services.h"
+#include "toolkit/services/page_layout.h"
 
 namespace pt {
 
@@ -24,6 +24,6 @@ struct CupsJobPlan {
   int copies = 1;
 };
 
-std::unique_ptr<PrinterJob> MakeCupsJob(CupsJobPlan plan);
+std::unique_ptr<PrinterJob> make_cups_job(CupsJobPlan plan);
 
 }  // namespace pt

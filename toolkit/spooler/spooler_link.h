@@ -11,7 +11,7 @@
 #include <mutex>
 #include <thread>
 
-#include "toolkit/console/host_services.h"
+#include "toolkit/services/host_services.h"
 
 namespace pt {
 

@@ -1,4 +1,4 @@
-#include "toolkit/printer/job_watch.h"
+#include "toolkit/spooler/job_watch.h"
 
 #include <cups/cups.h>
 
@@ -38,7 +38,7 @@ struct PrinterStatus {
 
 using Response = std::unique_ptr<ipp_t, decltype(&ippDelete)>;
 
-std::vector<std::string> Keywords(ipp_t* response, const char* name) {
+std::vector<std::string> keywords(ipp_t* response, const char* name) {
   std::vector<std::string> words;
   ipp_attribute_t* attr = ippFindAttribute(response, name, IPP_TAG_KEYWORD);
   for (int i = 0; attr && i < ippGetCount(attr); ++i) {
@@ -48,13 +48,13 @@ std::vector<std::string> Keywords(ipp_t* response, const char* name) {
   return words;
 }
 
-std::string Text(ipp_t* response, const char* name) {
+std::string string_attribute(ipp_t* response, const char* name) {
   ipp_attribute_t* attr = ippFindAttribute(response, name, IPP_TAG_ZERO);
   const char* text = attr ? ippGetString(attr, 0, nullptr) : nullptr;
   return text ? text : "";
 }
 
-JobStatus AskJob(SpoolerLink& link, int job_id) {
+JobStatus ask_job(SpoolerLink& link, int job_id) {
   static const char* const kWanted[] = {"job-state", "job-state-reasons",
                                         "job-printer-state-message", "job-impressions-completed"};
   ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
@@ -80,15 +80,15 @@ JobStatus AskJob(SpoolerLink& link, int job_id) {
   if (!state) return status;
   status.known = true;
   status.state = static_cast<ipp_jstate_t>(ippGetInteger(state, 0));
-  status.reasons = Keywords(response.get(), "job-state-reasons");
-  status.message = Text(response.get(), "job-printer-state-message");
+  status.reasons = keywords(response.get(), "job-state-reasons");
+  status.message = string_attribute(response.get(), "job-printer-state-message");
   if (ipp_attribute_t* done =
           ippFindAttribute(response.get(), "job-impressions-completed", IPP_TAG_INTEGER))
     status.impressions = ippGetInteger(done, 0);
   return status;
 }
 
-PrinterStatus AskPrinter(SpoolerLink& link, const std::string& destination) {
+PrinterStatus ask_printer(SpoolerLink& link, const std::string& destination) {
   PrinterStatus status;
   if (!link.http()) return status;
   static const char* const kWanted[] = {"printer-state-message", "printer-state-reasons"};
@@ -102,12 +102,12 @@ PrinterStatus AskPrinter(SpoolerLink& link, const std::string& destination) {
   const SpoolerLink::Request asking(link);
   const Response response(cupsDoRequest(link.http(), request, "/"), ippDelete);
   if (!response || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) return status;
-  status.message = Text(response.get(), "printer-state-message");
-  status.reasons = Keywords(response.get(), "printer-state-reasons");
+  status.message = string_attribute(response.get(), "printer-state-message");
+  status.reasons = keywords(response.get(), "printer-state-reasons");
   return status;
 }
 
-bool HasAny(const std::vector<std::string>& words, std::initializer_list<std::string_view> of) {
+bool has_any(const std::vector<std::string>& words, std::initializer_list<std::string_view> of) {
   return std::any_of(words.begin(), words.end(), [&](const std::string& w) {
     return std::find(of.begin(), of.end(), w) != of.end();
   });
@@ -115,15 +115,15 @@ bool HasAny(const std::vector<std::string>& words, std::initializer_list<std::st
 
 // A completed job that did not print: its reasons say so, or the printer
 // printed no page of it and left a message (the document it would not take).
-bool RefusedAtPrinter(const JobStatus& job) {
-  if (HasAny(job.reasons, {"job-completed-with-errors", "document-format-error",
-                           "document-unprintable-error", "unsupported-document-format",
-                           "document-access-error", "aborted-by-system", "compression-error"}))
+bool refused_at_printer(const JobStatus& job) {
+  if (has_any(job.reasons, {"job-completed-with-errors", "document-format-error",
+                            "document-unprintable-error", "unsupported-document-format",
+                            "document-access-error", "aborted-by-system", "compression-error"}))
     return true;
   return job.impressions == 0 && !job.message.empty();
 }
 
-std::string Joined(const std::vector<std::string>& words) {
+std::string joined(const std::vector<std::string>& words) {
   std::string text;
   for (const std::string& w : words) text += (text.empty() ? "" : ", ") + w;
   return text;
@@ -131,19 +131,21 @@ std::string Joined(const std::vector<std::string>& words) {
 
 // The spooler's own words: the job's printer message, else the printer's,
 // else the reasons it gives.
-std::string SpoolerWords(SpoolerLink& link, const std::string& destination, const JobStatus& job) {
+std::string spooler_words(SpoolerLink& link, const std::string& destination, const JobStatus& job) {
   if (!job.message.empty()) return job.message;
   link.limit_to_within(kWithdrawLimit);
-  const PrinterStatus printer = AskPrinter(link, destination);
+  const PrinterStatus printer = ask_printer(link, destination);
   if (!printer.message.empty()) return printer.message;
-  if (!printer.reasons.empty()) return Joined(printer.reasons);
-  return Joined(job.reasons);
+  if (!printer.reasons.empty()) return joined(printer.reasons);
+  return joined(job.reasons);
 }
 
 // " (words)", or nothing when there are none.
-std::string InBrackets(const std::string& words) { return words.empty() ? "" : " (" + words + ")"; }
+std::string in_brackets(const std::string& words) {
+  return words.empty() ? "" : " (" + words + ")";
+}
 
-const char* StateName(ipp_jstate_t state) {
+const char* state_name(ipp_jstate_t state) {
   switch (state) {
     case IPP_JSTATE_ABORTED:
       return "aborted";
@@ -154,15 +156,15 @@ const char* StateName(ipp_jstate_t state) {
   }
 }
 
-JobEnd Failed(SpoolerLink& link, const std::string& destination, const JobStatus& job) {
-  const std::string words = SpoolerWords(link, destination, job);
+JobEnd job_failed(SpoolerLink& link, const std::string& destination, const JobStatus& job) {
+  const std::string words = spooler_words(link, destination, job);
   return {
       code::kDeviceFault,
-      destination + ": " + (words.empty() ? std::string("job ") + StateName(job.state) : words)};
+      destination + ": " + (words.empty() ? std::string("job ") + state_name(job.state) : words)};
 }
 
 // Waits at most for until, a look at the one waiting every slice.
-void PauseUntil(SpoolerLink& link, Clock::time_point until) {
+void pause_until(SpoolerLink& link, Clock::time_point until) {
   constexpr std::chrono::milliseconds kSlice{50};
   while (!link.stop_wanted()) {
     const auto now = Clock::now();
@@ -174,10 +176,10 @@ void PauseUntil(SpoolerLink& link, Clock::time_point until) {
 enum class Withdrawal {
   Withdrawn,    // the spooler confirms the job ended unprinted
   Printed,      // it had printed after all
-  Unconfirmed,  // no answer, or the job was already at the printer
+  unconfirmed,  // no answer, or the job was already at the printer
 };
 
-Withdrawal Withdraw(SpoolerLink& link, const std::string& destination, int job_id,
+Withdrawal withdraw(SpoolerLink& link, const std::string& destination, int job_id,
                     bool at_printer) {
   link.heed_time_only();
   link.limit_to_within(kWithdrawLimit);
@@ -186,73 +188,73 @@ Withdrawal Withdraw(SpoolerLink& link, const std::string& destination, int job_i
     const SpoolerLink::Request asking(link);
     cancelled = cupsCancelJob2(link.http(), destination.c_str(), job_id, 0);
   }
-  if (link.timed_out()) return Withdrawal::Unconfirmed;
+  if (link.timed_out()) return Withdrawal::unconfirmed;
   // What the spooler says of the job now tells what the cancel did, within
   // the same time.
-  const JobStatus job = AskJob(link, job_id);
-  if (!job.known || job.gone) return Withdrawal::Unconfirmed;
-  if (job.state == IPP_JSTATE_COMPLETED && !RefusedAtPrinter(job)) return Withdrawal::Printed;
+  const JobStatus job = ask_job(link, job_id);
+  if (!job.known || job.gone) return Withdrawal::unconfirmed;
+  if (job.state == IPP_JSTATE_COMPLETED && !refused_at_printer(job)) return Withdrawal::Printed;
   const bool ended = job.state == IPP_JSTATE_CANCELED || job.state == IPP_JSTATE_ABORTED;
-  if (!ended || cancelled > IPP_STATUS_OK_EVENTS_COMPLETE) return Withdrawal::Unconfirmed;
+  if (!ended || cancelled > IPP_STATUS_OK_EVENTS_COMPLETE) return Withdrawal::unconfirmed;
   // A printer that had the document may have printed some of it.
-  return at_printer ? Withdrawal::Unconfirmed : Withdrawal::Withdrawn;
+  return at_printer ? Withdrawal::unconfirmed : Withdrawal::Withdrawn;
 }
 
-std::string Unconfirmed(int job_id) {
+std::string unconfirmed(int job_id) {
   return "; the printer did not confirm the end of job " + std::to_string(job_id) +
          ", it may still print";
 }
 
 // A job that did not reach its end in the wait: withdrawn, why says what
 // happened ("not printed within 5 s").
-JobEnd WithdrawnFor(SpoolerLink& link, const std::string& destination, int job_id,
-                    const JobStatus& last, bool at_printer, const std::string& why) {
-  const Withdrawal done = Withdraw(link, destination, job_id, at_printer);
+JobEnd withdrawn_for(SpoolerLink& link, const std::string& destination, int job_id,
+                     const JobStatus& last, bool at_printer, const std::string& why) {
+  const Withdrawal done = withdraw(link, destination, job_id, at_printer);
   if (done == Withdrawal::Printed) return {};
   std::string note = destination + ": " + why;
-  if (done == Withdrawal::Unconfirmed) return {code::kDeviceTimeout, note + Unconfirmed(job_id)};
+  if (done == Withdrawal::unconfirmed) return {code::kDeviceTimeout, note + unconfirmed(job_id)};
   return {code::kDeviceTimeout,
-          note + ", withdrawn" + InBrackets(SpoolerWords(link, destination, last))};
+          note + ", withdrawn" + in_brackets(spooler_words(link, destination, last))};
 }
 
 }  // namespace
 
-std::string SecondsText(std::chrono::milliseconds span) {
+std::string seconds_text(std::chrono::milliseconds span) {
   char text[32];
   std::snprintf(text, sizeof text, "%.3g s", span.count() / 1000.0);
   return text;
 }
 
-JobEnd WithdrawJob(SpoolerLink& link, const std::string& destination, int job_id,
-                   const std::string& why) {
-  return WithdrawnFor(link, destination, job_id, {}, false, why);
+JobEnd withdraw_job(SpoolerLink& link, const std::string& destination, int job_id,
+                    const std::string& why) {
+  return withdrawn_for(link, destination, job_id, {}, false, why);
 }
 
-JobEnd FollowJob(SpoolerLink& link, const std::string& destination, int job_id,
-                 Clock::time_point deadline, std::chrono::milliseconds limit) {
+JobEnd follow_job(SpoolerLink& link, const std::string& destination, int job_id,
+                  Clock::time_point deadline, std::chrono::milliseconds limit) {
   auto pause = kFirstPause;
   JobStatus job;
   bool at_printer = false;  // the spooler was seen sending it
   while (!link.stop_wanted()) {
     link.limit_to(deadline);
-    job = AskJob(link, job_id);
+    job = ask_job(link, job_id);
     if (job.known) {
       // Without a job history the spooler forgets a job once it is done.
       if (job.gone) return {};
       switch (job.state) {
         case IPP_JSTATE_COMPLETED:
-          if (RefusedAtPrinter(job)) return Failed(link, destination, job);
+          if (refused_at_printer(job)) return job_failed(link, destination, job);
           return {};
         case IPP_JSTATE_STOPPED: {
           // Else it stays in the queue and prints whenever someone restarts
           // it. The spooler's words are asked first: the cancel replaces them.
-          const std::string words = InBrackets(SpoolerWords(link, destination, job));
-          switch (Withdraw(link, destination, job_id, false)) {
+          const std::string words = in_brackets(spooler_words(link, destination, job));
+          switch (withdraw(link, destination, job_id, false)) {
             case Withdrawal::Printed:
               return {};
-            case Withdrawal::Unconfirmed:
+            case Withdrawal::unconfirmed:
               return {code::kDeviceFault,
-                      destination + ": job stopped" + words + Unconfirmed(job_id)};
+                      destination + ": job stopped" + words + unconfirmed(job_id)};
             case Withdrawal::Withdrawn:
               break;
           }
@@ -260,7 +262,7 @@ JobEnd FollowJob(SpoolerLink& link, const std::string& destination, int job_id,
         }
         case IPP_JSTATE_ABORTED:
         case IPP_JSTATE_CANCELED:
-          return Failed(link, destination, job);
+          return job_failed(link, destination, job);
         case IPP_JSTATE_PROCESSING:
           at_printer = true;
           break;
@@ -269,13 +271,13 @@ JobEnd FollowJob(SpoolerLink& link, const std::string& destination, int job_id,
       }
     }
     if (Clock::now() >= deadline) {
-      return WithdrawnFor(link, destination, job_id, job, at_printer,
-                          "not printed within " + SecondsText(limit));
+      return withdrawn_for(link, destination, job_id, job, at_printer,
+                           "not printed within " + seconds_text(limit));
     }
-    PauseUntil(link, std::min(deadline, Clock::now() + pause));
+    pause_until(link, std::min(deadline, Clock::now() + pause));
     pause = std::min(kLongestPause, pause * 3 / 2);
   }
-  return WithdrawnFor(link, destination, job_id, job, at_printer, "printing stopped");
+  return withdrawn_for(link, destination, job_id, job, at_printer, "printing stopped");
 }
 
 }  // namespace pt

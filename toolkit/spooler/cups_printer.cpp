@@ -1,4 +1,4 @@
-#include "toolkit/printer/cups_printer.h"
+#include "toolkit/spooler/cups_printer.h"
 
 #include <cups/cups.h>
 
@@ -9,9 +9,9 @@
 
 #include "toolkit/pdf/page_setup.h"
 #include "toolkit/pdf/paper_size.h"
-#include "toolkit/printer/cups_job.h"
 #include "toolkit/printer/fault_job.h"
-#include "toolkit/printer/spooler_link.h"
+#include "toolkit/spooler/cups_job.h"
+#include "toolkit/spooler/spooler_link.h"
 #include "toolkit/text/error_codes.h"
 
 namespace pt {
@@ -22,11 +22,11 @@ namespace {
 // the job is refused instead.
 const char* no_password(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
 
-double PointsOf(int hundredths_of_mm) { return hundredths_of_mm / 2540.0 * 72.0; }
+double points_of(int hundredths_of_mm) { return hundredths_of_mm / 2540.0 * 72.0; }
 
 // The destination's default paper and the margins its printer needs, when
 // the spooler knows them.
-std::optional<pdf::PrinterPaper> DestinationPaper(http_t* http, cups_dest_t* dest) {
+std::optional<pdf::PrinterPaper> destination_paper(http_t* http, cups_dest_t* dest) {
   cups_dinfo_t* info = cupsCopyDestInfo(http, dest);
   if (!info) return std::nullopt;
   cups_size_t size{};
@@ -34,7 +34,7 @@ std::optional<pdf::PrinterPaper> DestinationPaper(http_t* http, cups_dest_t* des
   cupsFreeDestInfo(info);
   if (!known || size.width <= 0 || size.length <= 0) return std::nullopt;
   const int widest = std::max({size.left, size.right, size.top, size.bottom});
-  return pdf::PrinterPaper{{PointsOf(size.width), PointsOf(size.length)}, PointsOf(widest)};
+  return pdf::PrinterPaper{{points_of(size.width), points_of(size.length)}, points_of(widest)};
 }
 
 // Each request of the open may take this long at most.
@@ -45,14 +45,14 @@ constexpr std::chrono::milliseconds kOpenRequestLimit{5000};
 struct QueueName {
   std::string name, instance;
 };
-QueueName QueueFor(const std::string& destination) {
+QueueName queue_for(const std::string& destination) {
   const std::size_t slash = destination.find('/');
   if (slash == std::string::npos) return {destination, ""};
   return {destination.substr(0, slash), destination.substr(slash + 1)};
 }
 
 // The destinations the spooler has, for the note of one it does not.
-std::string DestinationsThere(http_t* http) {
+std::string destinations_there(http_t* http) {
   cups_dest_t* dests = nullptr;
   const int count = cupsGetDests2(http, &dests);
   std::string names;
@@ -65,12 +65,12 @@ std::string DestinationsThere(http_t* http) {
   return names.empty() ? "the spooler has none" : "the spooler has " + names;
 }
 
-std::string NoDestination(const std::string& name, http_t* http) {
-  return "no destination \"" + name + "\"; " + DestinationsThere(http);
+std::string no_destination(const std::string& name, http_t* http) {
+  return "no destination \"" + name + "\"; " + destinations_there(http);
 }
 
 // The destination LPDEST or PRINTER names, in the spooler's order ("" for none).
-std::string NamedByEnvironment() {
+std::string named_by_environment() {
   for (const char* variable : {"LPDEST", "PRINTER"}) {
     const char* value = std::getenv(variable);
     if (value && *value) return value;
@@ -102,7 +102,7 @@ std::unique_ptr<PrinterJob> CupsPrinter::open_job(const JobChoices& choices, int
   if (fault.empty()) fault = pdf::UnknownPaper(choices.paper);
   if (!fault.empty()) {
     code = 0;
-    return MakeFaultJob(code::kDeviceFault, fault);
+    return make_fault_job(code::kDeviceFault, fault);
   }
   SpoolerLink link(std::min(settings_.job_limit, kOpenRequestLimit));
   link.limit_to_within(std::min(settings_.job_limit, kOpenRequestLimit));
@@ -111,7 +111,7 @@ std::unique_ptr<PrinterJob> CupsPrinter::open_job(const JobChoices& choices, int
   // destination and no default destination all come back as null. A
   // destination given is the one asked for, whatever LPDEST or PRINTER say;
   // without one the spooler's own order chooses.
-  const QueueName queue = QueueFor(destination_);
+  const QueueName queue = queue_for(destination_);
   cups_dest_t* dest =
       !link.http() ? nullptr
       : destination_.empty()
@@ -121,18 +121,18 @@ std::unique_ptr<PrinterJob> CupsPrinter::open_job(const JobChoices& choices, int
   if (!dest) {
     // Nothing is sent: the open fails, its job only there to say why.
     code = code::kDeviceUnavailable;
-    if (!link.http()) return MakeFaultJob(code, kNoSpooler);
-    if (link.timed_out()) return MakeFaultJob(code, "the print spooler did not answer");
+    if (!link.http()) return make_fault_job(code, kNoSpooler);
+    if (link.timed_out()) return make_fault_job(code, "the print spooler did not answer");
     if (destination_.empty()) {
-      const std::string named = NamedByEnvironment();
-      if (named.empty()) return MakeFaultJob(code, kNoDefault);
+      const std::string named = named_by_environment();
+      if (named.empty()) return make_fault_job(code, kNoDefault);
       link.limit_to_within(std::min(settings_.job_limit, kOpenRequestLimit));
-      return MakeFaultJob(code, NoDestination(named, link.http()));
+      return make_fault_job(code, no_destination(named, link.http()));
     }
     // A destination given fails at the close, like a job it refuses.
     link.limit_to_within(std::min(settings_.job_limit, kOpenRequestLimit));
     code = 0;
-    return MakeFaultJob(code::kDeviceUnavailable, NoDestination(destination_, link.http()));
+    return make_fault_job(code::kDeviceUnavailable, no_destination(destination_, link.http()));
   }
   const char* accepting =
       cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
@@ -140,13 +140,13 @@ std::unique_ptr<PrinterJob> CupsPrinter::open_job(const JobChoices& choices, int
     const std::string name = dest->name;
     cupsFreeDests(1, dest);
     code = code::kDeviceUnavailable;
-    return MakeFaultJob(code, name + " is not accepting jobs");
+    return make_fault_job(code, name + " is not accepting jobs");
   }
   const char* model = cupsGetOption("printer-make-and-model", dest->num_options, dest->options);
   CupsJobPlan plan;
   plan.destination = dest->name;
   plan.title = job_title_;
-  plan.form = FormFor(settings_.form, model ? model : "");
+  plan.form = form_for(settings_.form, model ? model : "");
   plan.limit = settings_.job_limit;
   plan.sent = settings_.sent;
   plan.media = choices.paper;
@@ -154,11 +154,11 @@ std::unique_ptr<PrinterJob> CupsPrinter::open_job(const JobChoices& choices, int
   if (plan.form == PrintForm::Pdf) {
     link.limit_to_within(std::min(settings_.job_limit, kOpenRequestLimit));
     plan.layout = pdf::PageSetUp(
-        {job_title_, settings_.font, DestinationPaper(link.http(), dest), choices.paper});
+        {job_title_, settings_.font, destination_paper(link.http(), dest), choices.paper});
   }
   cupsFreeDests(1, dest);
   code = 0;
-  return MakeCupsJob(std::move(plan));
+  return make_cups_job(std::move(plan));
 }
 
 }  // namespace pt

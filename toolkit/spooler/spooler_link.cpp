@@ -1,4 +1,4 @@
-#include "toolkit/printer/spooler_link.h"
+#include "toolkit/spooler/spooler_link.h"
 
 #include <sys/socket.h>
 

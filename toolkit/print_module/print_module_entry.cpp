@@ -2,17 +2,20 @@
 #include <string>
 #include <utility>
 
+#include "toolkit/pdf/page_setup.h"
 #include "toolkit/pdf/paper_size.h"
+#include "toolkit/pdf/pdf_writer.h"
 #include "toolkit/printer/print_module.h"
 
 #ifdef PT_WITH_CUPS
-#include "toolkit/printer/cups_printer.h"
+#include "toolkit/spooler/cups_printer.h"
 #endif
 
 namespace pt {
 namespace {
 
-pdf::PdfResult WritePdfOnPages(std::span<const pdf::TextLine> lines, const pdf::PageChoice& page) {
+pdf::PdfResult write_pdf_on_pages(std::span<const pdf::TextLine> lines,
+                                  const pdf::PageChoice& page) {
   if (std::string unknown = pdf::UnknownPaper(page.paper); !unknown.empty()) {
     pdf::PdfResult refused;
     refused.error = std::move(unknown);
@@ -22,14 +25,14 @@ pdf::PdfResult WritePdfOnPages(std::span<const pdf::TextLine> lines, const pdf::
 }
 
 #ifdef PT_WITH_CUPS
-std::unique_ptr<Printer> MakeSpoolerPrinter(const SpoolerPlan& plan) {
+std::unique_ptr<Printer> make_spooler_printer(const SpoolerPlan& plan) {
   return std::make_unique<CupsPrinter>(plan.job_title, plan.settings, plan.destination);
 }
 #else
-constexpr std::nullptr_t MakeSpoolerPrinter = nullptr;
+constexpr std::nullptr_t make_spooler_printer = nullptr;
 #endif
 
-constexpr PrintModule kTable{kPrintModuleVersion, WritePdfOnPages, MakeSpoolerPrinter};
+constexpr PrintModule kTable{kPrintModuleVersion, write_pdf_on_pages, make_spooler_printer};
 
 }  // namespace
 }  // namespace pt

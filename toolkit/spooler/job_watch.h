@@ -7,7 +7,7 @@
 #include <chrono>
 #include <string>
 
-#include "toolkit/printer/spooler_link.h"
+#include "toolkit/spooler/spooler_link.h"
 
 namespace pt {
 
@@ -19,7 +19,7 @@ struct JobEnd {
 };
 
 // A span as the notes say it: "1.5 s".
-std::string SecondsText(std::chrono::milliseconds span);
+std::string seconds_text(std::chrono::milliseconds span);
 
 // The longest a withdrawal may take once the wait is over.
 inline constexpr std::chrono::milliseconds kWithdrawLimit{500};
@@ -29,12 +29,12 @@ inline constexpr std::chrono::milliseconds kWithdrawLimit{500};
 // to stop. A job that has not printed by then, or that stopped, is
 // withdrawn so that it cannot print later; one the spooler does not confirm
 // the end of is reported as such. destination names the queue in the notes.
-JobEnd FollowJob(SpoolerLink& link, const std::string& destination, int job_id,
-                 SpoolerLink::Clock::time_point deadline, std::chrono::milliseconds limit);
+JobEnd follow_job(SpoolerLink& link, const std::string& destination, int job_id,
+                  SpoolerLink::Clock::time_point deadline, std::chrono::milliseconds limit);
 
 // A job that did not reach its end: withdrawn within kWithdrawLimit, the note
 // telling what became of it. why says what happened ("not printed within 5 s").
-JobEnd WithdrawJob(SpoolerLink& link, const std::string& destination, int job_id,
-                   const std::string& why);
+JobEnd withdraw_job(SpoolerLink& link, const std::string& destination, int job_id,
+                    const std::string& why);
 
 }  // namespace pt

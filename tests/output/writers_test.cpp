@@ -28,18 +28,9 @@ namespace fs = std::filesystem;
 using pdf::LineRole;
 using pdf::PageStart;
 
-std::string Contents(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using pt::testing::Contents;
 
-std::set<std::string> Folder() {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(".")) names.insert(entry.path().filename());
-  return names;
-}
+using pt::testing::Folder;
 
 // Two lines, the first with a CP437 box corner and a glyph of the code page.
 void WriteTwoLines(Writer& writer) {

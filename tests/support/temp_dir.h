@@ -5,6 +5,9 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -34,5 +37,21 @@ class TempDir {
   std::filesystem::path old_;
   std::filesystem::path path_;
 };
+
+// The bytes of a file of the current directory ("" when there is none).
+inline std::string Contents(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The names in the current directory.
+inline std::set<std::string> Folder() {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    names.insert(entry.path().filename());
+  return names;
+}
 
 }  // namespace pt::testing

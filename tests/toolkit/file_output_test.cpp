@@ -33,12 +33,7 @@ struct RecordingSink : ErrorSink {
   std::vector<int> codes;
 };
 
-std::string Contents(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using pt::testing::Contents;
 
 std::set<std::string> Folder(const std::string& dir = ".") {
   std::set<std::string> names;

@@ -26,18 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Contents(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using pt::testing::Contents;
 
-std::set<std::string> Folder() {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(".")) names.insert(entry.path().filename());
-  return names;
-}
+using pt::testing::Folder;
 
 enum class End { Commit, CommitQuietly, Abandon, Destroyed, Thrown, Signalled };
 

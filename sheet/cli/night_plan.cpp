@@ -63,9 +63,9 @@ NightPlan SourceOf(const BatchRequest& request) {
   plan.schedule = request.schedule;
   ScheduleBytes read = ReadSchedule(*request.schedule);
   if (read.code != 0 || read.too_long)
-    plan.mistakes.push_back({.kind = MistakeKind::Unread,
-                             .where = *request.schedule,
-                             .code = read.too_long ? 0 : read.code});
+    AddMistake(plan, {.kind = MistakeKind::Unread,
+                      .where = *request.schedule,
+                      .code = read.too_long ? 0 : read.code});
   else
     plan.bytes = std::move(read.bytes);
   return plan;
@@ -91,10 +91,10 @@ void CheckMatch(NightPlan& plan, const League& league, FirstMatches& first_match
                 ScheduledMatch& m) {
   const std::vector<UnnamedTeam> unnamed = NameTeams(league, m);
   for (const UnnamedTeam& team : unnamed)
-    plan.mistakes.push_back({.kind = MistakeKind::UnknownTeam,
-                             .where = WhereOf(plan, m),
-                             .what = team.typed,
-                             .lacking = team.lacking});
+    AddMistake(plan, {.kind = MistakeKind::UnknownTeam,
+                      .where = WhereOf(plan, m),
+                      .what = team.typed,
+                      .lacking = team.lacking});
   if (!unnamed.empty()) return;
   NotePlays(plan, first_match_of, m.team1, m);
   if (!LeftOut(m.team2)) NotePlays(plan, first_match_of, m.team2, m);
@@ -109,16 +109,26 @@ NightPlan PlanNight(const BatchRequest& request, const League& league) {
   ForEachRecord(plan, [&](ScheduleRecord&& record) {
     ++plan.records;
     if (auto* error = std::get_if<ScheduleError>(&record))
-      plan.mistakes.push_back({.kind = MistakeKind::NoMatchLine,
-                               .where = WhereOf(plan, *error),
-                               .what = std::move(error->message)});
+      AddMistake(plan, {.kind = MistakeKind::NoMatchLine,
+                        .where = WhereOf(plan, *error),
+                        .what = std::move(error->message)});
     else
       CheckMatch(plan, league, first_match_of, std::get<ScheduledMatch>(record));
     return true;
   });
   if (plan.schedule && plan.records == 0)
-    plan.mistakes.push_back({.kind = MistakeKind::NoMatch, .where = *plan.schedule});
+    AddMistake(plan, {.kind = MistakeKind::NoMatch, .where = *plan.schedule});
   return plan;
+}
+
+void AddMistake(NightPlan& plan, NightMistake mistake) {
+  std::size_t& kept = plan.kept_of_kind[static_cast<std::size_t>(mistake.kind)];
+  if (kept == kKeptMistakes) {
+    ++plan.untold_mistakes;
+    return;
+  }
+  ++kept;
+  plan.mistakes.push_back(std::move(mistake));
 }
 
 const NightMistake* FirstMistake(const NightPlan& plan) {

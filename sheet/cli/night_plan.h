@@ -5,6 +5,7 @@
 // are read again, one at a time, as the sheets are written.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -24,7 +25,7 @@ enum class MistakeKind {
   Unread,       // the schedule cannot be read, or is longer than the bound
   NoMatchLine,  // a schedule's line or a --match text that is no match
   NoMatch,      // a schedule without a match
-  UnknownTeam,  // a team the league does not have, or cannot be typed in
+  UnknownTeam,  // a team the league does not have, or cannot be typed in (the last kind)
 };
 
 struct NightMistake {
@@ -45,17 +46,26 @@ struct NightWarning {
   std::string also_at;  // where it plays first
 };
 
+// Of each kind, the mistakes kept; the rest are only counted, so that a
+// schedule whose every line is wrong holds no more than these.
+inline constexpr std::size_t kKeptMistakes = 100;
+
 struct NightPlan {
-  std::optional<std::string> schedule;  // its name, as messages give it
-  std::string bytes;                    // the schedule's
-  std::vector<std::string> texts;       // or the --match texts, in order
-  std::size_t records = 0;              // the matches and the wrong lines
-  std::vector<NightMistake> mistakes;   // in the night's order
-  std::vector<NightWarning> warnings;   // in the night's order
+  std::optional<std::string> schedule;        // its name, as messages give it
+  std::string bytes;                          // the schedule's
+  std::vector<std::string> texts;             // or the --match texts, in order
+  std::size_t records = 0;                    // the matches and the wrong lines
+  std::vector<NightMistake> mistakes;         // in the night's order, kKeptMistakes of a kind
+  std::size_t untold_mistakes = 0;            // those past kKeptMistakes of their kind
+  std::array<std::size_t, 4> kept_of_kind{};  // by MistakeKind
+  std::vector<NightWarning> warnings;         // in the night's order
 };
 
 // Reads the night the request gives and checks it against the league.
 NightPlan PlanNight(const BatchRequest& request, const League& league);
+
+// Adds the mistake, or counts it when its kind has kKeptMistakes already.
+void AddMistake(NightPlan& plan, NightMistake mistake);
 
 // The mistake to tell first: the first of the kind told first; none for a
 // night without mistakes.

@@ -115,6 +115,23 @@ TEST(NightPlan, AScheduleUnreadOrAllWrong) {
   EXPECT_EQ(FirstTold(wrong, league), "W.csv:1: no first team: ,X,1");
 }
 
+// A schedule of many mistakes keeps a bounded number of each kind and counts
+// the rest; a mistake of a kind told first still wins after them.
+TEST(NightPlan, KeepsABoundedNumberOfEachKindOfMistake) {
+  TempDir dir;
+  const League league = Demo();
+  std::string schedule;
+  for (std::size_t i = 0; i < kKeptMistakes + 50; ++i) schedule += "NO SUCH TEAM,,1\n";
+  schedule += ",X,1\n";
+  WriteFile("W.csv", schedule);
+  const NightPlan plan = PlanNight(ScheduleRequest("W.csv"), league);
+  EXPECT_EQ(plan.mistakes.size(), kKeptMistakes + 1);
+  EXPECT_EQ(plan.untold_mistakes, 50u);
+  EXPECT_EQ(plan.records, kKeptMistakes + 51);
+  EXPECT_EQ(FirstTold(plan, league),
+            "W.csv:" + std::to_string(kKeptMistakes + 51) + ": no first team: ,X,1");
+}
+
 // The --match texts: a wrong one is told as --match's, a team by its text.
 TEST(NightPlan, TheMatchTextsAreNamedByTheirText) {
   const League league = Demo();

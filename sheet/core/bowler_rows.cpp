@@ -16,25 +16,10 @@ namespace pt::sheet {
 namespace {
 
 // The handicap's text right-aligned in a cell of the width; 0 when the rule
-// gives none or it does not fit (the captain writes it then). Written here
-// digit by digit, as a sheet may hold a million rows.
+// gives none or it does not fit (the captain writes it then).
 std::size_t PutHandicap(char* cell, std::size_t width, const HandicapRule& rule, float average) {
   const std::optional<int> handicap = HandicapFor(rule, average);
-  if (!handicap) return 0;
-  const bool negative = *handicap < 0;
-  long magnitude = negative ? -static_cast<long>(*handicap) : *handicap;
-  std::memset(cell, ' ', width);
-  std::size_t at = width;
-  do {
-    if (at == 0) return 0;
-    cell[--at] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (negative) {
-    if (at == 0) return 0;
-    cell[--at] = '-';
-  }
-  return width;
+  return handicap ? PutRightAligned(cell, width, *handicap) : 0;
 }
 
 // Appends the parts to the cell's text as far as they fit; returns the length.

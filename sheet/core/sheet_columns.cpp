@@ -1,6 +1,7 @@
 #include "sheet/core/sheet_columns.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "toolkit/text/cp437.h"
@@ -57,13 +58,25 @@ void PutInCell(std::string& box_line, Columns columns, std::size_t column, std::
   std::copy(text.begin(), text.end(), box_line.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
+std::size_t PutRightAligned(char* cell, std::size_t width, int number) {
+  const bool negative = number < 0;
+  long magnitude = negative ? -static_cast<long>(number) : number;
+  std::size_t length = negative ? 2 : 1;
+  for (long rest = magnitude; rest >= 10; rest /= 10) ++length;
+  if (length > width) return 0;
+  std::memset(cell, ' ', width - length);
+  char* at = cell + width;
+  do {
+    *--at = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (negative) *--at = '-';
+  return width;
+}
+
 void PutNumberInCell(std::string& box_line, Columns columns, std::size_t column, int number) {
-  const std::string text = std::to_string(number);
-  const auto width = static_cast<std::size_t>(columns[column].width);
-  if (text.size() > width) return;
-  const auto at =
-      static_cast<std::size_t>(columns[column].first - BoxLeft(columns)) + width - text.size();
-  std::copy(text.begin(), text.end(), box_line.begin() + static_cast<std::ptrdiff_t>(at));
+  const auto at = static_cast<std::size_t>(columns[column].first - BoxLeft(columns));
+  PutRightAligned(box_line.data() + at, static_cast<std::size_t>(columns[column].width), number);
 }
 
 }  // namespace pt::sheet

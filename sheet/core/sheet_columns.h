@@ -58,6 +58,11 @@ std::string ColumnHeads(Columns columns);
 void PutInCell(std::string& box_line, Columns columns, std::size_t column, std::string_view text,
                Align align);
 
+// The number right-aligned in a cell of the width, blanks before it, written
+// digit by digit (a sheet may hold a million rows); returns the width, or 0
+// with the cell as it was when the number does not fit.
+std::size_t PutRightAligned(char* cell, std::size_t width, int number);
+
 // Puts the number into the column's cell right-aligned; a number wider than
 // the cell leaves it as it is.
 void PutNumberInCell(std::string& box_line, Columns columns, std::size_t column, int number);

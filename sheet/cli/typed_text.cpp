@@ -43,6 +43,12 @@ std::optional<std::string> TypedInCp437(std::string_view typed, std::string& lac
 
 TypedDate DateOf(std::string_view typed) {
   TypedDate typed_date;
+  // Blanks around a date are a typing slip; a blank date is no date, so the
+  // sheet keeps its write-in line.
+  const std::size_t first = typed.find_first_not_of(' ');
+  typed = first == std::string_view::npos
+              ? std::string_view()
+              : typed.substr(first, typed.find_last_not_of(' ') - first + 1);
   // A control character would steer the printer or the terminal; a C1 one
   // typed in UTF-8 has no CP437 byte and is told as lacking below.
   if (std::any_of(typed.begin(), typed.end(),

@@ -986,6 +986,10 @@ TEST(BatchSettings, TheDateFromTheScheduleOrTheOption) {
   EXPECT_EQ(lane_lines({}), (std::vector<std::string>{"2027-01-05", "2027-01-05", "__________",
                                                       "\xC3\x89T\xC3\x89", "\xC3\x89T\xC3\x89"}));
   EXPECT_EQ(lane_lines({"--date", "THU 7 JAN"}), std::vector<std::string>(5, "THU 7 JAN"));
+  // A blank date is no date: the first sheet keeps its write-in line.
+  EXPECT_EQ(lane_lines({"--date", "   "}),
+            (std::vector<std::string>{"__________", "-", "__________", "__________", "-"}));
+  EXPECT_EQ(lane_lines({"--date", " 7 JAN "}), std::vector<std::string>(5, "7 JAN"));
 }
 
 // The demo's second league shows its settings: the rule and the handicaps

@@ -155,6 +155,8 @@ TEST(ScheduleTest, TheFourthColumnIsTheDate) {
       {"team1,team2,lane,date\nPIN PALS,,1,2027-01-05\nALLEY CATS,,3\n",
        "PIN PALS|1|2027-01-05\nALLEY CATS|3|\n"},
       {"TEAM1,Team2,LANE,Date\r\nPIN PALS,*,1,\r\n", "PIN PALS|1|\n"},
+      {"team1,team2,lane,date\nPIN PALS,,1,   \nALLEY CATS,,3, 5 JAN \n",
+       "PIN PALS|1|\nALLEY CATS|3|5 JAN\n"},
       {"team1,team2,lane\nPIN PALS,,1,\"5, JAN 27\"\n", "PIN PALS|1|5, JAN 27\n"},
       {"PIN PALS,,1,\xC3\x89T\xC3\x89 123456\n", "PIN PALS|1|\x90T\x90 123456\n"},
       {"PIN PALS,,1,\x82T\x82\n", "PIN PALS|1|\x82T\x82\n"},  // CP437 as it is

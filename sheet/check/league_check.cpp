@@ -597,10 +597,10 @@ void CheckTeamSizes(const Lineup& lineup, LeagueCheck& check) {
   for (const TeamSize& team : check.teams) {
     if (team.name.empty()) continue;  // a team without a name has its own warning
     if (team.bowlers == 0)
-      check.findings.push_back({Severity::Warning, check.league_file, team.line,
-                                "the team " + Shown(team.name) +
-                                    " has no bowlers; its sheet holds only the lineup's " +
-                                    std::to_string(strength) + " vacancies"});
+      check.findings.push_back(
+          {Severity::Warning, check.league_file, team.line,
+           "the team " + Shown(team.name) + " has no bowlers; its sheet holds only " +
+               Plural(static_cast<std::size_t>(strength), "vacancy row", "vacancy rows")});
     else if (team.bowlers > 2 * strength)
       check.findings.push_back(
           {Severity::Warning, check.league_file, team.line,

@@ -485,11 +485,23 @@ class Checker {
           "the file holds " +
               Plural(static_cast<std::size_t>(seen), "bowler record", "bowler records") +
               " of the " + calls_for + "; fill the free slots with empty records");
+    RecordTeamSizes(members);
     for (const auto& [team, n] : members)
       if (n > per_team)
         Add(Severity::Warning, lda_, team_lines_[team],
             "the team " + Shown(team) + " has " + std::to_string(n) + " bowlers, more than the " +
                 std::to_string(per_team) + " bowler records per team the first line gives");
+  }
+
+  // Every team's bowlers, in the league file's order, for the lineup's check.
+  void RecordTeamSizes(const std::map<std::string, long long>& members) {
+    for (const auto& [team, line] : team_lines_) {
+      const auto found = members.find(team);
+      report_.teams.push_back({team, line, found == members.end() ? 0 : found->second});
+    }
+    std::sort(report_.teams.begin(), report_.teams.end(),
+              [](const TeamSize& a, const TeamSize& b) { return a.line < b.line; });
+    report_.league_file = lda_.name;
   }
 
   static std::string BowlerCountHint(const Record& record) {
@@ -566,13 +578,51 @@ LeagueCheck CheckLeague(const CheckedFile& league_file, const CheckedFile& bowle
   return Checker(league_file, bowler_file, encoding).run();
 }
 
+namespace {
+
+// "lineup of 5, vacancy 120, 1 substitute row"
+std::string LineupInWords(const Lineup& lineup) {
+  std::string text = "lineup of " + std::to_string(lineup.bowlers);
+  text += lineup.vacancy ? ", vacancy " + std::to_string(*lineup.vacancy) : ", no vacancy score";
+  if (lineup.substitutes > 0)
+    text += ", " + Plural(static_cast<std::size_t>(lineup.substitutes), "substitute row",
+                          "substitute rows");
+  return text;
+}
+
+// A team with no bowler bowls on vacancies alone; one with more than twice
+// the strength has a sheet most of whose bowlers do not bowl.
+void CheckTeamSizes(const Lineup& lineup, LeagueCheck& check) {
+  const long long strength = lineup.bowlers;
+  for (const TeamSize& team : check.teams) {
+    if (team.name.empty()) continue;  // a team without a name has its own warning
+    if (team.bowlers == 0)
+      check.findings.push_back(
+          {Severity::Warning, check.league_file, team.line,
+           "the team " + Shown(team.name) + " has no bowlers; its sheet holds only " +
+               Plural(static_cast<std::size_t>(strength), "vacancy row", "vacancy rows")});
+    else if (team.bowlers > 2 * strength)
+      check.findings.push_back(
+          {Severity::Warning, check.league_file, team.line,
+           "the team " + Shown(team.name) + " has " + std::to_string(team.bowlers) +
+               " bowlers, more than twice the lineup of " + std::to_string(strength)});
+  }
+}
+
+}  // namespace
+
 void CheckSettings(const SettingsResult& settings, LeagueCheck& check) {
   if (const auto* error = std::get_if<SettingsError>(&settings)) {
     const std::string text =
         error->key.empty() ? "the file " + error->reason : error->key + " " + error->reason;
     check.findings.push_back({Severity::Error, error->file, error->line, text});
-  } else if (const auto& rule = std::get<LeagueSettings>(settings).handicap) {
-    check.rule = RuleInWords(*rule);
+    return;
+  }
+  const LeagueSettings& read = std::get<LeagueSettings>(settings);
+  if (read.handicap) check.rule = RuleInWords(*read.handicap);
+  if (const std::optional<Lineup> lineup = LineupOf(read)) {
+    check.lineup = LineupInWords(*lineup);
+    CheckTeamSizes(*lineup, check);
   }
 }
 
@@ -605,6 +655,7 @@ std::string SummaryLine(const LeagueCheck& check, const std::string& league) {
             " as " + read_as(files[1]);
   }
   if (!check.rule.empty()) line += "; " + check.rule;
+  if (!check.lineup.empty()) line += "; " + check.lineup;
   return line;
 }
 

@@ -39,10 +39,22 @@ struct FileCharacters {
   bool utf8 = false;
 };
 
+// A team of the league file and how many bowlers the bowler file gives it.
+struct TeamSize {
+  std::string name;
+  long line = 0;  // the team's line in the league file
+  long long bowlers = 0;
+};
+
 struct LeagueCheck {
   std::vector<Finding> findings;
   // The handicap rule of the league's settings file in words; "" for none.
   std::string rule;
+  // The lineup of the league's settings file in words; "" for none.
+  std::string lineup;
+  // Every team of the league file, in its order; for the lineup's warnings.
+  std::vector<TeamSize> teams;
+  std::string league_file;  // the league file's name, for those warnings
   std::vector<FileCharacters> characters;
   // 0 when the league is clean, 1 with warnings only, 2 with errors.
   int exit_status() const;
@@ -53,7 +65,9 @@ LeagueCheck CheckLeague(const CheckedFile& league_file, const CheckedFile& bowle
                         FileEncoding encoding = FileEncoding::Detect);
 
 // The league's settings file (LeagueSettingsFor) in the check: its error as
-// an error of the report, or its handicap rule for the summary.
+// an error of the report, or its handicap rule and lineup for the summary,
+// and a warning for each team the lineup does not fit (none, or more than
+// twice the strength).
 void CheckSettings(const SettingsResult& settings, LeagueCheck& check);
 
 // "DEMO.BDA:41: error: ..." (the line left out for the file as a whole).
@@ -62,7 +76,8 @@ std::string FindingLine(const Finding& finding);
 // The last line of a check, with how the files are read and the league's
 // handicap rule when it has one: "DEMO: 2 errors, 1 warning; DEMO.LDA and
 // DEMO.BDA are read as CP437" or "CLUB: no problems found; CLUB.LDA is read
-// as CP437, CLUB.BDA as UTF-8; handicap 90% of 220".
+// as CP437, CLUB.BDA as UTF-8; handicap 90% of 220; lineup of 5, vacancy
+// 120, 1 substitute row".
 std::string SummaryLine(const LeagueCheck& check, const std::string& league);
 
 }  // namespace pt::sheet

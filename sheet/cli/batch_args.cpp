@@ -148,6 +148,15 @@ Result Date(BatchRequest& request, const std::string& value) {
   return std::nullopt;
 }
 
+Result Week(BatchRequest& request, const std::string& value) {
+  request.week = WholeNumber(value, 1, kMostWeek);
+  if (!request.week)
+    return UsageError{"--week " + Escaped(value) +
+                      ": give the night's week, a whole number of 1 to " +
+                      std::to_string(kMostWeek)};
+  return std::nullopt;
+}
+
 Result Paper(BatchRequest& request, const std::string& value) {
   if (!IsPaperName(value))
     return UsageError{"--paper " + Escaped(value) + ": a paper name is at most " +
@@ -198,8 +207,10 @@ CommandTable<BatchRequest> MakeBatchCommand() {  // NOLINT(readability-function-
                   .needs = "a file",
                   .help = "names a CSV file with one match a line: team 1, team 2, lane and an "
                           "optional date of at most 10 characters (an optional header line "
-                          "team1,team2,lane or team1,team2,lane,date; lines starting with # and "
-                          "blank lines are skipped; quote a name that holds a comma). A second "
+                          "team1,team2,lane or team1,team2,lane,date, where a week column "
+                          "(team1,team2,lane,date,week) gives the night's week, 1 to 99; lines "
+                          "starting with # and blank lines are skipped; quote a name that holds a "
+                          "comma). A second "
                           "team that is empty or * gives one sheet; an empty lane prints ____; "
                           "the second team plays on the next lane.",
                   .apply = Schedule},
@@ -236,6 +247,13 @@ CommandTable<BatchRequest> MakeBatchCommand() {  // NOLINT(readability-function-
                   .help = "TEXT (at most 10 characters, on the sheets of every match, over the "
                           "schedule's dates)",
                   .apply = Date},
+                O{.name = "--week",
+                  .value = OptionValue::Needed,
+                  .shown = {"N"},
+                  .needs = "a week of 1 to 99",
+                  .help = "N (1-99, the night's week beside the date on the sheets of every match, "
+                          "over the schedule's week column)",
+                  .apply = Week},
                 O{.name = "--paper",
                   .value = OptionValue::Needed,
                   .shown = {"NAME"},

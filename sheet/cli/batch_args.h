@@ -33,6 +33,7 @@ struct BatchRequest {
   std::optional<HandicapRule> handicap;  // --handicap
   bool no_handicap = false;              // --no-handicap
   std::optional<std::string> date;       // --date, for every match
+  std::optional<int> week;               // --week, for every match
   std::optional<std::string> paper;      // --paper
   std::optional<SheetPages> pages;       // --pages
   std::optional<int> copies;             // --copies, only with --printer

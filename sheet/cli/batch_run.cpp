@@ -20,8 +20,8 @@ namespace pt::sheet {
 namespace {
 
 // A match of the schedule as the print menu would be asked for it, with the
-// run's handicap rule; --date is the user's word for every match of the run,
-// over the schedule's.
+// run's handicap rule; --date and --week are the user's word for every match
+// of the run, over the schedule's.
 MatchRequest RunOf(const ScheduledMatch& m, const BatchRequest& request,
                    const LeagueSettings& effective) {
   MatchRequest match;
@@ -31,6 +31,7 @@ MatchRequest RunOf(const ScheduledMatch& m, const BatchRequest& request,
   match.options = request.options;
   ApplySettings(effective, match);
   match.date = request.date.value_or(m.date);
+  match.week = request.week ? request.week : m.week;
   return match;
 }
 

@@ -1,11 +1,13 @@
 #include "sheet/cli/schedule.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "sheet/cli/typed_text.h"
+#include "sheet/core/match_request.h"
 #include "toolkit/text/ascii_fold.h"
 #include "toolkit/text/utf8.h"
 
@@ -75,14 +77,33 @@ Record ReadRecord(std::string_view bytes, std::size_t& pos, int& line) {
   }
 }
 
-// The header names the columns, with the date or without.
-bool IsHeader(const std::vector<std::string>& fields) {
-  static const char* kHeader[] = {"team1", "team2", "lane", "date"};
-  if (fields.size() != 3 && fields.size() != 4) return false;
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (ascii_lower(fields[i]) != kHeader[i]) return false;
+// Where a record's columns are: the date fourth, and the week only where a
+// header names it.
+struct ScheduleColumns {
+  std::vector<std::string> names{"team 1", "team 2", "lane", "date"};  // for the messages
+  std::optional<std::size_t> date = 3;
+  std::optional<std::size_t> week;
+};
+
+// The header names the columns: the teams and the lane, then the date, the
+// week, both (in either order) or neither.
+std::optional<ScheduleColumns> HeaderColumns(const std::vector<std::string>& fields) {
+  static const char* kHeader[] = {"team1", "team2", "lane"};
+  if (fields.size() < 3 || fields.size() > 5) return std::nullopt;
+  for (std::size_t i = 0; i < 3; ++i)
+    if (ascii_lower(fields[i]) != kHeader[i]) return std::nullopt;
+  ScheduleColumns columns;
+  if (fields.size() == 3) return columns;
+  columns.names.resize(3);
+  columns.date.reset();
+  for (std::size_t i = 3; i < fields.size(); ++i) {
+    const std::string name = ascii_lower(fields[i]);
+    std::optional<std::size_t>& column = name == "date" ? columns.date : columns.week;
+    if ((name != "date" && name != "week") || column) return std::nullopt;
+    column = i;
+    columns.names.push_back(name);
   }
-  return true;
+  return columns;
 }
 
 bool LaneIsValid(std::string_view lane) {
@@ -91,10 +112,29 @@ bool LaneIsValid(std::string_view lane) {
                      [](unsigned char ch) { return ch >= '0' && ch <= '9'; });
 }
 
+// A week as written: 1 to kMostWeek in digits.
+std::optional<int> WeekOf(std::string_view text) {
+  if (text.empty() || text.size() > 2 ||
+      !std::all_of(text.begin(), text.end(), [](unsigned char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  const int week = std::stoi(std::string(text));
+  if (week < 1 || week > kMostWeek) return std::nullopt;
+  return week;
+}
+
+// "more than four columns (team 1, team 2, lane, date)"
+std::string TooManyColumns(const ScheduleColumns& columns) {
+  static const char* kCounts[] = {"", "", "", "three", "four", "five"};
+  std::string names;
+  for (const std::string& name : columns.names) names += (names.empty() ? "" : ", ") + name;
+  return std::string("more than ") + kCounts[columns.names.size()] + " columns (" + names + ")";
+}
+
 // The match of a record, or what is wrong with it.
-std::variant<ScheduledMatch, std::string> MatchOf(const Record& record) {
+std::variant<ScheduledMatch, std::string> MatchOf(const Record& record,
+                                                  const ScheduleColumns& columns) {
   if (!record.error.empty()) return record.error;
-  if (record.fields.size() > 4) return "more than four columns (team 1, team 2, lane, date)";
+  if (record.fields.size() > columns.names.size()) return TooManyColumns(columns);
   ScheduledMatch match;
   match.team1 = record.fields[0];
   if (record.fields.size() > 1) match.team2 = record.fields[1];
@@ -102,11 +142,19 @@ std::variant<ScheduledMatch, std::string> MatchOf(const Record& record) {
   if (match.team1.empty()) return std::string("no first team");
   if (!LaneIsValid(match.lane))
     return "the lane \"" + Escaped(match.lane) + "\" is not up to two digits";
-  if (record.fields.size() > 3) {
-    TypedDate date = DateOf(record.fields[3]);
+  if (columns.date && record.fields.size() > *columns.date) {
+    const std::string& typed = record.fields[*columns.date];
+    TypedDate date = DateOf(typed);
     if (!date.date_error.empty())
-      return "the date \"" + Escaped(record.fields[3]) + "\" " + Escaped(date.date_error);
+      return "the date \"" + Escaped(typed) + "\" " + Escaped(date.date_error);
     match.date = std::move(date.date);
+  }
+  if (columns.week && record.fields.size() > *columns.week) {
+    const std::string& typed = record.fields[*columns.week];
+    match.week = WeekOf(typed);
+    if (!typed.empty() && !match.week)
+      return "the week \"" + Escaped(typed) + "\" is not a whole number from 1 to " +
+             std::to_string(kMostWeek);
   }
   return match;
 }
@@ -145,6 +193,7 @@ void ForEachScheduleRecord(std::string_view bytes,
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;
   int line = 1;
   bool first_record = true;
+  ScheduleColumns columns;
   while (pos < bytes.size()) {
     const int start_line = line;
     const std::size_t start = pos;
@@ -160,12 +209,15 @@ void ForEachScheduleRecord(std::string_view bytes,
     const Record record = ReadRecord(bytes, pos, line);
     std::string text(bytes.substr(start, pos - start));
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    if (first_record && record.error.empty() && IsHeader(record.fields)) {
-      first_record = false;
-      continue;
+    if (first_record && record.error.empty()) {
+      if (auto header = HeaderColumns(record.fields)) {
+        first_record = false;
+        columns = std::move(*header);
+        continue;
+      }
     }
     first_record = false;
-    auto match = MatchOf(record);
+    auto match = MatchOf(record, columns);
     if (auto* error = std::get_if<std::string>(&match)) {
       if (!take(ScheduleError{start_line, *error + ": " + Escaped(text)})) break;
       continue;
@@ -195,7 +247,7 @@ ScheduleRecord ParseMatch(std::string_view text) {
   int line = 1;
   const Record record = ReadRecord(text, pos, line);
   if (pos < text.size()) return ScheduleError{1, "one match only: " + Escaped(text)};
-  auto match = MatchOf(record);
+  auto match = MatchOf(record, ScheduleColumns{});
   if (auto* error = std::get_if<std::string>(&match))
     return ScheduleError{1, *error + ": " + Escaped(text)};
   ScheduledMatch& m = std::get<ScheduledMatch>(match);

@@ -1,7 +1,9 @@
 // A night's matches as a CSV file: team 1, team 2, lane and an optional date
 // on each line, in RFC 4180 quoting (a team name with a comma or a quote can
 // be written); an optional header line "team1,team2,lane" or
-// "team1,team2,lane,date"; lines starting with '#' and blank lines skipped;
+// "team1,team2,lane,date", where a "week" column after the lane is the
+// night's week (team1,team2,lane,date,week); lines starting with '#' and
+// blank lines skipped;
 // CR LF, LF or CR line ends; a UTF-8 byte-order mark skipped.
 #pragma once
 
@@ -16,10 +18,11 @@ namespace pt::sheet {
 struct ScheduledMatch {
   int line = 0;  // where its record begins, counted from 1
   std::string team1;
-  std::string team2;  // "" or "*": one sheet only
-  std::string lane;   // "" for none
-  std::string date;   // in CP437 (typed in UTF-8 or CP437); "" for none
-  std::string text;   // the line as written, for messages
+  std::string team2;        // "" or "*": one sheet only
+  std::string lane;         // "" for none
+  std::string date;         // in CP437 (typed in UTF-8 or CP437); "" for none
+  std::optional<int> week;  // 1 to 99; none without a week column or with it empty
+  std::string text;         // the line as written, for messages
 };
 
 struct ScheduleError {

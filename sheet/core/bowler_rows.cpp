@@ -56,14 +56,18 @@ void BowlerCells::add(const BowlerTexts& texts) {
     std::size_t length = 0;
     switch (column.value) {
       case BowlerValue::Name:
-        length = PutCut(text, column.width, {texts.surname, ", ", texts.given_name});
+        length = texts.name_alone
+                     ? PutCut(text, column.width, {texts.surname})
+                     : PutCut(text, column.width, {texts.surname, ", ", texts.given_name});
         if (rules_.blank_controls) BlankControlBytes(text, length);
         break;
       case BowlerValue::Average:
-        length = PutCut(text, column.width, {FormatAverage(texts.average, rules_.round_averages)});
+        if (texts.has_average)
+          length =
+              PutCut(text, column.width, {FormatAverage(texts.average, rules_.round_averages)});
         break;
       case BowlerValue::Handicap:
-        if (rules_.handicap != nullptr)
+        if (rules_.handicap != nullptr && texts.has_average)
           length = PutHandicap(text, column.width, *rules_.handicap, texts.average);
         break;
       case BowlerValue::Blank:

@@ -27,6 +27,10 @@ struct BowlerTexts {
   std::string_view surname;
   std::string_view given_name;
   float average;  // as text_number reads it
+  // A row the sheet adds: the surname is the whole name.
+  bool name_alone = false;
+  // Without an average the AVG and HCAP cells stay empty.
+  bool has_average = true;
 };
 
 // The cells of a sheet's rows: for each row, the texts of the layout's value

@@ -289,6 +289,11 @@ std::variant<std::string, SettingsError> ReadFile(const std::string& path,
 
 bool IsPaperName(std::string_view name) { return IsPrintableAscii(name, 1, kLongestPaperName); }
 
+std::optional<Lineup> LineupOf(const LeagueSettings& settings) {
+  if (!settings.lineup_bowlers) return std::nullopt;
+  return Lineup{*settings.lineup_bowlers, settings.vacancy, settings.substitutes};
+}
+
 SettingsResult ParseLeagueSettings(std::string_view text, const std::string& file_name) {
   toml::table root;
   try {

@@ -42,9 +42,24 @@ inline constexpr int kMostBasis = 300;    // from 1
 inline constexpr int kMostMaximum = 300;  // from 0
 inline constexpr int kMostCopies = 100;   // from 1
 inline constexpr std::size_t kLongestPaperName = 32;
+inline constexpr int kMostLineup = 10;      // from 1
+inline constexpr int kMostVacancy = 300;    // from 1
+inline constexpr int kMostSubstitutes = 5;  // from 0
+inline constexpr int kMostGames = 4;        // from 1
+inline constexpr int kStandardGames = 3;
 
 // A paper name: 1 to kLongestPaperName printable ASCII characters.
 bool IsPaperName(std::string_view name);
+
+// A team's lineup on its sheet: a team short of the playing strength bowls
+// a vacancy score for each missing bowler, and the captain writes the
+// substitutes' names into empty rows.
+struct Lineup {
+  int bowlers = 0;             // the playing strength, 1 to 10
+  std::optional<int> vacancy;  // the vacancy score; none: the vacancy's cells empty
+  int substitutes = 0;         // empty rows after the vacancies
+  bool operator==(const Lineup&) const = default;
+};
 
 struct LeagueSettings {
   std::optional<HandicapRule> handicap;
@@ -52,8 +67,16 @@ struct LeagueSettings {
   SheetPages pages = SheetPages::Team;
   int copies = 1;
   FileEncoding encoding = FileEncoding::Detect;
+  // The [lineup] table's keys as read; the lineup applies only with bowlers.
+  std::optional<int> lineup_bowlers;
+  std::optional<int> vacancy;
+  int substitutes = 0;
+  int games = kStandardGames;  // a sheet's game columns
   bool operator==(const LeagueSettings&) const = default;
 };
+
+// The lineup the settings give; none without [lineup] bowlers.
+std::optional<Lineup> LineupOf(const LeagueSettings& settings);
 
 // What is wrong with a settings file, where.
 struct SettingsError {

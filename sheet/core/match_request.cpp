@@ -6,6 +6,8 @@ namespace pt::sheet {
 
 void ApplySettings(const LeagueSettings& settings, MatchRequest& match) {
   match.handicap = settings.handicap;
+  match.lineup = LineupOf(settings);
+  match.layout = LayoutOfGames(settings.games);
 }
 
 std::string FirstLane(std::string_view lane) {

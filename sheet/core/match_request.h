@@ -1,6 +1,6 @@
 // What one match's sheets are made from: the two teams, the lane, the three
 // options of the print menu (which the command line gives too), the
-// handicap rule and the night's date.
+// handicap rule, the lineup, the night's date and week.
 #pragma once
 
 #include <cstddef>
@@ -38,15 +38,22 @@ struct MatchRequest {
   // The night's date, at most kLongestDate characters, on both sheets; "":
   // the date field's underscores, on the first sheet only.
   std::string date;
+  // The night's number in the league's season, 1 to kMostWeek, on both
+  // sheets; none: no week.
+  std::optional<int> week;
+  // The league's playing strength: vacancy and substitute rows after the
+  // bowlers, and the team handicap worked out. None: the bowlers alone.
+  std::optional<Lineup> lineup;
   // The sheet's columns and rows; none: StandardLayout().
   std::shared_ptr<const SheetLayout> layout;
 };
 
 inline constexpr std::size_t kLongestDate = 10;
+inline constexpr int kMostWeek = 99;
 
-// The league's settings that a match's sheets take (today the handicap
-// rule), the one place where settings reach a request: the screens and the
-// command line both apply them so.
+// The league's settings that a match's sheets take (the handicap rule, the
+// lineup and the number of games), the one place where settings reach a
+// request: the screens and the command line both apply them so.
 void ApplySettings(const LeagueSettings& settings, MatchRequest& match);
 
 // The lane text of the first sheet: the lane as given, or "____".

@@ -39,6 +39,10 @@ constexpr SettingRow kRows[] = {
     {.table = "handicap", .key = "negative", .type = T::Flag, .default_value = "false",
      .set = [](S& s, const V& v) { Rule(s).negative = v.flag; },
      .description = "whether a bowler above the basis gets a negative handicap (else 0)"},
+    {.table = "sheets", .key = "games", .type = T::WholeNumber, .low = 1, .high = kMostGames,
+     .default_value = "3",
+     .set = [](S& s, const V& v) { s.games = v.number; },
+     .description = "the games of a night, a column each on the sheet"},
     {.table = "sheets", .key = "paper", .type = T::Text, .low = 1,
      .high = static_cast<int>(kLongestPaperName), .what = "a paper name (\"A4\", \"letter\")",
      .set = [](S& s, const V& v) { s.paper = v.text; },
@@ -51,6 +55,16 @@ constexpr SettingRow kRows[] = {
      .default_value = "1",
      .set = [](S& s, const V& v) { s.copies = v.number; },
      .description = "copies of each job sent to the printer"},
+    {.table = "lineup", .key = "bowlers", .type = T::WholeNumber, .low = 1, .high = kMostLineup,
+     .set = [](S& s, const V& v) { s.lineup_bowlers = v.number; },
+     .description = "the bowlers a team plays with (else no vacancy or substitute rows)"},
+    {.table = "lineup", .key = "vacancy", .type = T::WholeNumber, .low = 1, .high = kMostVacancy,
+     .set = [](S& s, const V& v) { s.vacancy = v.number; },
+     .description = "the score a missing bowler bowls (else the vacancy's cells are empty)"},
+    {.table = "lineup", .key = "substitutes", .type = T::WholeNumber, .low = 0,
+     .high = kMostSubstitutes, .default_value = "0",
+     .set = [](S& s, const V& v) { s.substitutes = v.number; },
+     .description = "empty rows for the substitutes' names, after the vacancies"},
 };
 // clang-format on
 

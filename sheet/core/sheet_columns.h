@@ -27,6 +27,10 @@ struct SheetColumn {
   // The page column (1 at the left) of the cell's first character, set from
   // the widths by PlaceColumns.
   int first = 0;
+  // What the TEAM HANDICAP row holds here: this many times the team's
+  // handicap (1 in a game's column, the number of games in TOTAL), or
+  // nothing for 0.
+  int handicap_times = 0;
 };
 
 using Columns = std::span<const SheetColumn>;

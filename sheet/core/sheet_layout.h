@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,10 +24,17 @@ inline constexpr int kSheetBoxLeft = 5;
 struct FootRow {
   std::string label;
   std::vector<std::optional<int>> numbers;
+  // The row of the team's handicap: on a team's sheet its numbers are the
+  // columns' handicap_times that team's handicap, when it has one.
+  bool team_handicap = false;
 };
 
 // The foot row's line across the box.
 std::string FootLine(Columns columns, const FootRow& row);
+
+// The team handicap row's line for a team's handicap: each column's
+// handicap_times it, right-aligned; a cell it does not fit is left empty.
+std::string TeamHandicapLine(Columns columns, const FootRow& row, int handicap);
 
 // A cell that a bowler row fills: where its text goes in the row, which
 // starts at page column 1, and in the row's record of cells.
@@ -73,7 +81,7 @@ class SheetLayout {
   std::size_t value_bytes_ = 0;
 };
 
-// What decides a layout: nothing of a league's settings changes it yet.
+// What decides a layout: the league's number of games.
 struct LayoutChoices {
   int games = 3;  // 1 to 4: the columns "1" to "4"
 };
@@ -85,5 +93,9 @@ SheetLayout MakeSheetLayout(const LayoutChoices& choices);
 
 // MakeSheetLayout({}), made once: the layout of a request that names none.
 const SheetLayout& StandardLayout();
+
+// The layout of that many games (1 to 4), made once for the whole program:
+// a run of many matches shares it. Throws as MakeSheetLayout does.
+std::shared_ptr<const SheetLayout> LayoutOfGames(int games);
 
 }  // namespace pt::sheet

@@ -6,6 +6,7 @@
 
 #include "sheet/core/bowler_rows.h"
 #include "sheet/core/handicap.h"
+#include "sheet/core/lineup.h"
 #include "sheet/core/roster.h"
 #include "sheet/core/sheet_layout.h"
 #include "toolkit/text/box_chars.h"
@@ -57,25 +58,36 @@ class Lines {
   std::string text_;
 };
 
-// Centred about column 40; a half column goes to the even neighbour.
-int CentredColumn(std::string_view text) {
+// Centred about the column; a half column goes to the even neighbour.
+int CentredColumn(std::string_view text, int centre) {
   const float half = static_cast<float>(text.size()) / 2.0f;
-  return to_integer(40.0f - half);
+  return to_integer(static_cast<float>(centre) - half);
+}
+
+// The page's centre, where the league's title stands.
+constexpr int kPageCentre = 40;
+
+// The middle of the box's inside, the right one of two (column 40 for three
+// games), where the team's name stands.
+int BoxCentre(const SheetLayout& layout) {
+  return (layout.box_left() + layout.box_right() + 1) / 2;
 }
 
 const SheetLayout& LayoutOf(const MatchRequest& match) {
   return match.layout ? *match.layout : StandardLayout();
 }
 
-// The bowler rows of a team, and the rules between them.
+// The bowler rows of a team, the lineup's rows after them (whatever the
+// order of the bowlers), and the rules between them.
 void WriteBowlerRows(const League& league, const MatchRequest& match, const SheetLayout& layout,
-                     std::string_view team, SheetSink& sink, const TeamRowIndex* index) {
-  // The cells are made in file order, where the records lie one after
-  // another in memory; the rows are then written in the sheet's order.
-  const TeamMembers members = MembersOf(league, team, match.options.sort_by_average, index);
+                     const TeamMembers& members, SheetSink& sink) {
+  const LineupRows extra =
+      match.lineup ? LineupRowsOf(*match.lineup, members.rows.size()) : LineupRows{};
   const CellRules rules{match.options.round_averages, !sink.shows_control_glyphs(),
                         match.handicap ? &*match.handicap : nullptr};
-  BowlerCells cells(layout, rules, members.rows.size());
+  // The cells are made in file order, where the records lie one after
+  // another in memory; the rows are then written in the sheet's order.
+  BowlerCells cells(layout, rules, members.rows.size() + extra.vacancies + extra.substitutes);
   for (const std::size_t r : members.rows) {
     std::string_view items[League::kBowlerAverage + 1];
     league.bowlers.first_cells(r, items, League::kBowlerAverage + 1);
@@ -83,6 +95,13 @@ void WriteBowlerRows(const League& league, const MatchRequest& match, const Shee
     cells.add({items[League::kSurname], items[League::kGivenName],
                text_number(items[League::kBowlerAverage])});
   }
+  // Without a vacancy score the vacancy's AVG and HCAP cells stay empty.
+  const bool scored = match.lineup && match.lineup->vacancy;
+  const float score = scored ? static_cast<float>(*match.lineup->vacancy) : 0.0f;
+  for (std::size_t v = 0; v < extra.vacancies; ++v)
+    cells.add({kVacantName, "", score, true, scored});
+  for (std::size_t k = 0; k < extra.substitutes; ++k) cells.add({"", "", 0.0f, true, false});
+
   const std::string rule = std::string(static_cast<std::size_t>(layout.box_left() - 1), ' ') +
                            layout.lines().single_rule;
   BowlerRows rows(layout);
@@ -90,11 +109,67 @@ void WriteBowlerRows(const League& league, const MatchRequest& match, const Shee
   // memory a few rows ahead of its turn.
   constexpr std::size_t kAhead = 16;
   const std::vector<std::uint32_t>& order = members.sheet_order;
-  for (std::size_t i = 0; i < order.size(); ++i) {
+  const std::size_t count = order.size() + extra.vacancies + extra.substitutes;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t record = i < order.size() ? order[i] : i;
     if (i + kAhead < order.size()) __builtin_prefetch(cells.record(order[i + kAhead]));
-    if (i != 0) sink.line(SheetPart::BowlerRule, rule);  // only between bowler rows
-    sink.line(SheetPart::BowlerRow, rows.of(cells.record(order[i])));
+    if (i != 0) sink.line(SheetPart::BowlerRule, rule);  // only between rows
+    sink.line(SheetPart::BowlerRow, rows.of(cells.record(record)));
   }
+}
+
+// The team handicap of a team's sheet: only with a rule and a lineup.
+std::optional<int> TeamHandicapOf(const League& league, const MatchRequest& match,
+                                  const TeamMembers& members) {
+  if (!match.handicap || !match.lineup) return std::nullopt;
+  std::vector<float> averages;
+  averages.reserve(members.rows.size());
+  for (const std::size_t r : members.rows)
+    averages.push_back(text_number(league.bowler(r, League::kBowlerAverage)));
+  return TeamHandicap(*match.lineup, *match.handicap, averages);
+}
+
+// "LANE: 7", the rule, and the week and the date field ending at the box's
+// right side. Past a long rule (a narrow box) the week and the date move
+// right, as far as page column 80.
+void WriteLaneLine(const MatchRequest& match, const SheetLayout& layout, std::string_view lane,
+                   bool with_date, SheetSink& sink) {
+  Lines lines(sink, SheetPart::LaneLine);
+  lines.at(layout.box_left(), "LANE: " + std::string(lane));
+  if (match.handicap)
+    lines.at(std::max(kRuleColumn, lines.Column() + kRuleGap), RuleOnSheet(*match.handicap));
+  const std::string week = match.week ? "WEEK " + std::to_string(*match.week) : "";
+  // The week stands where it does on the first sheet, beside the date field.
+  const int width = static_cast<int>(kDateField.size() + (week.empty() ? 0 : week.size() + 2));
+  int column = layout.box_right() + 1 - width;
+  column = std::max(column, std::min(lines.Column() + kRuleGap, kPageWidth + 1 - width));
+  if (!week.empty()) lines.at(column, week);
+  const int date_column = column + width - static_cast<int>(kDateField.size());
+  if (with_date && match.date.empty()) {
+    lines.at(date_column, kDateField);
+  } else if (with_date) {
+    std::string date = std::string(kDateHead) + match.date.substr(0, kLongestDate);
+    if (!sink.shows_control_glyphs()) BlankControlBytes(date);
+    lines.at(date_column, date);
+  }
+  lines.end();
+}
+
+// The foot's rows, a rule between each two, under the bowlers' double rule.
+void WriteFoot(const SheetLayout& layout, std::optional<int> team_handicap, SheetSink& sink) {
+  const BoxLines& box = layout.lines();
+  const int left = layout.box_left();
+  Lines lines(sink, SheetPart::Foot);
+  lines.line_at(left, box.double_rule);
+  for (std::size_t f = 0; f < box.foot.size(); ++f) {
+    if (f != 0) lines.line_at(left, box.single_rule);
+    const FootRow& row = layout.foot()[f];
+    if (row.team_handicap && team_handicap)
+      lines.line_at(left, TeamHandicapLine(layout.columns(), row, *team_handicap));
+    else
+      lines.line_at(left, box.foot[f]);
+  }
+  lines.line_at(left, box.bottom_border);
 }
 
 class RunText : public SheetSink {
@@ -115,7 +190,7 @@ void MakeMatchSheets(const League& league, const MatchRequest& match, SheetSink&
   Lines heading(sink, SheetPart::Heading);
   std::string title = league.title;
   if (!sink.shows_control_glyphs()) BlankControlBytes(title);
-  heading.line_at(CentredColumn(title), title);
+  heading.line_at(CentredColumn(title, kPageCentre), title);
   heading.end();
 
   // An entry that is "*" gets no sheet; when both are, the run is the heading.
@@ -137,28 +212,16 @@ void WriteCaptainSheet(const League& league, const MatchRequest& match, std::str
   const SheetLayout& layout = LayoutOf(match);
   const BoxLines& box = layout.lines();
   const int left = layout.box_left();
-  Lines lines(sink, SheetPart::LaneLine);
-  lines.at(left, "LANE: " + std::string(lane));
-  if (match.handicap)
-    lines.at(std::max(kRuleColumn, lines.Column() + kRuleGap), RuleOnSheet(*match.handicap));
-  const int date_column = layout.box_right() + 1 - static_cast<int>(kDateField.size());
-  if (with_date && match.date.empty()) {
-    lines.at(date_column, kDateField);
-  } else if (with_date) {
-    std::string date = std::string(kDateHead) + match.date.substr(0, kLongestDate);
-    if (!sink.shows_control_glyphs()) BlankControlBytes(date);
-    lines.at(date_column, date);
-  }
-  lines.end();
+  WriteLaneLine(match, layout, lane, with_date, sink);
 
-  lines.part(SheetPart::TopBorder);
+  Lines lines(sink, SheetPart::TopBorder);
   lines.line_at(left, box.top_border);
 
   lines.part(SheetPart::TeamRow);
   lines.at(left, BoxVertical);
   std::string team_text(team);
   if (!sink.shows_control_glyphs()) BlankControlBytes(team_text);
-  lines.at(CentredColumn(team_text), team_text);
+  lines.at(CentredColumn(team_text, BoxCentre(layout)), team_text);
   lines.line_at(layout.box_right(), BoxVertical);
 
   lines.part(SheetPart::ColumnHeads);
@@ -166,16 +229,9 @@ void WriteCaptainSheet(const League& league, const MatchRequest& match, std::str
   lines.line_at(left, box.column_heads);
   lines.line_at(left, box.double_rule);
 
-  WriteBowlerRows(league, match, layout, team, sink, index);
-
-  // The foot's rows, a rule between each two, under the bowlers' double rule.
-  lines.part(SheetPart::Foot);
-  lines.line_at(left, box.double_rule);
-  for (std::size_t f = 0; f < box.foot.size(); ++f) {
-    if (f != 0) lines.line_at(left, box.single_rule);
-    lines.line_at(left, box.foot[f]);
-  }
-  lines.line_at(left, box.bottom_border);
+  const TeamMembers members = MembersOf(league, team, match.options.sort_by_average, index);
+  WriteBowlerRows(league, match, layout, members, sink);
+  WriteFoot(layout, TeamHandicapOf(league, match, members), sink);
 
   lines.part(SheetPart::Signature);
   lines.end();

@@ -40,7 +40,9 @@ class SheetSink {
 // request's lane, team 2 on the next one. Only the first sheet carries the
 // date field's underscores; a date the request gives is on both. With a
 // handicap rule, each lane line names it and each bowler row holds the
-// bowler's handicap.
+// bowler's handicap. With a lineup, each sheet's vacancy and substitute rows
+// follow its bowlers, and a whole lineup's team handicap is worked out; a
+// week stands before the date on both sheets.
 // index: the rows of each team, for a caller writing many matches of one league.
 void MakeMatchSheets(const League& league, const MatchRequest& match, SheetSink& sink,
                      const TeamRowIndex* index = nullptr);

@@ -469,6 +469,51 @@ TEST(CheckCommandTest, TheSettingsFileIsCheckedAndItsRuleNamed) {
   }
 }
 
+// The lineup is named in the summary, and a team it does not fit, one
+// without bowlers or with more than twice the strength, is warned of.
+TEST(CheckCommandTest, TheLineupIsNamedAndTheTeamsItDoesNotFit) {
+  const pt::testing::TempDir dir;
+  std::ofstream("CLUB.LDA", std::ios::binary)
+      << Replaced(kLeague, ",2,3", ",3,3") + "NIGHT OWLS,9,9,9,9\r\n";
+  std::ofstream("CLUB.BDA", std::ios::binary)
+      << kBowlers + ",,,,,,,,,,\r\n,,,,,,,,,,\r\n,,,,,,,,,,\r\n";
+  const std::string read_as = "CLUB.LDA and CLUB.BDA are read as CP437";
+  const struct {
+    const char* settings;
+    int status;
+    std::string out;
+  } runs[] = {
+      {"[lineup]\nbowlers = 1\nvacancy = 120\nsubstitutes = 1\n", 1,
+       "CLUB.LDA:2: warning: the team \"PIN PALS\" has 3 bowlers, more than twice the lineup of 1\n"
+       "CLUB.LDA:4: warning: the team \"NIGHT OWLS\" has no bowlers; its sheet holds only 1 "
+       "vacancy row\n"
+       "CLUB: 0 errors, 2 warnings; " +
+           read_as + "; lineup of 1, vacancy 120, 1 substitute row\n"},
+      {"[lineup]\nbowlers = 2\nsubstitutes = 2\n", 1,
+       "CLUB.LDA:4: warning: the team \"NIGHT OWLS\" has no bowlers; its sheet holds only 2 "
+       "vacancy rows\n"
+       "CLUB: 0 errors, 1 warning; " +
+           read_as +
+           "; lineup of 2, no vacancy score, 2 substitute "
+           "rows\n"},
+      {"[handicap]\npercent = 90\nbasis = 220\n[lineup]\nvacancy = 120\n", 0,
+       "CLUB: no problems found; " + read_as + "; handicap 90% of 220\n"},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.settings);
+    std::ofstream("CLUB.toml", std::ios::binary | std::ios::trunc) << run.settings;
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    EXPECT_EQ(RunCheckCommand({"--check-league", "CLUB"}, out, err), run.status);
+    std::rewind(out);
+    std::string text(4096, '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), out));
+    EXPECT_EQ(text, run.out);
+    std::fclose(out);
+    std::fclose(err);
+  }
+}
+
 // A report that cannot be written is no clean league, whatever the league.
 TEST(CheckCommandTest, AReportThatCannotBeWrittenIsAnError) {
   const pt::testing::TempDir dir;

@@ -992,6 +992,103 @@ TEST(BatchSettings, TheDateFromTheScheduleOrTheOption) {
   EXPECT_EQ(lane_lines({"--date", " 7 JAN "}), std::vector<std::string>(5, "7 JAN"));
 }
 
+// The night's week: the schedule's week column on each of its matches,
+// --week over it, before the date on both sheets; a wrong one is refused.
+TEST(BatchSettings, TheWeekFromTheScheduleOrTheOption) {
+  TempDir dir;
+  CopyDemo();
+  WriteFile("WEEK.csv",
+            "team1,team2,lane,week,date\nPIN PALS,SPLIT DECISION,1,3,2027-01-05\n"
+            "GUTTER GANG,,3,,\n");
+  const auto weeks = [](std::vector<std::string> options) {
+    std::vector<std::string> args = {"--league", "DEMO", "--schedule", "WEEK.csv", "--output", "-"};
+    args.insert(args.end(), options.begin(), options.end());
+    const BatchResult r = Batch(args);
+    EXPECT_EQ(r.status, kBatchDone) << r.err;
+    std::string found;  // each lane line's week and date, "-" for none
+    for (const std::string& line : LinesStartingWith(r.out, "    LANE:")) {
+      const std::size_t week = line.find("WEEK ");
+      found +=
+          (week == std::string::npos ? "-" : line.substr(week, line.find(' ', week + 5) - week));
+      found += line.find("DATE: ") == std::string::npos ? " -|" : " DATE|";
+    }
+    return found;
+  };
+  EXPECT_EQ(weeks({}), "WEEK 3 DATE|WEEK 3 DATE|- DATE|");
+  EXPECT_EQ(weeks({"--week", "12"}), "WEEK 12 DATE|WEEK 12 DATE|WEEK 12 DATE|");
+
+  WriteFile("BAD.csv", "team1,team2,lane,week\nPIN PALS,SPLIT DECISION,1,3\nGUTTER GANG,,3,W4\n");
+  const BatchResult bad =
+      Batch({"--league", "DEMO", "--schedule", "BAD.csv", "--output", "OUT.CAP"});
+  EXPECT_EQ(bad.status, kBatchBadInput);
+  EXPECT_NE(bad.err.find("BAD.csv:3: the week \"W4\" is not a whole number from 1 to 99"),
+            std::string::npos)
+      << bad.err;
+  EXPECT_FALSE(std::filesystem::exists("OUT.CAP"));
+  for (const char* week : {"0", "100", "x", "+3", ""}) {
+    const BatchResult r =
+        Batch({"--league", "DEMO", "--match", "PIN PALS,,1", "--output", "-", "--week", week});
+    EXPECT_EQ(r.status, kBatchBadInput) << week;
+    EXPECT_NE(r.err.find("--week"), std::string::npos) << r.err;
+  }
+}
+
+// A league's lineup and four games from its settings file: the vacancy and
+// substitute rows, the team handicap worked out, every line within the page,
+// in the sheet file and in the PDF alike.
+TEST(BatchSettings, TheLineupAndFourGamesFromTheSettingsFile) {
+  TempDir dir;
+  for (const char* name : {"SUNNY.LDA", "SUNNY.BDA"})
+    WriteFile(name, ReadFile(std::string(PT_DEMO_DIR) + "/" + name));
+  WriteFile("SUNNY.toml",
+            "[handicap]\npercent = 90\nbasis = 220\nmaximum = 60\n"
+            "[lineup]\nbowlers = 4\nvacancy = 120\nsubstitutes = 1\n[sheets]\ngames = 4\n");
+  const std::vector<std::string> args = {"--league", "SUNNY", "--match", "BACK ROW,HOOK LINE,5",
+                                         "--week",   "3"};
+  std::vector<std::string> text = args;
+  text.insert(text.end(), {"--output", "-"});
+  const BatchResult night = Batch(text);
+  ASSERT_EQ(night.status, kBatchDone) << night.err;
+  const std::vector<std::string> heads = LinesStartingWith(night.out, "    \xE2\x95\x91 NAME");
+  ASSERT_EQ(heads.size(), 2u);
+  EXPECT_NE(heads[0].find("\xE2\x94\x82  4  \xE2\x94\x82 HCAP"), std::string::npos) << heads[0];
+  const std::vector<std::string> vacant = LinesStartingWith(night.out, "    \xE2\x95\x91 VACANT");
+  ASSERT_EQ(vacant.size(), 2u) << "one vacancy on each sheet of a team of three";
+  EXPECT_NE(vacant[0].find("\xE2\x94\x82 120   \xE2\x94\x82"), std::string::npos) << vacant[0];
+  // BACK ROW: 60 + 54 + 0 and the vacancy's 60; HOOK LINE's new bowler has none.
+  const std::vector<std::string> team =
+      LinesStartingWith(night.out, "    \xE2\x95\x91 TEAM HANDICAP");
+  ASSERT_EQ(team.size(), 2u);
+  EXPECT_NE(team[0].find(" 174 \xE2\x94\x82 174 \xE2\x94\x82 174 \xE2\x94\x82 174 \xE2\x94\x82"
+                         "      \xE2\x94\x82   696 \xE2\x95\x91"),
+            std::string::npos)
+      << team[0];
+  EXPECT_EQ(team[1].find("174"), std::string::npos) << team[1];
+  const std::vector<std::string> empty_rows = LinesStartingWith(
+      night.out, "    \xE2\x95\x91                           \xE2\x94\x82       \xE2\x94\x82");
+  EXPECT_EQ(empty_rows.size(), 2u) << "a substitute's row on each sheet";
+  for (std::size_t start = 0, end; (end = night.out.find("\r\n", start)) != std::string::npos;
+       start = end + 2)
+    EXPECT_LE(end - start, 80u) << cp437_to_utf8(night.out.substr(start, end - start));
+  const std::string lane = LinesStartingWith(night.out, "    LANE: 5").at(0);
+  EXPECT_EQ(lane.size(), 80u) << "the date field ends at the box's right side, column 80";
+  EXPECT_EQ(lane.substr(56), "WEEK 3  DATE: __________") << lane;
+
+  std::vector<std::string> pdf_args = args;
+  pdf_args.insert(pdf_args.end(), {"--output", "W.pdf"});
+  const BatchResult pdf = Batch(pdf_args);
+  ASSERT_EQ(pdf.status, kBatchDone) << pdf.err;
+  const std::vector<std::string> page = pt::testing::PageText("W.pdf", 1);
+  const auto has = [&page](const std::string& text) {
+    return std::any_of(page.begin(), page.end(), [&](const std::string& line) {
+      return line.find(text) != std::string::npos;
+    });
+  };
+  EXPECT_TRUE(has("VACANT")) << ::testing::PrintToString(page);
+  EXPECT_TRUE(has("WEEK 3"));
+  EXPECT_TRUE(has("696"));
+}
+
 // The demo's second league shows its settings: the rule and the handicaps
 // on its sheets, the schedule's date on every lane line.
 TEST(BatchSettings, TheSecondDemoLeagueShowsItsRules) {

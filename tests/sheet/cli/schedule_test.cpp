@@ -120,6 +120,46 @@ TEST(ScheduleTest, EveryRecordComesAWrongOneAsWell) {
   EXPECT_EQ(taken, 2);
 }
 
+// A week column is found by its header, beside the date or alone; a week
+// that is not 1 to 99 is refused with its line, as a wrong lane is.
+TEST(ScheduleTest, TheWeekColumnFoundByItsHeader) {
+  const auto weeks = [](const std::string& bytes) {
+    return Read(bytes, [](const ScheduledMatch& m) {
+      return m.team1 + "|" + m.date + "|" + (m.week ? std::to_string(*m.week) : "-") + "@" +
+             std::to_string(m.line) + "\n";
+    });
+  };
+  const struct {
+    const char* bytes;
+    const char* read;
+  } cases[] = {
+      {"team1,team2,lane,date,week\nA,B,1,1/5,3\nC,,3,,\n", "A|1/5|3@2\nC||-@3\n"},
+      {"TEAM1,Team2,lane,Week,Date\nA,B,1,12,1/5\n", "A|1/5|12@2\n"},
+      {"team1,team2,lane,week\nA,B,1,99\n", "A||99@2\n"},
+      {"team1,team2,lane,week\nA,B,1,1/5\n",
+       "ERROR@2: the week \"1/5\" is not a whole number "
+       "from 1 to 99: A,B,1,1/5"},
+      {"team1,team2,lane,date,week\n# w\nA,B,1,,0\n",
+       "ERROR@3: the week \"0\" is not a whole number from 1 to 99: A,B,1,,0"},
+      {"team1,team2,lane,date,week\nA,B,1,,100\n",
+       "ERROR@2: the week \"100\" is not a whole number from 1 to 99: A,B,1,,100"},
+      {"team1,team2,lane,week\nA,B,1,+7\n",
+       "ERROR@2: the week \"+7\" is not a whole number from 1 to 99: A,B,1,+7"},
+      {"team1,team2,lane,date,week\nA,B,1,,3,x\n",
+       "ERROR@2: more than five columns (team 1, team 2, lane, date, week): A,B,1,,3,x"},
+      {"team1,team2,lane,week\nA,B,1,3,1/5\n",
+       "ERROR@2: more than four columns (team 1, team 2, lane, week): A,B,1,3,1/5"},
+      // Without a header naming it, no column is the week.
+      {"team1,team2,lane,date\nA,B,1,1/5,3\n",
+       "ERROR@2: more than four columns (team 1, team 2, lane, date): A,B,1,1/5,3"},
+      {"A,B,1,1/5\n", "A|1/5|-@1\n"},
+      // A header that names a column twice is no header.
+      {"team1,team2,lane,week,week\nA,B,1\n",
+       "ERROR@1: more than four columns (team 1, team 2, lane, date): team1,team2,lane,week,week"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(weeks(c.bytes), c.read) << c.bytes;
+}
+
 TEST(ScheduleTest, MessagesShowControlBytesEscaped) {
   const struct {
     std::string bytes, message;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "sheet/core/core_fixture.h"
@@ -52,6 +53,30 @@ copies = 3
   EXPECT_EQ(settings.pages, SheetPages::Match);
   EXPECT_EQ(settings.copies, 3);
   EXPECT_EQ(settings.encoding, FileEncoding::Utf8);
+}
+
+// The lineup applies only with the playing strength; the games default to three.
+TEST(ParseLeagueSettings, TheLineupAndTheGames) {
+  const struct {
+    const char* text;
+    std::optional<Lineup> lineup;
+    int games;
+  } cases[] = {
+      {"[lineup]\nbowlers = 5\nvacancy = 120\nsubstitutes = 2\n[sheets]\ngames = 4\n",
+       Lineup{5, 120, 2}, 4},
+      {"[lineup]\nbowlers = 1\n", Lineup{1, std::nullopt, 0}, 3},
+      {"[lineup]\nbowlers = 10\nsubstitutes = 5\n[sheets]\ngames = 1\n",
+       Lineup{10, std::nullopt, 5}, 1},
+      {"[lineup]\nvacancy = 120\nsubstitutes = 1\n", std::nullopt, 3},
+      {"[lineup]\n", std::nullopt, 3},
+      {"", std::nullopt, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const LeagueSettings settings = Parsed(c.text);
+    EXPECT_EQ(LineupOf(settings), c.lineup);
+    EXPECT_EQ(settings.games, c.games);
+  }
 }
 
 TEST(ParseLeagueSettings, WhatIsLeftOutIsAsWithoutTheFile) {
@@ -110,6 +135,17 @@ TEST(ParseLeagueSettings, EachErrorNamesTheLineAndTheKey) {
       {"[handicap]\npercent = 90\nbasis 220\n", 3, "", "is not TOML"},
       {"[handicap]\npercent = 90\npercent = 80\n", 3, "", "is not TOML"},
       {"\x81\x82 = 1\n", 1, "", "is not TOML"},
+      {"[lineup]\nbowlers = 11\n", 2, "lineup.bowlers", "from 1 to 10, not 11"},
+      {"[lineup]\nbowlers = 0\n", 2, "lineup.bowlers", "from 1 to 10, not 0"},
+      {"[lineup]\nbowlers = 4\nvacancy = 301\n", 3, "lineup.vacancy", "from 1 to 300, not 301"},
+      {"[lineup]\nbowlers = 4\nvacancy = 0\n", 3, "lineup.vacancy", "from 1 to 300, not 0"},
+      {"[lineup]\nsubstitutes = 6\n", 2, "lineup.substitutes", "from 0 to 5, not 6"},
+      {"[lineup]\nbowlers = 4\ngames = 4\n", 3, "lineup.games",
+       "no setting of [lineup], which holds bowlers, vacancy and substitutes"},
+      {"[sheets]\nvacancy = 120\n", 2, "sheets.vacancy", "no setting of [sheets]"},
+      {"bowlers = 5\n", 1, "bowlers", "no setting"},
+      {"[sheets]\ngames = 5\n", 2, "sheets.games", "from 1 to 4, not 5"},
+      {"[sheets]\ngames = \"3\"\n", 2, "sheets.games", "not the text \"3\""},
       // Of several errors, the first in the file.
       {"[sheets]\ncopies = 0\n[handicap]\npercent = 0\nbasis = 0\n", 2, "sheets.copies", "not 0"},
   };

@@ -33,5 +33,27 @@ TEST(ApplySettings, TheLeaguesRuleAndNothingOfTheMatch) {
   EXPECT_FALSE(match.handicap);
 }
 
+// The lineup and the games reach the request; without them the sheet is the
+// standard one, a lineup without its strength none.
+TEST(ApplySettings, TheLineupAndTheGames) {
+  LeagueSettings settings;
+  settings.lineup_bowlers = 5;
+  settings.vacancy = 120;
+  settings.substitutes = 1;
+  settings.games = 4;
+  MatchRequest match;
+  ApplySettings(settings, match);
+  EXPECT_EQ(match.lineup, (Lineup{5, 120, 1}));
+  ASSERT_TRUE(match.layout);
+  EXPECT_EQ(match.layout->columns().size(), 2u + 4u + 2u);
+  EXPECT_EQ(match.layout, LayoutOfGames(4)) << "one layout for every match of a run";
+
+  settings.lineup_bowlers.reset();
+  settings.games = kStandardGames;
+  ApplySettings(settings, match);
+  EXPECT_FALSE(match.lineup);
+  EXPECT_EQ(match.layout->columns().size(), StandardLayout().columns().size());
+}
+
 }  // namespace
 }  // namespace pt::sheet

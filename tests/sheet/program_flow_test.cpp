@@ -245,8 +245,15 @@ TEST_F(FlowTest, ABrokenSettingsFileEndsAfterItsMessage) {
   WriteFile("LEAGUE.toml", "[handicap]\npercent = 120\nbasis = 220\n");
   EXPECT_FALSE(RunScript(std::string(kToPrintMenu)));
   EXPECT_EQ(BoxMessage(), "ERROR 62 @ LINE  112 - PRESS RETURN") << Dump();
-  const std::string note = "LEAGUE.toml line 2: handicap.percent must be a whole number from 1";
-  EXPECT_EQ(Text(20, 2, static_cast<int>(note.size())), note) << Dump();
+  // The whole reason, wrapped over the rows above the box.
+  const std::string first =
+      "LEAGUE.toml line 2: handicap.percent must be a whole number from 1 to "
+      "100, not";
+  const std::string second =
+      "120. To list every problem of the league: ptsheet --check-league "
+      "LEAGUE";
+  EXPECT_EQ(Text(19, 2, static_cast<int>(first.size())), first) << Dump();
+  EXPECT_EQ(Text(20, 2, static_cast<int>(second.size())), second) << Dump();
   EXPECT_EQ(p.FailedLoadNote,
             "ptsheet: LEAGUE.toml line 2: handicap.percent must be a whole number from 1 to "
             "100, not 120. To list every problem of the league: ptsheet --check-league LEAGUE");

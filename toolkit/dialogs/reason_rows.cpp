@@ -28,18 +28,35 @@ std::vector<std::string> WrappedLines(std::string_view text) {
   return lines;
 }
 
-// Writes each line at the block's column from its first row, the cursor and
-// colours put back afterwards.
-void WriteBlock(Console& con, const ReasonRows& rows, const std::vector<std::string>& lines) {
-  const int row = con.cursor_row(), column = con.cursor_column();
-  const int fg = con.grid().foreground(), bg = con.grid().background();
-  con.set_colors(color::kWhite, color::kBlack);
-  for (int i = 0; i < rows.Count; ++i) {
-    con.move_cursor(rows.FirstRow + i, rows.Column);
-    con.write_text(lines[static_cast<std::size_t>(i)]);
+constexpr int kColumns = 80;
+
+// Keeps the cursor and the colours of the screen around a change of the rows.
+class CursorKept {
+ public:
+  explicit CursorKept(Console& con)
+      : con_(con),
+        row_(con.cursor_row()),
+        column_(con.cursor_column()),
+        fg_(con.grid().foreground()),
+        bg_(con.grid().background()) {}
+  ~CursorKept() {
+    con_.set_colors(fg_, bg_);
+    con_.move_cursor(row_, column_);
   }
-  con.set_colors(fg, bg);
-  con.move_cursor(row, column);
+  CursorKept(const CursorKept&) = delete;
+  CursorKept& operator=(const CursorKept&) = delete;
+
+ private:
+  Console& con_;
+  int row_, column_, fg_, bg_;
+};
+
+std::vector<int> CellsOf(Console& con, int first_row, int count) {
+  std::vector<int> cells;
+  for (int row = first_row; row < first_row + count; ++row)
+    for (int col = 1; col <= kColumns; ++col)
+      cells.push_back(con.read_cell_char(row, col) * 256 + con.read_cell_attr(row, col));
+  return cells;
 }
 }  // namespace
 
@@ -49,13 +66,22 @@ ReasonRows ShowReason(DialogState& tk, std::string_view text) {
   // under it keeps its first ones (no reason the programs give is so long).
   const int room = std::max(tk.PromptTopRow - 2, 0);
   if (static_cast<int>(lines.size()) > room) lines.resize(static_cast<std::size_t>(room));
-  ReasonRows rows;
-  for (const std::string& line : lines) rows.Width = std::max(rows.Width, int(line.size()));
-  if (rows.Width == 0) return {};
-  rows.Count = static_cast<int>(lines.size());
-  rows.FirstRow = tk.PromptTopRow - rows.Count;
-  rows.Column = (80 - rows.Width) / 2 + 1;
-  WriteBlock(tk.Console, rows, lines);
+  std::size_t widest = 0;
+  for (const std::string& line : lines) widest = std::max(widest, line.size());
+  if (widest == 0) return {};
+  Console& con = tk.Console;
+  ReasonRows rows{
+      tk.PromptTopRow - static_cast<int>(lines.size()), static_cast<int>(lines.size()), {}};
+  rows.Under = CellsOf(con, rows.FirstRow, rows.Count);
+  const CursorKept kept(con);
+  const std::string margin((kColumns - widest) / 2, ' ');
+  con.set_colors(color::kWhite, color::kBlack);
+  for (int i = 0; i < rows.Count; ++i) {
+    std::string row = margin + lines[static_cast<std::size_t>(i)];
+    row.resize(kColumns, ' ');
+    con.move_cursor(rows.FirstRow + i, 1);
+    con.write_text(row);
+  }
   return rows;
 }
 
@@ -74,9 +100,17 @@ ReasonRows ShowUtf8Reason(DialogState& tk, std::string_view text) {
 
 void ClearReason(DialogState& tk, const ReasonRows& rows) {
   if (rows.Count == 0) return;
-  const std::vector<std::string> blanks(static_cast<std::size_t>(rows.Count),
-                                        std::string(static_cast<std::size_t>(rows.Width), ' '));
-  WriteBlock(tk.Console, rows, blanks);
+  Console& con = tk.Console;
+  const CursorKept kept(con);
+  for (int i = 0; i < rows.Count; ++i) {
+    con.move_cursor(rows.FirstRow + i, 1);
+    for (int col = 0; col < kColumns; ++col) {
+      const int cell = rows.Under[static_cast<std::size_t>(i * kColumns + col)];
+      const char ch = static_cast<char>(cell / 256);
+      con.set_colors(cell % 16, cell % 256 / 16);
+      con.write_text(std::string_view(&ch, 1));
+    }
+  }
 }
 
 }  // namespace pt

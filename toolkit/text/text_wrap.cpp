@@ -114,7 +114,8 @@ std::string list_that_fits(std::string_view lead, const std::vector<std::string>
                            std::size_t width) {
   std::string list(lead);
   const auto more = [&list](std::size_t left) {
-    return (list.empty() ? "" : " ") + ("and " + std::to_string(left) + " more");
+    const bool blank = list.empty() || list.back() == ' ';
+    return (blank ? "" : " ") + ("and " + std::to_string(left) + " more");
   };
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string next = (i == 0 ? "" : ", ") + names[i];

@@ -160,14 +160,22 @@ std::string CheckCommand(std::string_view league) {
 }
 }  // namespace
 
+std::string LoadFailureReason(const LoadFailure& failure, std::string_view league_file,
+                              std::string_view bowler_file, std::string_view league) {
+  return DescribeLoadFailure(failure, league_file, bowler_file) + CheckCommand(league);
+}
+
 std::string LoadFailureNote(const LoadFailure& failure, std::string_view league_file,
                             std::string_view bowler_file, std::string_view league) {
-  return "ptsheet: " + DescribeLoadFailure(failure, league_file, bowler_file) +
-         CheckCommand(league);
+  return "ptsheet: " + LoadFailureReason(failure, league_file, bowler_file, league);
+}
+
+std::string SettingsFailureReason(const SettingsError& error, std::string_view league) {
+  return SettingsErrorText(error) + CheckCommand(league);
 }
 
 std::string SettingsFailureNote(const SettingsError& error, std::string_view league) {
-  return "ptsheet: " + SettingsErrorText(error) + CheckCommand(league);
+  return "ptsheet: " + SettingsFailureReason(error, league);
 }
 
 }  // namespace pt::sheet

@@ -36,14 +36,19 @@ std::string CharacterFaultText(const CharacterFault& fault, bool byte_order_mark
 std::string DescribeLoadFailure(const LoadFailure& failure, std::string_view league_file,
                                 std::string_view bowler_file);
 
-// The line a failed load leaves for the terminal: DescribeLoadFailure, and
-// the command that lists every problem of the league, for league as the
+// Why a load failed and what to do, as the screen shows it: DescribeLoadFailure,
+// and the command that lists every problem of the league, for league as the
 // user named it (a base name or the path of the .LDA file).
+std::string LoadFailureReason(const LoadFailure& failure, std::string_view league_file,
+                              std::string_view bowler_file, std::string_view league);
+// The line a failed load leaves for the terminal: "ptsheet: " and the reason.
 std::string LoadFailureNote(const LoadFailure& failure, std::string_view league_file,
                             std::string_view bowler_file, std::string_view league);
 
-// The same for a settings file that stops the load: "ptsheet: SUNNY.toml
-// line 3: handicap.percent must be ...", and the command.
+// The same for a settings file that stops the load: "SUNNY.toml line 3:
+// handicap.percent must be ...", and the command; the note is "ptsheet: "
+// and the reason.
+std::string SettingsFailureReason(const SettingsError& error, std::string_view league);
 std::string SettingsFailureNote(const SettingsError& error, std::string_view league);
 
 }  // namespace pt::sheet

@@ -12,6 +12,7 @@
 #include "sheet/core/league.h"
 #include "sheet/core/match_request.h"
 #include "sheet/screens/menu_screen.h"
+#include "sheet/screens/name_completion.h"
 #include "sheet/screens/output_open.h"
 #include "toolkit/console/colors.h"
 #include "toolkit/console/keys.h"
@@ -61,8 +62,8 @@ void ChooseDevice(SheetProgram& p) {
 // A question of the dialog: the answer, or nothing when ESC backed out of it
 // (the editor leaves the cursor showing then, so it is hidden here).
 std::optional<std::string> Ask(DialogState& tk, std::string_view text, int field_length,
-                               InputMode mode) {
-  FieldAnswer answer = AskQuestion(tk, text, field_length, mode);
+                               InputMode mode, FieldCompleter completer = {}) {
+  FieldAnswer answer = AskQuestion(tk, text, field_length, mode, std::move(completer));
   if (!answer.FieldEscaped) return std::move(answer.FieldText);
   tk.Console.move_cursor(std::nullopt, std::nullopt, 0);
   return std::nullopt;
@@ -71,7 +72,7 @@ std::optional<std::string> Ask(DialogState& tk, std::string_view text, int field
 bool AskFirstTeam(SheetProgram& p) {
   std::optional<std::string> team;
   for (;;) {
-    team = Ask(p.Dialogs, "TEAM 1 NAME:", 14, InputMode::FreeText);
+    team = Ask(p.Dialogs, "TEAM 1 NAME:", 14, InputMode::FreeText, TeamCompleter(p.LoadedLeague));
     if (!team) return false;
     if (team->empty()) continue;
     if (FindTeam(p.LoadedLeague, *team)) break;
@@ -92,7 +93,7 @@ bool AskLane(SheetProgram& p) {
 bool AskSecondTeam(SheetProgram& p) {
   std::optional<std::string> team;
   for (;;) {
-    team = Ask(p.Dialogs, "TEAM 2 NAME:", 14, InputMode::FreeText);
+    team = Ask(p.Dialogs, "TEAM 2 NAME:", 14, InputMode::FreeText, TeamCompleter(p.LoadedLeague));
     if (!team) return false;
     if (team->empty()) {
       p.Match.team2 = kNoTeam;

@@ -1,5 +1,6 @@
 // The output run: the heading and the captain sheets of the match on
-// channel 1, then FinishOutput, which names the exit menu as the next screen.
+// channel 1, then FinishOutput, which names the exit menu as the next screen
+// and keeps what the close did (OutputDone) for it to show.
 #pragma once
 
 #include "sheet/screens/sheet_state.h"

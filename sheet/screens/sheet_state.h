@@ -63,6 +63,9 @@ struct SheetProgram {
   const OutputChoice* ChosenOutput = nullptr;
   std::string OutputName;  // what channel 1 is open on
   MatchRequest Match;
+  // What the last output run did, as its channel's close said it (UTF-8:
+  // "WROTE MATCH1.CAP"), for the exit menu's reason row; "" once shown.
+  std::string OutputDone;
 };
 
 }  // namespace pt::sheet

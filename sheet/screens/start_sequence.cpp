@@ -8,14 +8,18 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "sheet/core/league_load.h"
 #include "sheet/core/league_records.h"
 #include "sheet/core/league_settings.h"
+#include "sheet/screens/name_completion.h"
 #include "toolkit/dialogs/error_trap.h"
 #include "toolkit/dialogs/prompt_box.h"
+#include "toolkit/dialogs/reason_rows.h"
 #include "toolkit/dialogs/startup.h"
 #include "toolkit/text/error_codes.h"
+#include "toolkit/text/text_wrap.h"
 
 namespace pt::sheet {
 
@@ -35,14 +39,24 @@ std::string LookedIn(const std::string& file) {
   return lead + "..." + folder.substr(folder.size() - std::min(room, folder.size()));
 }
 
-// Where a failed load goes, after its message was shown.
+// The leagues the operator could have meant, above the file looked for.
+std::string NotFoundReason(const std::string& file) {
+  const std::vector<std::string> leagues = TypableLeagues();
+  const std::string here = leagues.empty()
+                               ? "no league here (a league is NAME.LDA with its NAME.BDA)"
+                               : list_that_fits("the leagues here: ", leagues, kReasonWidth);
+  return here + "\n" + LookedIn(file);
+}
+
+// Where a failed load goes, after its message and why it failed were shown.
 SheetState AfterFailedLoad(DialogState& tk, const LoadFailure& failure, const std::string& name) {
   const std::string file = name + (failure.file == LeagueFile::Bowlers ? ".BDA" : ".LDA");
   if (failure.code != code::kFileNotFound) {
-    ErrorPrompt(tk, failure.code, failure.where);
+    ErrorPrompt(tk, failure.code, failure.where,
+                LoadFailureReason(failure, name + ".LDA", name + ".BDA", name));
     return SheetState::ProgramEnd;
   }
-  ErrorPrompt(tk, failure.code, failure.where, LookedIn(file));
+  ErrorPrompt(tk, failure.code, failure.where, NotFoundReason(file));
   return SheetState::RetryPoint;
 }
 }  // namespace
@@ -57,7 +71,8 @@ SheetState LeaguePrompt(SheetProgram& p) {
   DialogState& tk = p.Dialogs;
   PressReturnToStart(tk);
 
-  const FieldAnswer name = AskQuestion(tk, "FILENAME:", 8, InputMode::FreeText);
+  const FieldAnswer name =
+      AskQuestion(tk, "FILENAME:", kLeagueNameLength, kLeagueNameMode, LeagueCompleter());
   if (name.FieldEscaped) return SheetState::ProgramEnd;
   p.LeagueName = name.FieldText;
   if (p.LeagueName.empty()) return SheetState::RetryPoint;
@@ -77,7 +92,8 @@ SheetState LeaguePrompt(SheetProgram& p) {
   // The settings stop the league as a broken item of its files does.
   if (const auto* error = std::get_if<SettingsError>(&settings)) {
     p.FailedLoadNote = SettingsFailureNote(*error, p.LeagueName);
-    ErrorPrompt(tk, code::kInputPastEnd, LoadStep::SettingsRead, SettingsErrorText(*error));
+    ErrorPrompt(tk, code::kInputPastEnd, LoadStep::SettingsRead,
+                SettingsFailureReason(*error, p.LeagueName));
     return SheetState::ProgramEnd;
   }
   p.LoadedLeague = std::move(*loaded.league);

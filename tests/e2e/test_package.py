@@ -154,8 +154,8 @@ class DebianPackage(unittest.TestCase):
 
     def test_desktop_entries_open_the_league_folder(self):
         """A fresh HOME: the folder is made with the demo league and the program
-        runs in it; a setting names another folder; a folder there already is
-        used as it is."""
+        runs in it; a setting names another folder, which must be there; a
+        folder there already is used as it is."""
         home = tempfile.mkdtemp(prefix="home-", dir=self.work)
         t = self.start_from_desktop("ptsheet", home)
         self.reaches_print_menu(t)
@@ -170,6 +170,9 @@ class DebianPackage(unittest.TestCase):
         for env, folder in (({}, "leagues/spring 2027"),
                             ({"PT_LEAGUE_FOLDER": os.path.join(home, "tuesday")}, "tuesday")):
             with self.subTest(folder=folder):
+                # A folder the setting names is never made: the user makes it.
+                shutil.copytree(os.path.join(self.root, "usr/share/pintally/demo"),
+                                os.path.join(home, folder))
                 t = self.start_from_desktop("ptsheet", home, **env)
                 self.reaches_print_menu(t)
                 self.assertHoldsTheDemo(os.path.join(home, folder))

@@ -30,21 +30,32 @@ namespace {
 
 using pt::testing::SpoolerSandbox;
 
+// The note's rows: from the row above the box up to the first blank one.
+std::string NoteRows(const ScreenGrid& grid) {
+  std::string note;
+  for (int row = kPromptTopRow - 1; row > 1; --row) {
+    const std::string text = cp437_to_utf8(grid.row_text(row));
+    if (text.find_first_not_of(' ') == std::string::npos) break;
+    note = text + " " + note;
+  }
+  return note;
+}
+
 // A backend that runs an action the first time the prompt box shows a text,
 // so a test can change the spooler while the program is in the middle of a run.
 class ActingBackend : public ProbeBackend {
  public:
   std::string when;
   std::function<void()> action;
-  // The row above the prompt box as it last stood while the box showed this.
+  // The rows above the prompt box (the note, wrapped over as many as it
+  // takes, joined by blanks) as they last stood while the box showed this.
   std::string note_while;
   std::string note_row;
 
   void present(const ScreenGrid& grid, bool force) override {
     ProbeBackend::present(grid, force);
     if (action && box_message(grid) == when) std::exchange(action, nullptr)();
-    if (!note_while.empty() && box_message(grid) == note_while)
-      note_row = cp437_to_utf8(grid.row_text(kPromptTopRow - 1));
+    if (!note_while.empty() && box_message(grid) == note_while) note_row = NoteRows(grid);
   }
 };
 
@@ -360,7 +371,7 @@ TEST_F(BrokenModuleTest, ThePrinterOutputIsADeviceFaultNamingTheModule) {
         << s.Dump();
     const std::string fault = load_print_module(path).fault;
     ASSERT_NE(fault, "");
-    EXPECT_EQ(pt::testing::Squeezed(s.backend.note_row), fault.substr(0, 78));
+    EXPECT_EQ(pt::testing::Squeezed(s.backend.note_row), fault);
     EXPECT_FALSE(s.con.channel_open(1));
   }
 }

@@ -208,6 +208,112 @@ TEST_F(FlowTest, MissingLeagueNamesTheFolderItWasLookedFor) {
   std::filesystem::current_path(home);
 }
 
+// FILE NOT FOUND names, over the file looked for, the leagues the folder
+// has as FILENAME takes them (a lone .LDA and a name too long for the field
+// are none of them).
+TEST_F(FlowTest, MissingLeagueNamesTheLeaguesOfTheFolder) {
+  struct Case {
+    const char* what;
+    bool leagues;
+    const char* row19;
+  };
+  const Case cases[] = {
+      {"a folder with leagues", true, "the leagues here: LEAGUE, SUNNY"},
+      {"a folder without", false, "no league here (a league is NAME.LDA with its NAME.BDA)"},
+  };
+  const std::filesystem::path home = std::filesystem::current_path();
+  WriteStandardLeague();
+  WriteLeague("sunny", "SUNNY", {"A"}, {{"B", "C", "A", "100"}});
+  WriteLeague("LONGNAMED", "LONG", {"A"}, {{"B", "C", "A", "100"}});
+  WriteFile("HALF.LDA", ReadFile("LEAGUE.LDA"));
+  std::filesystem::create_directory("empty");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::current_path(c.leagues ? home : home / "empty");
+    Session shown;
+    EXPECT_FALSE(shown.RunScript("ENTER NOPE ENTER"));
+    ASSERT_EQ(shown.BoxMessage(), kNotFound) << shown.Dump();
+    const std::string row = shown.Text(19);
+    EXPECT_EQ(row.substr(row.find_first_not_of(' '), strlen(c.row19)), c.row19) << shown.Dump();
+    EXPECT_NE(shown.Text(20).find("no NOPE.LDA in "), std::string::npos);
+    Session again;
+    EXPECT_FALSE(again.RunScript("ENTER NOPE ENTER ENTER"));
+    EXPECT_EQ(again.Text(19, 35, 22), "Free to copy and share") << "the title screen's row again";
+    EXPECT_EQ(again.Text(20), std::string(80, ' ')) << again.Dump();
+  }
+  std::filesystem::current_path(home);
+}
+
+// A load that fails for another reason shows its whole sentence and the
+// command that lists every problem, over the rows above the box, before it
+// ends.
+TEST_F(FlowTest, ABrokenLeagueShowsTheWholeReason) {
+  WriteFile("SUNNY.LDA", "SOLEIL,1,1\nCAFE,,,,\n");
+  WriteFile("SUNNY.BDA", "CÔTÉ,ANN,F,CAFE,30,1,150,1,1,1,0\n");
+  EXPECT_FALSE(RunScript("ENTER SUNNY ENTER"));
+  EXPECT_EQ(BoxMessage().rfind("ERROR 5 @ LINE", 0), 0u) << Dump();
+  std::string shown;  // the rows' texts, each trimmed, joined by a blank
+  for (int row = 18; row <= 20; ++row) {
+    const std::string text = Text(row);
+    const std::size_t from = text.find_first_not_of(' ');
+    if (from == std::string::npos) continue;
+    if (!shown.empty()) shown += ' ';
+    shown += text.substr(from, text.find_last_not_of(' ') + 1 - from);
+  }
+  EXPECT_EQ(shown,
+            "SUNNY.BDA line 1, bowler record 1 (surname): ? (U+00D4) is not in code page 437, "
+            "which the league is read in: write O or ô instead (code 5). To list every problem "
+            "of the league: ptsheet --check-league SUNNY")
+      << Dump();
+}
+
+// Tab completes FILENAME from the folder's leagues and the team names from
+// the league's teams, one match whole, several to their common beginning
+// with the choices above the box; what Tab completed is the answer.
+TEST_F(FlowTest, TabCompletesTheLeagueAndTheTeams) {
+  WriteStandardLeague();
+  WriteLeague("LEAGUE2", "OTHER", {"A"}, {{"B", "C", "A", "100"}});
+  WriteLeague("sunny", "SUNNY", {"A"}, {{"B", "C", "A", "100"}});
+  struct Case {
+    const char* what;
+    std::string keys;
+    const char* field;  // the prompt whose field is read
+    const char* text;
+    const char* listing;  // row 20
+  };
+  const Case cases[] = {
+      {"two leagues", "ENTER L TAB", "FILENAME:", "LEAGUE", "LEAGUE, LEAGUE2"},
+      {"one league, in capitals", "ENTER S TAB", "FILENAME:", "SUNNY", ""},
+      {"one team", std::string(kToPrintMenu) + "ENTER AL TAB", "TEAM 1 NAME:", "ALLEYCATS", ""},
+      {"every team", std::string(kToPrintMenu) + "ENTER TAB", "TEAM 1 NAME:", "",
+       "ALLEYCATS, PIN PALS, Strikers"},
+      {"a name no field can type", std::string(kToPrintMenu) + "ENTER S TAB",
+       "TEAM 1 NAME:", "Strikers", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session s;
+    EXPECT_FALSE(s.RunScript(c.keys));
+    const std::string box = s.Text(22);
+    const std::size_t at = box.find(c.field);
+    ASSERT_NE(at, std::string::npos) << s.Dump();
+    const std::string typed = box.substr(at + strlen(c.field), strlen(c.text) + 1);
+    EXPECT_EQ(typed, std::string(c.text) + " ") << s.Dump();
+    const std::string row = s.Text(20);
+    EXPECT_EQ(
+        row.substr(std::min(row.find_first_not_of(' '), row.size())).substr(0, strlen(c.listing)),
+        c.listing)
+        << s.Dump();
+    if (!*c.listing) {
+      EXPECT_EQ(row, std::string(80, ' '));
+    }
+  }
+  // The completed name is the answer: the sheet is of the team Tab named.
+  EXPECT_FALSE(RunScript(std::string(kToPrintMenu) + "ENTER S TAB ENTER"));
+  EXPECT_EQ(BoxMessage(), "LANE NUMBER:") << Dump();
+  EXPECT_EQ(p.Match.team1, "Strikers");
+}
+
 TEST_F(FlowTest, ALoadedLeagueReachesTheSetupReportingFailures) {
   WriteStandardLeague();
   EXPECT_FALSE(RunScript(kToPrintMenu));
@@ -245,8 +351,15 @@ TEST_F(FlowTest, ABrokenSettingsFileEndsAfterItsMessage) {
   WriteFile("LEAGUE.toml", "[handicap]\npercent = 120\nbasis = 220\n");
   EXPECT_FALSE(RunScript(std::string(kToPrintMenu)));
   EXPECT_EQ(BoxMessage(), "ERROR 62 @ LINE  112 - PRESS RETURN") << Dump();
-  const std::string note = "LEAGUE.toml line 2: handicap.percent must be a whole number from 1";
-  EXPECT_EQ(Text(20, 2, static_cast<int>(note.size())), note) << Dump();
+  // The whole reason, wrapped over the rows above the box.
+  const std::string first =
+      "LEAGUE.toml line 2: handicap.percent must be a whole number from 1 to "
+      "100, not";
+  const std::string second =
+      "120. To list every problem of the league: ptsheet --check-league "
+      "LEAGUE";
+  EXPECT_EQ(Text(19, 2, static_cast<int>(first.size())), first) << Dump();
+  EXPECT_EQ(Text(20, 2, static_cast<int>(second.size())), second) << Dump();
   EXPECT_EQ(p.FailedLoadNote,
             "ptsheet: LEAGUE.toml line 2: handicap.percent must be a whole number from 1 to "
             "100, not 120. To list every problem of the league: ptsheet --check-league LEAGUE");
@@ -281,6 +394,40 @@ TEST_F(FlowTest, ExitMenuIsDrawnCellByCell) {
   EXPECT_EQ(con.grid().border(), 3);
   EXPECT_FALSE(con.grid().cursor().visible);
   EXPECT_EQ(backend.trap_mode_at_last_read, TrapMode::ReportAndEnd);
+}
+
+// After a run the exit menu says what its output did, on the row above the
+// box: the file as the folder spells it; nothing for the screen. Shown once.
+TEST_F(FlowTest, TheExitMenuSaysWhatWasWritten) {
+  WriteStandardLeague();
+  WriteFile("old.cap", "");
+  const std::string to_sheet = "ALLEYCATS ENTER 7 ENTER ENTER ENTER ENTER ENTER ";
+  const struct {
+    const char* what;
+    std::string keys;
+    const char* row20;
+  } cases[] = {
+      {"a new file", "2 " + to_sheet + "MATCH1 ENTER", "WROTE MATCH1.CAP"},
+      {"a file that was there", "2 " + to_sheet + "OLD ENTER", "WROTE old.cap"},
+      {"the screen", "3 " + to_sheet + "ENTER ENTER", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session s;
+    EXPECT_FALSE(s.RunScript(std::string(kToPrintMenu) + c.keys));
+    ASSERT_EQ(s.Text(1, 34, 12), "EXIT PROGRAM") << s.Dump();
+    const std::string row = s.Text(20);
+    const std::string expected(c.row20);
+    const std::size_t from = (80 - expected.size()) / 2;
+    EXPECT_EQ(row,
+              std::string(from, ' ') + expected + std::string(80 - from - expected.size(), ' '))
+        << s.Dump();
+    // RESUME, ESC at the first team: the exit menu again, the row blank.
+    Session again;
+    EXPECT_FALSE(again.RunScript(std::string(kToPrintMenu) + c.keys + " ENTER ENTER ESC"));
+    ASSERT_EQ(again.Text(1, 34, 12), "EXIT PROGRAM") << again.Dump();
+    EXPECT_EQ(again.Text(20), std::string(80, ' ')) << again.Dump();
+  }
 }
 
 enum class Outcome { Ended, ExitMenuAgain, Confirming, PrintMenu, TitleScreen };

@@ -131,6 +131,10 @@ resize() {
 }
 resize 60 20
 wait_for "Please enlarge the terminal to at least 80 x 24" 5 || fail "no notice at 60 x 20"
+# Too narrow for the whole notice: the size on a row of its own.
+wait_for_line "^it has 60 x 20 *$" 5 || fail "the notice does not say the size 60 x 20"
+resize 70 20
+wait_for "at least 80 x 24; it has 70 x 20" 5 || fail "the notice does not say the size 70 x 20"
 resize 100 30
 wait_for "GRID DEMO" 5 || fail "the grid did not come back at 100 x 30"
 screen | head -1 | grep -q "^ \{34\}GRID DEMO" || fail "the grid is not at the top left"

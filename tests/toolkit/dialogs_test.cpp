@@ -2,8 +2,11 @@
 // highlight menu, the error trap with its modes, and the title screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console_fixture.h"
 #include "toolkit/console/state_loop.h"
@@ -234,6 +237,73 @@ TEST(FieldEditor, EscKeepsTextEnterHidesCursor) {
   EXPECT_EQ(entered.FieldText, "");
   EXPECT_TRUE(f.backend.script_done());
   EXPECT_FALSE(f.grid().cursor().visible);
+}
+
+// Tab with a completer over a fixed list: the field's text, the row above
+// the box and the beeps afterwards.
+struct TabCase {
+  const char* name;
+  const char* keys;
+  int length;
+  const char* text;     // the field's text, as the answer has it
+  const char* listing;  // row 20, trailing blanks aside
+  int beeps;
+};
+
+class FieldEditorTab : public ::testing::TestWithParam<TabCase> {};
+
+TEST_P(FieldEditorTab, CompletesFromTheCallersChoices) {
+  const TabCase& c = GetParam();
+  const std::vector<std::string> names = {"ALLEYCATS", "PIN HEADS", "PIN PALS", "PINSETTERS"};
+  FieldCompleter complete = [&names](const std::string& typed) {
+    std::vector<std::string> matches;
+    for (const std::string& name : names)
+      if (name.starts_with(typed)) matches.push_back(name);
+    return CompletionAmong(typed, matches);
+  };
+  DialogFixture f;
+  f.backend.type(c.keys);
+  EXPECT_THROW(AskQuestion(f.tk, "TEAM 1 NAME:", c.length, InputMode::FreeText, complete),
+               ScriptExhausted);
+  // "TEAM 1 NAME:" with 14 columns: the answer from column 41.
+  const int start = 42 - (12 + c.length + 1) / 2 + 12;
+  EXPECT_EQ(f.text(22, start, c.length), c.text + std::string(c.length - strlen(c.text), ' '))
+      << f.dump();
+  EXPECT_EQ(f.con.cursor_column(), start + static_cast<int>(strlen(c.text)));
+  const std::string row = f.text(20);
+  EXPECT_EQ(row.substr(0, row.find_last_not_of(' ') + 1),
+            c.listing[0] ? std::string((80 - strlen(c.listing)) / 2, ' ') + c.listing : "");
+  EXPECT_EQ(f.backend.beeps(), c.beeps);
+
+  // ENTER takes the text and the listing goes.
+  DialogFixture g;
+  g.backend.type(std::string(c.keys) + " ENTER");
+  EXPECT_EQ(AskQuestion(g.tk, "TEAM 1 NAME:", c.length, InputMode::FreeText, complete).FieldText,
+            c.text);
+  EXPECT_EQ(g.text(20), std::string(80, ' '));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, FieldEditorTab,
+    ::testing::Values(TabCase{"one_match_completes", "A TAB", 14, "ALLEYCATS", "", 0},
+                      TabCase{"several_complete_their_common_beginning_and_are_listed", "P TAB", 14,
+                              "PIN", "PIN HEADS, PIN PALS, PINSETTERS", 0},
+                      TabCase{"typing_on_narrows_them", "P TAB \" P\" TAB", 14, "PIN PALS", "", 0},
+                      TabCase{"small_letters_first", "pin TAB", 14, "PIN",
+                              "PIN HEADS, PIN PALS, PINSETTERS", 0},
+                      TabCase{"an_empty_field_lists_all", "TAB", 14, "",
+                              "ALLEYCATS, PIN HEADS, PIN PALS, PINSETTERS", 0},
+                      TabCase{"nothing_matches_beeps", "X TAB", 14, "X", "", 1},
+                      TabCase{"complete_already_beeps", "ALLEYCATS TAB", 14, "ALLEYCATS", "", 1},
+                      TabCase{"cut_to_the_field", "PINS TAB", 6, "PINSET", "", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Without a completer Tab is a key the field does not take, as before.
+TEST(FieldEditor, TabWithoutACompleterBeeps) {
+  DialogFixture f;
+  f.backend.type("A TAB ENTER");
+  EXPECT_EQ(AskQuestion(f.tk, "Q:", 5, InputMode::FreeText).FieldText, "A");
+  EXPECT_EQ(f.backend.beeps(), 1);
 }
 
 // ---- highlight menu ----------------------------------------------------------
@@ -467,6 +537,49 @@ TEST(ErrorPrompt, MessagesForEveryCode) {
     EXPECT_TRUE(RowHasAttr(f.grid(), 22, left + 2, len, 4)) << "in red";
     EXPECT_EQ(f.tk.ErrorCode, 0);
     EXPECT_TRUE(f.backend.script_done());
+  }
+}
+
+// A note longer than a row stands whole above the box, wrapped at its
+// blanks, each line break kept, the block centred on its widest line and its
+// last line on the row over the box; RETURN blanks it again.
+TEST(ErrorPrompt, TheWholeNoteStandsAboveTheBox) {
+  const std::string sentence =
+      "SUNNY.BDA line 15, bowler record 15 (surname): Ô (U+00D4) is not in code page 437, which "
+      "the league is read in: write O or ô instead (code 5)";
+  const struct {
+    int top;
+    std::string note;
+    std::vector<std::string> rows;  // from the first row of the note
+  } cases[] = {
+      {21,
+       sentence,
+       {"SUNNY.BDA line 15, bowler record 15 (surname): ? (U+00D4) is not in code page",
+        "437, which the league is read in: write O or ô instead (code 5)"}},
+      {22,
+       "the leagues here: DEMO\nno NOPE.LDA in /tmp",
+       {"the leagues here: DEMO", "no NOPE.LDA in /tmp"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.note);
+    std::size_t widest = 0;
+    for (const std::string& row : c.rows) widest = std::max(widest, utf8_to_cp437(row).size());
+    const int first = c.top - static_cast<int>(c.rows.size());
+    const int column = static_cast<int>(80 - widest) / 2 + 1;
+    DialogFixture waiting(c.top, c.top == 22);
+    EXPECT_THROW(ErrorPrompt(waiting.tk, 5, Step::Item, c.note), ScriptExhausted);
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+      const int row = first + static_cast<int>(i);
+      const std::size_t width = utf8_to_cp437(c.rows[i]).size();
+      EXPECT_EQ(waiting.text(row, column, static_cast<int>(width)), c.rows[i]) << waiting.dump();
+      EXPECT_EQ(waiting.text(row, 1, column - 1), std::string(column - 1, ' '));
+    }
+    EXPECT_EQ(waiting.text(first - 1), std::string(80, ' ')) << "nothing above the note";
+
+    DialogFixture done(c.top, c.top == 22);
+    done.backend.type("ENTER");
+    ErrorPrompt(done.tk, 5, Step::Item, c.note);
+    for (int row = first; row < c.top; ++row) EXPECT_EQ(done.text(row), std::string(80, ' '));
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pt {
 namespace {
@@ -50,6 +51,30 @@ TEST(WrapText, FillsParagraphsAndKeepsLaidOutLines) {
       rest.remove_prefix(end + 1);
     }
   }
+}
+
+// As many names as fit, and how many were left out; never wider than asked
+// while a name and the count fit.
+TEST(ListThatFits, NamesWhileTheyFitThenHowManyMore) {
+  const std::vector<std::string> names = {"DEMO", "SUNNY", "TUESDAY", "WEDNESDAY"};
+  const struct {
+    const char* what;
+    std::vector<std::string> names;
+    std::size_t width;
+    const char* list;
+  } cases[] = {
+      {"all fit", names, 78, "here: DEMO, SUNNY, TUESDAY, WEDNESDAY"},
+      {"all fit exactly", names, 37, "here: DEMO, SUNNY, TUESDAY, WEDNESDAY"},
+      {"the rest counted", names, 36, "here: DEMO, SUNNY and 2 more"},
+      {"room for one name and the count", names, 27, "here: DEMO and 3 more"},
+      {"none fits", names, 12, "here: and 4 more"},
+      {"no names", {}, 20, "here: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(list_that_fits("here: ", c.names, c.width), c.list);
+  }
+  EXPECT_EQ(list_that_fits("", {"A", "B"}, 1), "and 2 more") << "no blank before the count";
 }
 
 }  // namespace

@@ -34,6 +34,8 @@ struct Channel {
   int close_unfinished() { return output ? output->close_unfinished() : 0; }
   // What the device said about its failure, or "".
   std::string note() const { return output ? output->note() : std::string(); }
+  // What its close did, or "".
+  std::string done_note() const { return output ? output->done_note() : std::string(); }
 };
 
 class ChannelTable {

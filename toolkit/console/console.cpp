@@ -186,10 +186,12 @@ std::optional<Failure> Console::close_channel(int channel, Location loc) {
   const std::unique_ptr<Channel> ch = channels_.take(channel);
   if (auto injected = report_.injected(loc)) return injected;
   if (ch->output) backend_.present(grid_, true);
+  done_note_.clear();
   if (const int code = ch->close(); code != 0) {
     device_note_ = ch->note();
     return report_.fail(code, loc);
   }
+  done_note_ = ch->done_note();
   return std::nullopt;
 }
 

@@ -116,6 +116,9 @@ class Console {
     std::string note = std::exchange(device_note_, std::string());
     return note.empty() ? channels_.take_open_note() : note;
   }
+  // What the device of the last close that succeeded said it did (UTF-8:
+  // the file written), once; "".
+  std::string take_done_note() { return std::exchange(done_note_, std::string()); }
   // On failure the target keeps its value.
   std::optional<Failure> read_item(int channel, std::string& text, Location loc);
   std::optional<Failure> read_item(int channel, float& number, Location loc);
@@ -151,6 +154,7 @@ class Console {
   ChannelTable channels_;
   std::uint64_t operations_ = 0;
   std::string device_note_;
+  std::string done_note_;
   std::uint64_t idle_at_ = 0;  // the operation of the last wait that found nothing
 };
 

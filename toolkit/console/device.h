@@ -49,6 +49,8 @@ class OutputDevice {
   virtual void finish() = 0;
   // What the destination said about the last failure (UTF-8), or "".
   virtual std::string note() const { return {}; }
+  // What the close did, for the operator (UTF-8: "WROTE MATCH1.CAP"), or "".
+  virtual std::string done_note() const { return {}; }
 };
 
 // What devices reach of the console when they open.

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "toolkit/console/stream_output.h"
@@ -35,12 +36,13 @@ class FileInput : public InputDevice {
 // unless a text row says otherwise).
 class FileOutput : public StreamOutput {
  public:
-  FileOutput(ReplacingFile file, output::CharacterForm characters)
-      : file_(std::move(file)), characters_(characters) {}
+  FileOutput(ReplacingFile file, output::CharacterForm characters, std::string shown_name)
+      : file_(std::move(file)), characters_(characters), shown_name_(std::move(shown_name)) {}
 
   // The temporary file goes (the destructor removes it) and the target is as
   // it was; a device written in place gets what it was given.
   int close_unfinished() override { return file_.in_place() ? close() : 0; }
+  std::string done_note() const override { return "WROTE " + shown_name_; }
 
  protected:
   int put(std::string_view bytes) override {
@@ -53,7 +55,8 @@ class FileOutput : public StreamOutput {
  private:
   ReplacingFile file_;
   output::CharacterForm characters_;
-  std::string room_;  // a line's UTF-8
+  std::string room_;        // a line's UTF-8
+  std::string shown_name_;  // the folder's entry the file is written as
 };
 
 std::unique_ptr<InputDevice> input_on(int fd) {
@@ -69,9 +72,13 @@ std::unique_ptr<InputDevice> open_file_input(std::string_view name, int& code) {
 
 std::unique_ptr<OutputDevice> open_file_output(const DeviceHost&, std::string_view name,
                                                int& code) {
+  // The entry that stands for the name now is the one the file replaces,
+  // in the case of letters it has.
+  std::string shown = find_entry(".", name).value_or(std::string(name));
   std::optional<ReplacingFile> file = ReplacingFile::open_name(name, code);
   if (!file) return nullptr;
-  return std::make_unique<FileOutput>(std::move(*file), output::streamed_characters_of(name));
+  return std::make_unique<FileOutput>(std::move(*file), output::streamed_characters_of(name),
+                                      std::move(shown));
 }
 
 std::unique_ptr<InputDevice> open_located_input(const std::string& path, int& code) {

@@ -10,6 +10,7 @@ namespace pt::keys {
 inline const std::string kEnter = "\r";
 inline const std::string kEsc = "\x1b";
 inline const std::string kBackspace = "\b";
+inline const std::string kTab = "\t";
 
 // PC scan codes of the extended keys the terminal backends decode.
 enum Scan : unsigned char {

@@ -64,9 +64,9 @@ class InstalledTrap {
   Console& con_;
 };
 
-// The message of the failure in red, then RETURN awaited. The row above the
-// box holds note (UTF-8), else what the device said about the failure; both
-// go again after RETURN. While it waits ErrorCode and
+// The message of the failure in red, then RETURN awaited. The rows above the
+// box hold note (UTF-8), else what the device said about the failure, whole
+// (see ShowReason); both go again after RETURN. While it waits ErrorCode and
 // LastFailure hold the failure shown; ErrorCode is 0 afterwards.
 void ErrorPrompt(DialogState& tk, int code, Location loc, const std::string& note = {});
 

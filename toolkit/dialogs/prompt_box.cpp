@@ -7,8 +7,10 @@
 
 #include "toolkit/console/colors.h"
 #include "toolkit/console/keys.h"
+#include "toolkit/dialogs/reason_rows.h"
 #include "toolkit/text/ascii_fold.h"
 #include "toolkit/text/box_chars.h"
+#include "toolkit/text/text_wrap.h"
 
 namespace pt {
 
@@ -30,6 +32,30 @@ std::string CapitalIfAllowed(std::string key, const std::string& allowed) {
   const char capital = ascii_upper(key[0]);
   if (allowed.find(capital) != std::string::npos) key[0] = capital;
   return key;
+}
+
+// Tab in a field with a completer: the field shows the completed text (cut
+// to the field), the cursor after it; the choices left, if several, stand
+// above the box in place of the last ones. Nothing to complete beeps.
+void Complete(DialogState& tk, const FieldCompleter& completer, int start, int length,
+              std::string& text, ReasonRows& listed) {
+  Console& con = tk.Console;
+  FieldCompletion done = completer(text);
+  if (static_cast<int>(done.FieldText.size()) > length)
+    done.FieldText.resize(static_cast<std::size_t>(length));
+  ClearReason(tk, listed);
+  listed = {};
+  if (done.Choices.size() > 1)
+    listed = ShowReason(tk, list_that_fits("", done.Choices, kReasonWidth));
+  if (done.FieldText == text && done.Choices.size() <= 1) {
+    con.beep();
+    return;
+  }
+  text = std::move(done.FieldText);
+  con.move_cursor(std::nullopt, start);
+  con.write_text(text);
+  con.write_spaces(length - static_cast<int>(text.size()));
+  con.move_cursor(std::nullopt, start + static_cast<int>(text.size()));
 }
 }  // namespace
 
@@ -78,10 +104,23 @@ std::optional<FieldAnswer> PromptBox(DialogState& tk, const Prompt& prompt) {
   con.set_colors(color::kWhite, color::kBlack);
   con.move_cursor(std::nullopt, 42 - half_width + L);
   if (!prompt.PromptWantsInput) return std::nullopt;
-  return FieldEditor(tk, F, prompt.InputMode);
+  return FieldEditor(tk, F, prompt.InputMode, prompt.Completer);
 }
 
-FieldAnswer FieldEditor(DialogState& tk, int FieldLength, InputMode InputMode) {
+FieldCompletion CompletionAmong(const std::string& typed, std::vector<std::string> matches) {
+  if (matches.empty()) return {typed, {}};
+  std::string common = matches.front();
+  for (const std::string& match : matches) {
+    const auto differ = std::mismatch(common.begin(), common.end(), match.begin(), match.end());
+    common.erase(differ.first, common.end());
+  }
+  if (common.size() <= typed.size()) common = typed;
+  if (matches.size() == 1) return {std::move(common), {}};
+  return {std::move(common), std::move(matches)};
+}
+
+FieldAnswer FieldEditor(DialogState& tk, int FieldLength, InputMode InputMode,
+                        const FieldCompleter& Completer) {
   Console& con = tk.Console;
   const int F = FieldLength;
   FieldAnswer answer;
@@ -92,6 +131,11 @@ FieldAnswer FieldEditor(DialogState& tk, int FieldLength, InputMode InputMode) {
   con.write_text(std::string(static_cast<std::size_t>(std::max(F, 0)), ' '));
   con.move_cursor(row, col, 1, 0, 31);
   std::string& text = answer.FieldText;
+  ReasonRows listed;  // the choices a Tab listed
+  const auto done = [&tk, &listed, &answer]() -> FieldAnswer& {
+    ClearReason(tk, listed);
+    return answer;
+  };
 
   for (;;) {
     const bool room = static_cast<int>(text.size()) < F;
@@ -111,11 +155,15 @@ FieldAnswer FieldEditor(DialogState& tk, int FieldLength, InputMode InputMode) {
     }
     if (key == keys::kEnter) {
       con.move_cursor(std::nullopt, std::nullopt, 0);
-      return answer;
+      return done();
     }
     if (key == keys::kEsc) {
       answer.FieldEscaped = true;  // the cursor is left as it is
-      return answer;
+      return done();
+    }
+    if (key == keys::kTab && Completer) {
+      Complete(tk, Completer, col, F, text, listed);
+      continue;
     }
     const std::string& allowed = allowed_chars_for(InputMode);
     key = CapitalIfAllowed(std::move(key), allowed);
@@ -142,11 +190,12 @@ void ShowErrorMessage(DialogState& tk, std::string_view PromptText) {
 }
 
 FieldAnswer AskQuestion(DialogState& tk, std::string_view PromptText, int FieldLength,
-                        InputMode InputMode) {
+                        InputMode InputMode, FieldCompleter Completer) {
   return PromptBox(tk, {.PromptText = PromptText,
                         .FieldLength = FieldLength,
                         .InputMode = InputMode,
-                        .PromptWantsInput = true})
+                        .PromptWantsInput = true,
+                        .Completer = std::move(Completer)})
       .value_or(FieldAnswer{});
 }
 

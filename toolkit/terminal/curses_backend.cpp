@@ -14,12 +14,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "toolkit/terminal/cell_style.h"
 #include "toolkit/terminal/escape_filter.h"
 #include "toolkit/terminal/glyphs.h"
 #include "toolkit/terminal/key_decoder.h"
 #include "toolkit/text/cp437.h"
+#include "toolkit/text/text_wrap.h"
 
 namespace pt::terminal {
 namespace {
@@ -36,7 +39,24 @@ constexpr int kHungUpPauseMs = 10;
 // How long curses waits for the rest of a key's sequence after ESC, and the
 // longest gap inside a sequence.
 constexpr int kEscDelayMs = 25;
-constexpr const char* kTooSmall = "Please enlarge the terminal to at least 80 x 24";
+constexpr std::string_view kTooSmall = "Please enlarge the terminal to at least 80 x 24";
+
+// The notice with the size the terminal has, on one row when it fits, else
+// the size on a row of its own, each part wrapped to the terminal's width.
+void show_too_small() {
+  const std::string size = "it has " + std::to_string(COLS) + " x " + std::to_string(LINES);
+  const std::string whole = std::string(kTooSmall) + "; " + size;
+  const std::size_t width = static_cast<std::size_t>(std::max(COLS, 1));
+  const std::string lines = whole.size() <= width ? whole + "\n"
+                                                  : wrap_text(std::string(kTooSmall) + ";", width) +
+                                                        wrap_text(size, width);
+  int row = 0;
+  for (std::size_t at = 0; at < lines.size() && row < LINES; ++row) {
+    const std::size_t end = lines.find('\n', at);
+    mvwaddnstr(stdscr, row, 0, lines.c_str() + at, static_cast<int>(end - at));
+    at = end + 1;
+  }
+}
 
 // How one attribute byte is drawn, worked out once.
 struct Drawn {
@@ -341,7 +361,7 @@ void CursesBackend::draw(const ScreenGrid& grid) {
     s.shadow_valid = false;
   }
   if (LINES < kTextRows || COLS < kCols) {
-    if (full) mvwaddnstr(stdscr, 0, 0, kTooSmall, COLS);
+    if (full) show_too_small();
     s.set_cursor_mode(0);
     wrefresh(stdscr);
     return;

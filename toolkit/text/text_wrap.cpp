@@ -1,6 +1,7 @@
 #include "toolkit/text/text_wrap.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace pt {
@@ -107,6 +108,24 @@ std::string wrap_text(std::string_view text, std::size_t width) {
   }
   paragraph.finish();
   return out;
+}
+
+std::string list_that_fits(std::string_view lead, const std::vector<std::string>& names,
+                           std::size_t width) {
+  std::string list(lead);
+  const auto more = [&list](std::size_t left) {
+    const bool blank = list.empty() || list.back() == ' ';
+    return (blank ? "" : " ") + ("and " + std::to_string(left) + " more");
+  };
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string next = (i == 0 ? "" : ", ") + names[i];
+    const std::size_t left = names.size() - i - 1;
+    // Room for this name and, when some follow it, for saying how many.
+    if (list.size() + next.size() + (left == 0 ? 0 : more(left).size()) > width)
+      return list + more(left + 1);
+    list += next;
+  }
+  return list;
 }
 
 }  // namespace pt

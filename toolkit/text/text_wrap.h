@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pt {
 
@@ -20,5 +21,10 @@ namespace pt {
 //   the rest goes on, broken the same way, eight columns further in.
 // - A word longer than the line is cut at the width.
 std::string wrap_text(std::string_view text, std::size_t width);
+
+// lead, then as many of the names as fit in width, joined by ", ", and
+// " and N more" for the ones left out: "the leagues here: DEMO, SUNNY".
+std::string list_that_fits(std::string_view lead, const std::vector<std::string>& names,
+                           std::size_t width);
 
 }  // namespace pt

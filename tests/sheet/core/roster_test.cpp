@@ -268,5 +268,22 @@ TEST(FindTeam, GivesTheTeamRecordOfTheExactName) {
   }
 }
 
+// What Tab offers: the teams whose name begins with the text, compared as
+// FindTeam compares, in file order.
+TEST(TeamsBeginningWith, TheTeamsTheTextBegins) {
+  const League league = MakeLeague("", {"PIN PALS", "ALLEY CATS", "PIN HEADS", "Pinsetters"}, {});
+  const struct {
+    const char* typed;
+    std::vector<std::size_t> teams;
+  } cases[] = {
+      {"PIN ", {0, 2}},    {"PIN P", {0}}, {"", {0, 1, 2, 3}}, {"ALLEY CATS", {1}},
+      {"ALLEY CATS!", {}}, {"PINS", {}},   {"Pins", {3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(TeamsBeginningWith(league, c.typed), c.teams);
+  }
+}
+
 }  // namespace
 }  // namespace pt::sheet

@@ -56,6 +56,22 @@ class FileOutput : public StreamOutput {
   std::string room_;  // a line's UTF-8
 };
 
+// An open that failed for something other than the target (the spool's
+// folder): it only carries the note, and the channel stays closed.
+class FailedOpen : public OutputDevice {
+ public:
+  explicit FailedOpen(std::string note) : note_(std::move(note)) {}
+  int write(std::string_view) override { return code::kIoError; }
+  int end_line() override { return code::kIoError; }
+  int column() const override { return 1; }
+  int close() override { return 0; }
+  void finish() override {}
+  std::string note() const override { return note_; }
+
+ private:
+  std::string note_;
+};
+
 std::unique_ptr<InputDevice> input_on(int fd) {
   if (fd < 0) return nullptr;
   return std::make_unique<FileInput>(fd);
@@ -69,8 +85,9 @@ std::unique_ptr<InputDevice> open_file_input(std::string_view name, int& code) {
 
 std::unique_ptr<OutputDevice> open_file_output(const DeviceHost&, std::string_view name,
                                                int& code) {
-  std::optional<ReplacingFile> file = ReplacingFile::open_name(name, code);
-  if (!file) return nullptr;
+  std::string note;
+  std::optional<ReplacingFile> file = ReplacingFile::open_name(name, code, &note);
+  if (!file) return note.empty() ? nullptr : std::make_unique<FailedOpen>(std::move(note));
   return std::make_unique<FileOutput>(std::move(*file), output::streamed_characters_of(name));
 }
 

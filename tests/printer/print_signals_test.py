@@ -1,5 +1,5 @@
 """ptsheet's command-line form printing to the private spooler of
-cups_sandbox.sh, its queue stopped so that the job waits there, and ended by
+cups_sandbox.sh, its queue holding the job so that it waits there, and ended by
 signals sent to the real process.
 
 A signal during the wait withdraws the job before the program ends by it,
@@ -68,7 +68,7 @@ class PrintWaitTest(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.folder, True)
         for entry in os.listdir(DEMO_DIR):
             shutil.copy(os.path.join(DEMO_DIR, entry), self.folder)
-        self.sandbox.command("disable", QUEUE)
+        self.sandbox.command("hold", QUEUE)  # a job waits in the queue
 
     def start(self, timeout="60", destination=QUEUE, extra_env=None, ignored=()):
         env = {k: v for k, v in os.environ.items()
@@ -192,12 +192,12 @@ class PrintWaitTest(unittest.TestCase):
                 self.assertEqual(self.sandbox.command("pending"), "")
         self.assert_nothing_left()
 
-    def test_a_destination_not_there_is_refused_naming_the_ones_that_are(self):
+    def test_a_destination_not_there_is_refused_naming_the_nearest(self):
         self.sandbox.command("add-queue", "LANES")
         program = self.start(destination="LANSE", extra_env={"LPDEST": "LANES"})
         err = self.end(program, 10)
         self.assertEqual(program.returncode, 1, err)
-        self.assertIn('no destination "LANSE"; the spooler has LANES, ptest', err)
+        self.assertIn('no destination "LANSE"; did you mean LANES?', err)
         self.assert_nothing_left()
 
 

@@ -3,9 +3,11 @@
 #include "sheet/screens/exit_menu.h"
 
 #include <string>
+#include <utility>
 
 #include "sheet/screens/menu_screen.h"
 #include "toolkit/console/colors.h"
+#include "toolkit/dialogs/error_trap.h"
 #include "toolkit/dialogs/prompt_box.h"
 
 namespace pt::sheet {
@@ -37,6 +39,8 @@ SheetState ExitMenu(SheetProgram& p) {
   con.set_colors(color::kWhite, color::kBlack);
   const std::string blank_row(78, ' ');
   for (int row = 11; row <= 16; ++row) con.write_line(blank_row);
+  // What the output just did, once, on the row where notes stand.
+  ShowNoteRow(tk, std::exchange(p.OutputDone, std::string()));
 
   switch (static_cast<ExitChoice>(RunChoiceMenu(tk, static_cast<int>(std::size(kChoices))))) {
     case ExitChoice::Resume:

@@ -5,6 +5,7 @@
 // to the device choice.
 #include "sheet/screens/output_open.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -63,6 +64,13 @@ Opening OpenOutput(SheetProgram& p) {
   }
   tk.Console.key_trap_on(kPauseKey);
   if (output.shows_printing) ShowMessage(tk, "PRINTING ...");
+  // The wait for the job, on the row above "PRINTING ...".
+  tk.Console.set_wait_view(!output.shows_printing
+                               ? std::function<void(const std::string&)>()
+                               : [&tk, shown = std::string()](const std::string& text) mutable {
+                                   ShowNoteRow(tk, text, shown);
+                                   shown = text;
+                                 });
   return Opening::Opened;
 }
 

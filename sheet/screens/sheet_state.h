@@ -62,6 +62,9 @@ struct SheetProgram {
   // The print menu's answers, reset at every entry to it.
   const OutputChoice* ChosenOutput = nullptr;
   std::string OutputName;  // what channel 1 is open on
+  // What the last output did ("PRINTED ON LANES (JOB 12)"), for the exit
+  // menu's note row; "" when it has nothing to say.
+  std::string OutputDone;
   MatchRequest Match;
 };
 

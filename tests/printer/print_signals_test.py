@@ -25,33 +25,11 @@ import threading
 import time
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-SANDBOX = os.path.join(HERE, "cups_sandbox.sh")
+from sandbox_client import NOT_INSTALLED, Sandbox
+
 PTSHEET = os.environ.get("PT_PTSHEET", "")
 DEMO_DIR = os.environ.get("PT_DEMO_DIR", "")
 QUEUE = "ptest"
-NOT_INSTALLED = 77
-
-
-class Sandbox:
-    def __init__(self):
-        started = subprocess.run([SANDBOX, "start"], capture_output=True, text=True)
-        self.status = started.returncode
-        self.reason = started.stderr
-        self.env = dict(line.split("=", 1) for line in started.stdout.split())
-        self.dir = os.path.dirname(self.env.get("CUPS_SERVER", ""))
-
-    def command(self, *args):
-        done = subprocess.run([SANDBOX, args[0], self.dir, *args[1:]], capture_output=True,
-                              text=True, check=True)
-        return done.stdout
-
-    def printed(self):
-        jobs = self.env["PT_SANDBOX_JOBS"]
-        return [f for f in os.listdir(jobs) if f.startswith("job-")]
-
-    def stop(self):
-        subprocess.run([SANDBOX, "stop", self.dir], capture_output=True)
 
 
 class PrintWaitTest(unittest.TestCase):

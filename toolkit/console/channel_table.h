@@ -34,6 +34,8 @@ struct Channel {
   int close_unfinished() { return output ? output->close_unfinished() : 0; }
   // What the device said about its failure, or "".
   std::string note() const { return output ? output->note() : std::string(); }
+  // What the device did, once closed, or "".
+  std::string done() const { return output ? output->done() : std::string(); }
 };
 
 class ChannelTable {

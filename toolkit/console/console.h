@@ -116,6 +116,12 @@ class Console {
     std::string note = std::exchange(device_note_, std::string());
     return note.empty() ? channels_.take_open_note() : note;
   }
+  // What the device of the last channel closed without a failure did
+  // ("PRINTED ON LANES (JOB 12)"), once; "" when it had nothing to say.
+  std::string take_done_text() { return std::exchange(done_text_, std::string()); }
+  // Where a device that waits for its destination (a print job) shows what
+  // it waits for (see DeviceHost::show_wait); empty shows nothing.
+  void set_wait_view(std::function<void(const std::string&)> view) { wait_view_ = std::move(view); }
   // On failure the target keeps its value.
   std::optional<Failure> read_item(int channel, std::string& text, Location loc);
   std::optional<Failure> read_item(int channel, float& number, Location loc);
@@ -151,6 +157,8 @@ class Console {
   ChannelTable channels_;
   std::uint64_t operations_ = 0;
   std::string device_note_;
+  std::string done_text_;
+  std::function<void(const std::string&)> wait_view_;
   std::uint64_t idle_at_ = 0;  // the operation of the last wait that found nothing
 };
 

@@ -3,6 +3,7 @@
 // output device. Each call returns 0 or a failure code.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -49,6 +50,9 @@ class OutputDevice {
   virtual void finish() = 0;
   // What the destination said about the last failure (UTF-8), or "".
   virtual std::string note() const { return {}; }
+  // What the output did, once closed, for the operator ("PRINTED ON LANES
+  // (JOB 12)"); "" when there is nothing to say.
+  virtual std::string done() const { return {}; }
 };
 
 // What devices reach of the console when they open.
@@ -60,6 +64,9 @@ struct DeviceHost {
   PrinterJob::StopWanted stop_wanted = {};
   // The paper and the copies of each print job opened.
   JobChoices job_choices = {};
+  // Shown again and again while a device waits for its destination, what it
+  // waits for ("WAITING FOR LANES 12 S - ESC STOPS"); "" once it waits no more.
+  std::function<void(const std::string&)> show_wait = {};
 };
 
 }  // namespace pt

@@ -35,6 +35,16 @@ void WriteNoteRow(DialogState& tk, const std::string& text) {
 }
 }  // namespace
 
+void ShowNoteRow(DialogState& tk, const std::string& text, const std::string& previous) {
+  const auto fitted = [](const std::string& utf8) {
+    std::string cp437 = utf8_to_cp437(utf8);
+    if (cp437.size() > kNoteWidest) cp437.resize(kNoteWidest);
+    return cp437;
+  };
+  if (!previous.empty()) WriteNoteRow(tk, std::string(fitted(previous).size(), ' '));
+  if (!text.empty()) WriteNoteRow(tk, fitted(text));
+}
+
 void ErrorPrompt(DialogState& tk, int code, Location loc, const std::string& note) {
   tk.ErrorCode = code;
   tk.LastFailure = loc;

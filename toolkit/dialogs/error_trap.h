@@ -70,4 +70,9 @@ class InstalledTrap {
 // LastFailure hold the failure shown; ErrorCode is 0 afterwards.
 void ErrorPrompt(DialogState& tk, int code, Location loc, const std::string& note = {});
 
+// Text (UTF-8) centred on the row above the box, where ErrorPrompt puts its
+// note, cut to the note's width, the cursor left where it was; the text
+// shown there before (previous) is blanked first.
+void ShowNoteRow(DialogState& tk, const std::string& text, const std::string& previous = {});
+
 }  // namespace pt

@@ -153,18 +153,22 @@ class ModuleLookup(unittest.TestCase):
         # Where a path relative to the current folder (the league's) would find one.
         os.makedirs(self.modules)
         shutil.copy(required_path("PT_PRINT_MODULE"), self.module)
-        script = 'mount -t tmpfs none /proc && exec "$@"'
+        # An empty /proc but for the one file a sanitizer build's runtime reads
+        # its options from: its leak check cannot work without /proc.
+        script = ('mount -t tmpfs none /proc && mkdir /proc/self && '
+                  'printf "ASAN_OPTIONS=detect_leaks=0\\0" > /proc/self/environ && exec "$@"')
         probe = subprocess.run(["unshare", "-m", "sh", "-c", script, "sh", "true"],
                                capture_output=True, text=True, timeout=30)
         if probe.returncode != 0:
             self.skipTest(f"cannot hide /proc here: {probe.stderr.strip()}")
-        proc = self.run_sheet("--output", "NIGHT.pdf",
-                              wrap=["unshare", "-m", "sh", "-c", script, "sh"])
-        self.assertEqual((proc.returncode, proc.stderr),
-                         (1, f"ptsheet: NIGHT.pdf: DEVICE FAULT: {installed}: cannot open shared "
-                             "object file: No such file or directory\n"))
-        proc = self.run_sheet("--output", "NIGHT.CAP",
-                              wrap=["unshare", "-m", "sh", "-c", script, "sh"])
+        hidden = ["unshare", "-m", "sh", "-c", script, "sh"]
+        proc = self.run_sheet("--output", "NIGHT.pdf", wrap=hidden)
+        # A sanitizer build's runtime warns of the missing /proc on its own lines.
+        said = [line for line in proc.stderr.splitlines(True) if not line.startswith("==")]
+        self.assertEqual((proc.returncode, said),
+                         (1, [f"ptsheet: NIGHT.pdf: DEVICE FAULT: {installed}: cannot open shared "
+                              "object file: No such file or directory\n"]))
+        proc = self.run_sheet("--output", "NIGHT.CAP", wrap=hidden)
         self.assertEqual(proc.returncode, 0, proc.stderr)
 
 

@@ -380,8 +380,14 @@ class BrokenModuleTest : public FlowTest {
 
 TEST_F(BrokenModuleTest, ThePrinterOutputIsADeviceFaultNamingTheModule) {
   std::ofstream("NOT-A-MODULE.so") << std::string(200, 'x');
+  // The module's first part only: opened, it would end the program (SIGBUS).
+  std::ifstream whole(PT_PRINT_MODULE_FILE, std::ios::binary);
+  std::string start(16384, '\0');
+  whole.read(start.data(), static_cast<std::streamsize>(start.size()));
+  std::ofstream("CUT-SHORT.so", std::ios::binary) << start;
   const std::string here = std::filesystem::current_path().string();
-  for (const std::string& path : {here + "/missing/pintally-print.so", here + "/NOT-A-MODULE.so"}) {
+  for (const std::string& path :
+       {here + "/missing/pintally-print.so", here + "/NOT-A-MODULE.so", here + "/CUT-SHORT.so"}) {
     SCOPED_TRACE(path);
     SpoolerSession s(std::make_unique<SpoolerPrinter>(SpoolerPlan{"", "Captain sheets", {}}, path));
     s.backend.note_while = "DEVICE FAULT - PRESS RETURN";

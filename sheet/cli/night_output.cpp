@@ -108,8 +108,10 @@ void ReportFailure(const NightOutput& output, const output::Outcome& outcome, st
       output.output == BatchOutput::Printer
           ? "printer" + (output.destination.empty() ? "" : " " + output.destination)
           : output.path;
-  std::fprintf(err, "ptsheet: %s: %s%s%s\n", where.c_str(),
-               error_message_for(outcome.code, Location::None).c_str(),
+  // One mark between the message and its note: "UNAVAILABLE: why", not ".:".
+  std::string message = error_message_for(outcome.code, Location::None);
+  if (!outcome.note.empty() && !message.empty() && message.back() == '.') message.pop_back();
+  std::fprintf(err, "ptsheet: %s: %s%s%s\n", where.c_str(), message.c_str(),
                outcome.note.empty() ? "" : ": ", outcome.note.c_str());
 }
 

@@ -7,6 +7,7 @@
 
 #include "sheet/screens/menu_screen.h"
 #include "toolkit/console/colors.h"
+#include "toolkit/dialogs/error_trap.h"
 #include "toolkit/dialogs/prompt_box.h"
 #include "toolkit/dialogs/reason_rows.h"
 

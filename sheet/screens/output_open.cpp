@@ -5,12 +5,14 @@
 // to the device choice.
 #include "sheet/screens/output_open.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "toolkit/dialogs/error_trap.h"
 #include "toolkit/dialogs/prompt_box.h"
+#include "toolkit/dialogs/reason_rows.h"
 
 namespace pt::sheet {
 
@@ -63,6 +65,13 @@ Opening OpenOutput(SheetProgram& p) {
   }
   tk.Console.key_trap_on(kPauseKey);
   if (output.shows_printing) ShowMessage(tk, "PRINTING ...");
+  // The wait for the job, on the row above "PRINTING ...".
+  tk.Console.set_wait_view(!output.shows_printing
+                               ? std::function<void(const std::string&)>()
+                               : [&tk, shown = ReasonRows()](const std::string& text) mutable {
+                                   ClearReason(tk, shown);
+                                   shown = ShowUtf8Reason(tk, text);
+                                 });
   return Opening::Opened;
 }
 

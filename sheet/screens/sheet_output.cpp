@@ -82,6 +82,7 @@ SheetState FinishOutput(SheetProgram& p) {
     con.write_text("\f", Chan{kChannel, Loc::SheetFormFeed});
   if (p.ChosenOutput->clears_screen) con.clear_screen();
   con.close_channel(kChannel, Loc::SheetClose);
+  con.set_wait_view({});
   p.OutputDone = con.take_done_note();
   return SheetState::ExitMenu;
 }

@@ -64,7 +64,8 @@ struct SheetProgram {
   std::string OutputName;  // what channel 1 is open on
   MatchRequest Match;
   // What the last output run did, as its channel's close said it (UTF-8:
-  // "WROTE MATCH1.CAP"), for the exit menu's reason row; "" once shown.
+  // "WROTE MATCH1.CAP", "PRINTED ON LANES (JOB 12)"), for the exit menu's
+  // reason row; "" once shown.
   std::string OutputDone;
 };
 

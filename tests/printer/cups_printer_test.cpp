@@ -14,6 +14,7 @@
 #include "spooler_sandbox.h"
 #include "tests/support/poppler_tools.h"
 #include "tests/support/temp_dir.h"
+#include "toolkit/spooler/destination_state.h"
 #include "toolkit/text/error_codes.h"
 
 namespace pt {
@@ -209,15 +210,15 @@ TEST_F(CupsPrinterTest, NoDestinationFailsTheOpenWith68) {
       {"PRINTER names a queue the spooler does not have",
        {},
        "PRINTER",
-       "no destination \"nosuch\"; the spooler has ptest"},
+       "no destination \"nosuch\" (named by PRINTER); the spooler has ptest"},
       {"LPDEST names a queue the spooler does not have",
        {},
        "LPDEST",
-       "no destination \"nosuch\"; the spooler has ptest"},
+       "no destination \"nosuch\" (named by LPDEST); the spooler has ptest"},
       {"the default queue refuses jobs",
        {"reject", SpoolerSandbox::kQueue},
        nullptr,
-       "ptest is not accepting jobs"},
+       "ptest (the spooler's default) is not accepting jobs; cupsaccept ptest takes them"},
       {"no queue at all",
        {"remove-queue", SpoolerSandbox::kQueue},
        nullptr,
@@ -300,8 +301,60 @@ TEST_F(CupsPrinterTest, ADestinationGivenIsTheOneThatPrintsWhateverTheEnvironmen
   ::unsetenv("PRINTER");
 }
 
+// A queue that is stopped or rejects jobs is refused at the open, before
+// anything is sent, naming the command that starts it: no wait for a job
+// that cannot print.
+TEST_F(CupsPrinterTest, AStoppedOrRejectingQueueIsRefusedAtOnceWithTheCommandThatStartsIt) {
+  ASSERT_TRUE(sandbox_->command({"add-queue", "LANES"}));
+  struct Case {
+    const char* command;  // on LANES, kept for the cases after it
+    const char* why;
+  };
+  const Case cases[] = {
+      {"disable", "LANES is stopped (paused); cupsenable LANES starts it"},
+      {"reject",
+       "LANES is stopped and not accepting jobs (paused); cupsenable LANES and cupsaccept LANES "
+       "start it"},
+      {"enable", "LANES is not accepting jobs; cupsaccept LANES takes them"},
+  };
+  CupsPrinter lanes("Captain sheets", {}, "LANES");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    ASSERT_TRUE(sandbox_->command({c.command, "LANES"}));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(UnavailableNote(lanes), c.why);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  }
+  // Named by the environment, the note says so.
+  ::setenv("PRINTER", "LANES", 1);
+  EXPECT_EQ(UnavailableNote(printer_),
+            "LANES (PRINTER) is not accepting jobs; cupsaccept LANES takes them");
+  ::unsetenv("PRINTER");
+  EXPECT_EQ(pending(), "");
+  EXPECT_TRUE(sandbox_->jobs().empty());
+}
+
+TEST(NearestNames, AreTheNamesALetterOrTwoOff) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> there;
+    const char* nearest;
+  };
+  const Case cases[] = {
+      {"LANSE", {"LANES", "ptest"}, "LANES"},       // two letters swapped
+      {"ofice", {"OFFICE", "OFFICE-2"}, "OFFICE"},  // one missing, case aside
+      {"LANE", {"LANES", "LANEZ", "BAR"}, "LANES or LANEZ"},
+      {"nosuch", {"ptest"}, ""},
+      {"AB", {"XY"}, ""},  // every letter changed is no near name
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(nearest_names(c.name, c.there), c.nearest);
+  }
+}
+
 // A destination the spooler does not have is refused before anything is
-// sent, with the names it has; one the environment names is "unavailable".
+// sent, with the names nearest to it; one the environment names is "unavailable".
 TEST_F(CupsPrinterTest, ADestinationThatIsNotThereIsRefusedNamingTheOnesThatAre) {
   ASSERT_TRUE(sandbox_->command({"add-queue", "LANES"}));
   ::setenv("LPDEST", "LANES", 1);
@@ -313,7 +366,7 @@ TEST_F(CupsPrinterTest, ADestinationThatIsNotThereIsRefusedNamingTheOnesThatAre)
   EXPECT_EQ(code, 0);
   EXPECT_EQ(job->write("NOT FOR ANY QUEUE\r\n"), 0);
   EXPECT_EQ(job->close(), code::kDeviceUnavailable);
-  EXPECT_EQ(job->note(), "no destination \"LANSE\"; the spooler has LANES, ptest");
+  EXPECT_EQ(job->note(), "no destination \"LANSE\"; did you mean LANES?");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_TRUE(sandbox_->jobs().empty());
   EXPECT_EQ(pending(), "");
@@ -386,10 +439,10 @@ Watched CloseWhile(CupsPrinter& printer, const std::function<void()>& meanwhile,
 }
 
 // The wait ends as soon as the job's end is known, or a stop is wanted:
-// never the whole limit. The queue is stopped, so the job waits there.
+// never the whole limit. The queue holds its jobs, so the job waits there.
 TEST_F(CupsPrinterTest, AJobEndedWhileWatchedEndsTheWaitAtOnce) {
   using std::chrono::milliseconds;
-  ASSERT_TRUE(sandbox_->command({"disable", SpoolerSandbox::kQueue}));
+  ASSERT_TRUE(sandbox_->command({"hold", SpoolerSandbox::kQueue}));
   SpoolerSettings patient;
   patient.job_limit = milliseconds(20000);
   CupsPrinter printer("Captain sheets", patient);
@@ -417,7 +470,7 @@ TEST_F(CupsPrinterTest, AJobEndedWhileWatchedEndsTheWaitAtOnce) {
   EXPECT_EQ(stopped.note.rfind("ptest: printing stopped, withdrawn", 0), 0u) << stopped.note;
 
   EXPECT_EQ(pending(), "");
-  ASSERT_TRUE(sandbox_->command({"enable", SpoolerSandbox::kQueue}));
+  ASSERT_TRUE(sandbox_->command({"release", SpoolerSandbox::kQueue}));
   std::this_thread::sleep_for(milliseconds(1000));
   EXPECT_TRUE(sandbox_->jobs().empty()) << "a job ended unprinted printed after all";
 }
@@ -464,8 +517,8 @@ TEST_F(CupsPrinterTest, AFrozenSpoolerKeepsTheTimeLimitAndClaimsNoWithdrawal) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, hurried.job_limit + milliseconds(1000));
   ASSERT_TRUE(sandbox_->command({"thaw"}));
 
-  // Frozen mid-job, the queue stopped so that the job waits in it.
-  ASSERT_TRUE(sandbox_->command({"disable", SpoolerSandbox::kQueue}));
+  // Frozen mid-job, the queue holding its jobs so that the job waits there.
+  ASSERT_TRUE(sandbox_->command({"hold", SpoolerSandbox::kQueue}));
   const Watched frozen = CloseWhile(printer, [this] {
     std::this_thread::sleep_for(milliseconds(700));
     EXPECT_TRUE(sandbox_->command({"freeze"}));
@@ -568,7 +621,7 @@ TEST_F(PdfPrinterTest, RawBytesThePrinterRefusesAreADeviceFaultWithTheSpoolersWo
 }
 
 TEST_F(PdfPrinterTest, AJobNotPrintedInTimeIsWithdrawnAndNeverPrints) {
-  ASSERT_TRUE(sandbox_->command({"disable", kOffice}));
+  ASSERT_TRUE(sandbox_->command({"hold", kOffice}));
   SpoolerSettings hurried;
   hurried.job_limit = std::chrono::milliseconds(1500);
   std::string note;
@@ -579,7 +632,7 @@ TEST_F(PdfPrinterTest, AJobNotPrintedInTimeIsWithdrawnAndNeverPrints) {
       << note;
   EXPECT_EQ(pending(), "");
   // Started again, the printer has nothing left to print.
-  ASSERT_TRUE(sandbox_->command({"enable", kOffice}));
+  ASSERT_TRUE(sandbox_->command({"release", kOffice}));
   EXPECT_TRUE(SpoolerSandbox::wait_for_documents(folder_, 1, std::chrono::seconds(3)).empty());
 }
 

@@ -30,6 +30,11 @@
 #                                          (processing-stopped)
 #   cups_sandbox.sh disable DIR NAME       the queue stops printing (cupsdisable)
 #   cups_sandbox.sh enable DIR NAME        and starts again (cupsenable)
+#   cups_sandbox.sh hold DIR NAME          each new job of the queue is held
+#                                          (job-hold-until indefinite), so it
+#                                          waits there while the queue itself
+#                                          prints and takes jobs
+#   cups_sandbox.sh release DIR NAME       new jobs print again
 #   cups_sandbox.sh cancel-all DIR NAME    cancels every job of the queue
 #   cups_sandbox.sh freeze DIR             stops cupsd (SIGSTOP): it takes
 #                                          connections and answers nothing
@@ -316,6 +321,12 @@ sandbox_dir() {
   DIR=$1
 }
 
+# hold_queue NAME: every job the queue takes from now on is held until it
+# is released by hand, so it waits in the queue, which prints and takes jobs
+# all the same; release_queue NAME ends that for the jobs after.
+hold_queue() { admin -p "$1" -o job-hold-until-default=indefinite; }
+release_queue() { admin -p "$1" -o job-hold-until-default=no-hold; }
+
 CMD=${1:-}
 case "$CMD" in
   start) start "${2:-}" ;;
@@ -330,8 +341,10 @@ case "$CMD" in
   add-stopping-queue) need_tools; sandbox_dir "${2:-}"; add_stopping_queue "${3:?queue name}" ;;
   disable) need_tools; sandbox_dir "${2:-}"; "$CUPSDISABLE" -h "$DIR/cups.sock" "${3:?queue name}" ;;
   enable) need_tools; sandbox_dir "${2:-}"; "$CUPSENABLE" -h "$DIR/cups.sock" "${3:?queue name}" ;;
+  hold) need_tools; sandbox_dir "${2:-}"; hold_queue "${3:?queue name}" ;;
+  release) need_tools; sandbox_dir "${2:-}"; release_queue "${3:?queue name}" ;;
   cancel-all) need_tools; sandbox_dir "${2:-}"; "$(find_tool cancel)" -h "$DIR/cups.sock" -a "${3:?queue name}" ;;
   freeze) sandbox_dir "${2:-}"; kill -STOP "$(cat "$DIR/cupsd.run.pid")" ;;
   thaw) sandbox_dir "${2:-}"; kill -CONT "$(cat "$DIR/cupsd.run.pid")" ;;
-  *) echo "usage: $0 start [no-history] | env|stop|pending|halt|freeze|thaw DIR | add-queue|remove-queue|reject|add-pdf-printer|add-stopping-queue|disable|enable|cancel-all DIR NAME" >&2; exit 2 ;;
+  *) echo "usage: $0 start [no-history] | env|stop|pending|halt|freeze|thaw DIR | add-queue|remove-queue|reject|add-pdf-printer|add-stopping-queue|disable|enable|hold|release|cancel-all DIR NAME" >&2; exit 2 ;;
 esac

@@ -28,6 +28,14 @@ def required_path(variable):
     return path
 
 
+def required_path_or_none(variable):
+    """A path CTest gives that need not exist."""
+    path = os.environ.get(variable)
+    if not path:
+        raise AssertionError(f"{variable} must be set; run through ctest")
+    return path
+
+
 def needed(program):
     """The shared libraries a program's file names (its DT_NEEDED entries)."""
     out = subprocess.run(["readelf", "-d", program], capture_output=True, text=True,
@@ -50,11 +58,11 @@ class ModuleLookup(unittest.TestCase):
         self.league = os.path.join(self.work, "league")
         shutil.copytree(required_path("PT_DEMO_DIR"), self.league)
 
-    def run_sheet(self, *args):
+    def run_sheet(self, *args, wrap=()):
         env = {k: v for k, v in os.environ.items()
                if k not in ("PT_PRINTER_DEVICE", "PRINTER", "LPDEST")}
         env["LSAN_OPTIONS"] = FONT_LEAKS
-        return subprocess.run([self.ptsheet, "--league", "DEMO", "--schedule",
+        return subprocess.run([*wrap, self.ptsheet, "--league", "DEMO", "--schedule",
                                "WEEK1.csv", *args], cwd=self.league, env=env,
                               stdin=subprocess.DEVNULL, capture_output=True, text=True,
                               timeout=60)
@@ -103,6 +111,65 @@ class ModuleLookup(unittest.TestCase):
                                          text=True, timeout=30)
                 self.assertEqual((version.returncode, version.stdout),
                                  (0, f"ptsheet Version {os.environ['PT_VERSION']}\n"))
+
+    def test_a_module_that_is_unsafe_or_cut_short_is_refused_before_it_is_opened(self):
+        def cut_short():
+            with open(self.module, "r+b") as f:
+                f.truncate(os.path.getsize(self.module) // 2)
+            return f"shorter ({os.path.getsize(self.module)} bytes) than its ELF headers say"
+
+        def writable_by_all():
+            os.chmod(self.module, 0o666)
+            return "may be written by others than its owner (mode 666)"
+
+        def in_a_folder_all_may_write():
+            os.chmod(self.modules, 0o777)
+            return f"its folder {self.modules} (mode 777) may be written by others than its owner"
+
+        def a_fifo():
+            os.unlink(self.module)
+            os.mkfifo(self.module)
+            return "not a regular file"
+
+        for plant in (cut_short, writable_by_all, in_a_folder_all_may_write, a_fifo):
+            with self.subTest(plant.__name__):
+                os.makedirs(self.modules, exist_ok=True)
+                os.chmod(self.modules, 0o755)
+                if os.path.lexists(self.module):
+                    os.unlink(self.module)
+                shutil.copy(required_path("PT_PRINT_MODULE"), self.module)
+                os.chmod(self.module, 0o644)
+                reason = plant()
+                proc = self.run_sheet("--output", "NIGHT.pdf")
+                self.assertEqual((proc.returncode, proc.stderr),
+                                 (1, f"ptsheet: NIGHT.pdf: DEVICE FAULT: {self.module}: "
+                                     f"{reason}; not loaded\n"))
+                self.assertFalse(os.path.exists(os.path.join(self.league, "NIGHT.pdf")))
+
+    def test_without_proc_the_module_is_the_installed_one_never_one_near_the_current_folder(self):
+        installed = required_path_or_none("PT_PRINT_MODULE_INSTALLED")
+        if os.path.exists(installed):
+            self.skipTest(f"a module is installed at {installed}")
+        # Where a path relative to the current folder (the league's) would find one.
+        os.makedirs(self.modules)
+        shutil.copy(required_path("PT_PRINT_MODULE"), self.module)
+        # An empty /proc but for the one file a sanitizer build's runtime reads
+        # its options from: its leak check cannot work without /proc.
+        script = ('mount -t tmpfs none /proc && mkdir /proc/self && '
+                  'printf "ASAN_OPTIONS=detect_leaks=0\\0" > /proc/self/environ && exec "$@"')
+        probe = subprocess.run(["unshare", "-m", "sh", "-c", script, "sh", "true"],
+                               capture_output=True, text=True, timeout=30)
+        if probe.returncode != 0:
+            self.skipTest(f"cannot hide /proc here: {probe.stderr.strip()}")
+        hidden = ["unshare", "-m", "sh", "-c", script, "sh"]
+        proc = self.run_sheet("--output", "NIGHT.pdf", wrap=hidden)
+        # A sanitizer build's runtime warns of the missing /proc on its own lines.
+        said = [line for line in proc.stderr.splitlines(True) if not line.startswith("==")]
+        self.assertEqual((proc.returncode, said),
+                         (1, [f"ptsheet: NIGHT.pdf: DEVICE FAULT: {installed}: cannot open shared "
+                              "object file: No such file or directory\n"]))
+        proc = self.run_sheet("--output", "NIGHT.CAP", wrap=hidden)
+        self.assertEqual(proc.returncode, 0, proc.stderr)
 
 
 if __name__ == "__main__":

@@ -44,6 +44,12 @@ TEST_F(PrintModuleTest, AModuleThatCannotServeIsAFaultNamingTheFileAndWhy) {
        "undefined symbol: pt_print_module"},
       {"a module of another version", PT_MODULE_OF_VERSION_0,
        "print module version 0, the program needs " + std::to_string(kPrintModuleVersion)},
+      {"a module of the version before", PT_MODULE_OF_VERSION_BELOW,
+       "print module version " + std::to_string(kPrintModuleVersion - 1) + ", the program needs " +
+           std::to_string(kPrintModuleVersion)},
+      {"a module of the version after", PT_MODULE_OF_VERSION_ABOVE,
+       "print module version " + std::to_string(kPrintModuleVersion + 1) + ", the program needs " +
+           std::to_string(kPrintModuleVersion)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,5 +1,5 @@
 """ptsheet's command-line form printing to the private spooler of
-cups_sandbox.sh, its queue stopped so that the job waits there, and ended by
+cups_sandbox.sh, its queue holding the job so that it waits there, and ended by
 signals sent to the real process.
 
 A signal during the wait withdraws the job before the program ends by it,
@@ -25,33 +25,11 @@ import threading
 import time
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-SANDBOX = os.path.join(HERE, "cups_sandbox.sh")
+from sandbox_client import NOT_INSTALLED, Sandbox
+
 PTSHEET = os.environ.get("PT_PTSHEET", "")
 DEMO_DIR = os.environ.get("PT_DEMO_DIR", "")
 QUEUE = "ptest"
-NOT_INSTALLED = 77
-
-
-class Sandbox:
-    def __init__(self):
-        started = subprocess.run([SANDBOX, "start"], capture_output=True, text=True)
-        self.status = started.returncode
-        self.reason = started.stderr
-        self.env = dict(line.split("=", 1) for line in started.stdout.split())
-        self.dir = os.path.dirname(self.env.get("CUPS_SERVER", ""))
-
-    def command(self, *args):
-        done = subprocess.run([SANDBOX, args[0], self.dir, *args[1:]], capture_output=True,
-                              text=True, check=True)
-        return done.stdout
-
-    def printed(self):
-        jobs = self.env["PT_SANDBOX_JOBS"]
-        return [f for f in os.listdir(jobs) if f.startswith("job-")]
-
-    def stop(self):
-        subprocess.run([SANDBOX, "stop", self.dir], capture_output=True)
 
 
 class PrintWaitTest(unittest.TestCase):
@@ -68,7 +46,7 @@ class PrintWaitTest(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.folder, True)
         for entry in os.listdir(DEMO_DIR):
             shutil.copy(os.path.join(DEMO_DIR, entry), self.folder)
-        self.sandbox.command("disable", QUEUE)
+        self.sandbox.command("hold", QUEUE)  # a job waits in the queue
 
     def start(self, timeout="60", destination=QUEUE, extra_env=None, ignored=()):
         env = {k: v for k, v in os.environ.items()
@@ -192,12 +170,12 @@ class PrintWaitTest(unittest.TestCase):
                 self.assertEqual(self.sandbox.command("pending"), "")
         self.assert_nothing_left()
 
-    def test_a_destination_not_there_is_refused_naming_the_ones_that_are(self):
+    def test_a_destination_not_there_is_refused_naming_the_nearest(self):
         self.sandbox.command("add-queue", "LANES")
         program = self.start(destination="LANSE", extra_env={"LPDEST": "LANES"})
         err = self.end(program, 10)
         self.assertEqual(program.returncode, 1, err)
-        self.assertIn('no destination "LANSE"; the spooler has LANES, ptest', err)
+        self.assertIn('no destination "LANSE"; did you mean LANES?', err)
         self.assert_nothing_left()
 
 

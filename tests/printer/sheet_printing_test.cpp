@@ -222,20 +222,30 @@ TEST_F(SheetPrintingTest, TheCommandLineFormTellsTheJobSentAndWhyNoneWas) {
     const char* message;
   };
   const Case cases[] = {
+      {"a stopped queue",
+       {"disable", SpoolerSandbox::kQueue},
+       SpoolerSandbox::kQueue,
+       "ptsheet: printer ptest: DEVICE IS UNAVAILABLE: ptest is stopped (paused); cupsenable "
+       "ptest starts it\n"},
+      {"a misspelt destination",
+       {},
+       "PTSET",
+       "ptsheet: printer PTSET: DEVICE IS UNAVAILABLE: no destination \"PTSET\"; did you mean "
+       "ptest?\n"},
       {"a destination that does not exist",
        {},
        "NOSUCH",
-       "ptsheet: printer NOSUCH: DEVICE IS UNAVAILABLE.: no destination \"NOSUCH\"; the spooler "
+       "ptsheet: printer NOSUCH: DEVICE IS UNAVAILABLE: no destination \"NOSUCH\"; the spooler "
        "has ptest\n"},
       {"no default destination",
        {"remove-queue", SpoolerSandbox::kQueue},
        "",
-       "ptsheet: printer: DEVICE IS UNAVAILABLE.: no default printer: lpoptions -d NAME or "
+       "ptsheet: printer: DEVICE IS UNAVAILABLE: no default printer: lpoptions -d NAME or "
        "--printer=NAME; lpstat -e lists them\n"},
       {"the spooler not running",
        {"halt"},
        "",
-       "ptsheet: printer: DEVICE IS UNAVAILABLE.: the print spooler (CUPS) is not running\n"},
+       "ptsheet: printer: DEVICE IS UNAVAILABLE: the print spooler (CUPS) is not running\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -332,6 +342,27 @@ TEST_F(SheetPrintingTest, NoDefaultPrinterIsExplainedOnTheScreen) {
   EXPECT_EQ(s.con.grid().row_text(kPromptTopRow - 1), std::string(80, ' ')) << s.Dump();
 }
 
+// A stopped queue is said at once, with where its name came from and the
+// command that starts it: no PRINTING wait, nothing queued.
+TEST_F(SheetPrintingTest, AStoppedQueueIsExplainedBeforeAnythingIsSent) {
+  ASSERT_TRUE(sandbox_->command({"disable", SpoolerSandbox::kQueue}));
+  SpoolerSession s;
+  s.backend.note_while = "DEVICE IS UNAVAILABLE. - PRESS RETURN";
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(s.RunScript(MatchRun("1", "N ") + "ENTER"));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_EQ(pt::testing::Squeezed(s.backend.note_row),
+            "ptest (the spooler's default) is stopped (paused); cupsenable ptest starts it")
+      << s.Dump();
+  EXPECT_FALSE(s.backend.showed_in_order({"PRINTING ..."})) << s.Dump();
+  EXPECT_TRUE(
+      s.backend.showed_in_order({"DEVICE IS UNAVAILABLE. - PRESS RETURN", "SELECT OUTPUT DEVICE"}))
+      << s.Dump();
+  std::string pending;
+  EXPECT_TRUE(sandbox_->command({"pending"}, &pending));
+  EXPECT_EQ(pending, "");
+}
+
 TEST_F(SheetPrintingTest, JobRefusedAtTheEndOfTheRunReturnsToAFreshPrintMenu) {
   SpoolerSession s;
   s.backend.when = "PRINTING ...";
@@ -360,8 +391,14 @@ class BrokenModuleTest : public FlowTest {
 
 TEST_F(BrokenModuleTest, ThePrinterOutputIsADeviceFaultNamingTheModule) {
   std::ofstream("NOT-A-MODULE.so") << std::string(200, 'x');
+  // The module's first part only: opened, it would end the program (SIGBUS).
+  std::ifstream whole(PT_PRINT_MODULE_FILE, std::ios::binary);
+  std::string start(16384, '\0');
+  whole.read(start.data(), static_cast<std::streamsize>(start.size()));
+  std::ofstream("CUT-SHORT.so", std::ios::binary) << start;
   const std::string here = std::filesystem::current_path().string();
-  for (const std::string& path : {here + "/missing/pintally-print.so", here + "/NOT-A-MODULE.so"}) {
+  for (const std::string& path :
+       {here + "/missing/pintally-print.so", here + "/NOT-A-MODULE.so", here + "/CUT-SHORT.so"}) {
     SCOPED_TRACE(path);
     SpoolerSession s(std::make_unique<SpoolerPrinter>(SpoolerPlan{"", "Captain sheets", {}}, path));
     s.backend.note_while = "DEVICE FAULT - PRESS RETURN";
@@ -395,7 +432,7 @@ std::vector<std::vector<std::string>> SheetsOf(const std::string& cap) {
 // ESC at "PRINTING ..." ends the wait for a job that does not print: the
 // job is withdrawn at once and the device message says so.
 TEST_F(SheetPrintingTest, EscapeAtPrintingWithdrawsTheJobAndReportsTheDevice) {
-  ASSERT_TRUE(sandbox_->command({"disable", SpoolerSandbox::kQueue}));
+  ASSERT_TRUE(sandbox_->command({"hold", SpoolerSandbox::kQueue}));
   SpoolerSettings patient;
   patient.job_limit = std::chrono::milliseconds(30000);
   SpoolerSession s(patient);
@@ -551,10 +588,10 @@ TEST_F(PdfPrintingTest, AJobThatDoesNotPrintIsReportedWithTheSpoolersWordsAndLea
   hurried.job_limit = std::chrono::milliseconds(1500);
   SpoolerSettings raw;
   raw.form = FormChoice::Raw;
-  // The stopped printer comes first: the refused raw document leaves the
+  // The held job comes first: the refused raw document leaves the
   // test printer waiting for it.
   const Case cases[] = {
-      {"the printer stopped before the job", hurried, "disable", "DEVICE TIMEOUT - PRESS RETURN",
+      {"a queue that holds its jobs", hurried, "hold", "DEVICE TIMEOUT - PRESS RETURN",
        "OFFICE: not printed within 1.5 s, withdrawn"},
       {"raw bytes forced on a printer that takes PDF only", raw, nullptr,
        "DEVICE FAULT - PRESS RETURN", "OFFICE: Unable to add document to print job."},
@@ -575,7 +612,7 @@ TEST_F(PdfPrintingTest, AJobThatDoesNotPrintIsReportedWithTheSpoolersWordsAndLea
     EXPECT_EQ(s.backend.trap_mode_at_last_read, TrapMode::ReportAndEnd);
     EXPECT_EQ(Pending(), "");
     if (c.before) {
-      ASSERT_TRUE(sandbox_->command({"enable", kOffice}));
+      ASSERT_TRUE(sandbox_->command({"release", kOffice}));
     }
   }
   EXPECT_TRUE(SpoolerSandbox::wait_for_documents(folder_, 1, std::chrono::seconds(2)).empty())

@@ -244,6 +244,64 @@ TEST(ReplacingFile, ASpooledRunThatFailsLeavesTheTargetWhole) {
   }
 }
 
+// Writes bytes over OUT.TXT through the spool in a process of its own.
+pid_t SpoolInChild(const std::string& bytes) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  int code = 0;
+  std::optional<ReplacingFile> file = ReplacingFile::open_name("OUT.TXT", code);
+  if (!file || !file->spooled()) _exit(20);
+  _exit(file->write(bytes) == 0 && file->commit() == 0 ? 0 : 21);
+}
+
+// Two runs over one target through the spool take turns: the target is
+// then one run's bytes whole, never the one's cut short or stretched with
+// NULs to the other's length.
+TEST(ReplacingFile, TwoSpooledRunsOverOneTargetLeaveOneOfThemWhole) {
+  testing::TempDir dir;
+  std::ofstream("OUT.TXT", std::ios::binary) << "LAST WEEK";
+  fs::permissions("OUT.TXT", fs::perms(0666));
+  fs::permissions(".", fs::perms(0555));
+  const std::string longer(200000, 'L'), shorter(70000, 'S');
+  const int status = pt::testing::RunUnprivileged([&] {
+    for (int pair = 0; pair < 150; ++pair) {
+      const pid_t first = SpoolInChild(pair % 2 ? longer : shorter);
+      const pid_t second = SpoolInChild(pair % 2 ? shorter : longer);
+      for (const pid_t pid : {first, second}) {
+        int child = 0;
+        if (waitpid(pid, &child, 0) != pid || !WIFEXITED(child) || WEXITSTATUS(child) != 0)
+          return 2;
+      }
+      const std::string now = Contents("OUT.TXT");
+      if (now != longer && now != shorter) return 3;
+    }
+    return 0;
+  });
+  fs::permissions(".", fs::perms::owner_all);
+  EXPECT_EQ(status, 0);
+}
+
+// A TMPDIR that cannot hold the spool is named as the failure, apart from
+// the target, and the target keeps its bytes.
+TEST(ReplacingFile, ASpoolThatCannotBeMadeNamesTmpdir) {
+  testing::TempDir dir;
+  std::ofstream("OUT.TXT", std::ios::binary) << "LAST WEEK";
+  fs::permissions("OUT.TXT", fs::perms(0666));
+  fs::permissions(".", fs::perms(0555));
+  const std::string missing = fs::current_path().string() + "/NO-SUCH-FOLDER";
+  const int status = pt::testing::RunUnprivileged([&] {
+    if (setenv("TMPDIR", missing.c_str(), 1) != 0) return 9;
+    int code = 0;
+    std::string note;
+    if (ReplacingFile::open_name("OUT.TXT", code, &note)) return 10;
+    if (code != 53) return 11;
+    return note == "TMPDIR " + missing + " cannot hold the bytes until they go over it" ? 0 : 12;
+  });
+  fs::permissions(".", fs::perms::owner_all);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(Contents("OUT.TXT"), "LAST WEEK");
+}
+
 TEST(ReplacingFile, TheSignalGuardPutsTheHandlersBack) {
   auto* const before = signal(SIGHUP, SIG_IGN);
   { const unfinished_file::RemovedBySignals signals; }

@@ -17,7 +17,14 @@ constexpr int kIdleWaitMs = 10;
 Console::Console(Backend& backend, Printer& printer, CommandRunner& runner)
     : backend_(backend),
       runner_(runner),
-      channels_(DeviceHost{grid_, printer, [this] { return escape_typed(); }}, report_) {}
+      channels_(DeviceHost{grid_,
+                           printer,
+                           [this] { return escape_typed(); },
+                           {},
+                           [this](const std::string& text) {
+                             if (wait_view_) wait_view_(text);
+                           }},
+                report_) {}
 
 Console::~Console() = default;
 

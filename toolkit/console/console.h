@@ -119,6 +119,9 @@ class Console {
   // What the device of the last close that succeeded said it did (UTF-8:
   // the file written), once; "".
   std::string take_done_note() { return std::exchange(done_note_, std::string()); }
+  // Where a device that waits for its destination (a print job) shows what
+  // it waits for (see DeviceHost::show_wait); empty shows nothing.
+  void set_wait_view(std::function<void(const std::string&)> view) { wait_view_ = std::move(view); }
   // On failure the target keeps its value.
   std::optional<Failure> read_item(int channel, std::string& text, Location loc);
   std::optional<Failure> read_item(int channel, float& number, Location loc);
@@ -155,6 +158,7 @@ class Console {
   std::uint64_t operations_ = 0;
   std::string device_note_;
   std::string done_note_;
+  std::function<void(const std::string&)> wait_view_;
   std::uint64_t idle_at_ = 0;  // the operation of the last wait that found nothing
 };
 

@@ -3,6 +3,7 @@
 // output device. Each call returns 0 or a failure code.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -49,7 +50,8 @@ class OutputDevice {
   virtual void finish() = 0;
   // What the destination said about the last failure (UTF-8), or "".
   virtual std::string note() const { return {}; }
-  // What the close did, for the operator (UTF-8: "WROTE MATCH1.CAP"), or "".
+  // What the close did, for the operator (UTF-8: "WROTE MATCH1.CAP",
+  // "PRINTED ON LANES (JOB 12)"), or "".
   virtual std::string done_note() const { return {}; }
 };
 
@@ -62,6 +64,9 @@ struct DeviceHost {
   PrinterJob::StopWanted stop_wanted = {};
   // The paper and the copies of each print job opened.
   JobChoices job_choices = {};
+  // Shown again and again while a device waits for its destination, what it
+  // waits for ("WAITING FOR LANES 12 S - ESC STOPS"); "" once it waits no more.
+  std::function<void(const std::string&)> show_wait = {};
 };
 
 }  // namespace pt

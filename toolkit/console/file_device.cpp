@@ -59,6 +59,22 @@ class FileOutput : public StreamOutput {
   std::string shown_name_;  // the folder's entry the file is written as
 };
 
+// An open that failed for something other than the target (the spool's
+// folder): it only carries the note, and the channel stays closed.
+class FailedOpen : public OutputDevice {
+ public:
+  explicit FailedOpen(std::string note) : note_(std::move(note)) {}
+  int write(std::string_view) override { return code::kIoError; }
+  int end_line() override { return code::kIoError; }
+  int column() const override { return 1; }
+  int close() override { return 0; }
+  void finish() override {}
+  std::string note() const override { return note_; }
+
+ private:
+  std::string note_;
+};
+
 std::unique_ptr<InputDevice> input_on(int fd) {
   if (fd < 0) return nullptr;
   return std::make_unique<FileInput>(fd);
@@ -75,8 +91,9 @@ std::unique_ptr<OutputDevice> open_file_output(const DeviceHost&, std::string_vi
   // The entry that stands for the name now is the one the file replaces,
   // in the case of letters it has.
   std::string shown = find_entry(".", name).value_or(std::string(name));
-  std::optional<ReplacingFile> file = ReplacingFile::open_name(name, code);
-  if (!file) return nullptr;
+  std::string note;
+  std::optional<ReplacingFile> file = ReplacingFile::open_name(name, code, &note);
+  if (!file) return note.empty() ? nullptr : std::make_unique<FailedOpen>(std::move(note));
   return std::make_unique<FileOutput>(std::move(*file), output::streamed_characters_of(name),
                                       std::move(shown));
 }

@@ -1,5 +1,8 @@
 #include "toolkit/console/printer_device.h"
 
+#include <chrono>
+#include <functional>
+#include <string>
 #include <utility>
 
 #include "toolkit/console/stream_output.h"
@@ -11,8 +14,8 @@ namespace {
 
 class PrinterOutput : public StreamOutput {
  public:
-  PrinterOutput(std::unique_ptr<PrinterJob> job, PrinterJob::StopWanted stop_wanted)
-      : job_(std::move(job)), stop_wanted_(std::move(stop_wanted)) {}
+  PrinterOutput(std::unique_ptr<PrinterJob> job, const DeviceHost& host)
+      : job_(std::move(job)), stop_wanted_(host.stop_wanted), show_wait_(host.show_wait) {}
   ~PrinterOutput() override {
     if (job_) job_->abandon();
   }
@@ -33,8 +36,12 @@ class PrinterOutput : public StreamOutput {
   }
 
   int hand_over() override {
-    const int code = job_->close_or_stop(stop_wanted_);
+    const int code = job_->close_or_stop(watched(std::chrono::steady_clock::now()));
+    if (show_wait_) show_wait_("");
     note_ = job_->note();
+    const std::string where = job_->destination();
+    if (code == 0 && !where.empty() && job_->job_number() > 0)
+      done_ = "PRINTED ON " + where + " (JOB " + std::to_string(job_->job_number()) + ")";
     job_.reset();
     return code;
   }
@@ -46,11 +53,30 @@ class PrinterOutput : public StreamOutput {
   }
 
   std::string note() const override { return job_ ? job_->note() : note_; }
+  std::string done_note() const override { return done_; }
 
  private:
+  // The stop asked while the job is waited for, which also shows the wait
+  // in whole seconds from the hand-over.
+  PrinterJob::StopWanted watched(std::chrono::steady_clock::time_point start) {
+    return [this, start, shown = -1]() mutable {
+      const std::string where = job_->destination();
+      const auto waited = std::chrono::steady_clock::now() - start;
+      const int seconds =
+          static_cast<int>(std::chrono::floor<std::chrono::seconds>(waited).count());
+      if (show_wait_ && !where.empty() && seconds != shown) {
+        shown = seconds;
+        show_wait_("WAITING FOR " + where + " " + std::to_string(seconds) + " S - ESC STOPS");
+      }
+      return stop_wanted_ && stop_wanted_();
+    };
+  }
+
   std::unique_ptr<PrinterJob> job_;     // empty once handed over
   PrinterJob::StopWanted stop_wanted_;  // ends the wait for the job to print
-  std::string note_;                    // the job's last word, kept after the hand-over
+  std::function<void(const std::string&)> show_wait_;
+  std::string note_;  // the job's last word, kept after the hand-over
+  std::string done_;  // what the job did, once printed
 };
 
 }  // namespace
@@ -63,7 +89,7 @@ std::unique_ptr<OutputDevice> open_printer_output(const DeviceHost& host, std::s
     return nullptr;
   }
   // Opened with a failure all the same: the channel stays closed and the job is dropped.
-  return std::make_unique<PrinterOutput>(std::move(job), host.stop_wanted);
+  return std::make_unique<PrinterOutput>(std::move(job), host);
 }
 
 }  // namespace pt

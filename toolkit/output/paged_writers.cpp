@@ -43,8 +43,9 @@ class PdfFileWriter : public WholeDocument {
     page.paper = paper_;
     const unfinished_file::RemovedBySignals signals;
     int code = 0;
-    std::optional<ReplacingFile> file = ReplacingFile::open_path(path_, code);
-    if (!file) return {code, {}};
+    std::string note;
+    std::optional<ReplacingFile> file = ReplacingFile::open_path(path_, code, &note);
+    if (!file) return {code, note};
     const pdf::PdfResult pdf = write_pdf_document(lines_, page);
     if (pdf.bytes.empty()) return {code::kDeviceFault, pdf.error};
     if ((code = file->write(pdf.bytes)) != 0) return {code, {}};

@@ -41,13 +41,13 @@ class TextWriter : public Writer {
 class TextFileWriter : public TextWriter {
  public:
   TextFileWriter(CharacterForm characters, const std::string& path)
-      : TextWriter(characters), file_(ReplacingFile::open_path(path, code_)) {
+      : TextWriter(characters), file_(ReplacingFile::open_path(path, code_, &note_)) {
     if (!file_) fail();
   }
   Outcome finish() override {
     if (code_ == 0 && file_) code_ = file_->commit();
     file_.reset();
-    return {code_, {}};
+    return {code_, note_};
   }
   void abandon() override { file_.reset(); }
 
@@ -57,7 +57,8 @@ class TextFileWriter : public TextWriter {
  private:
   // Declared first: the handlers stay until the unfinished file has gone.
   unfinished_file::RemovedBySignals signals_;
-  int code_ = 0;  // before file_, whose open sets it
+  int code_ = 0;      // before file_, whose open sets it
+  std::string note_;  // the same
   std::optional<ReplacingFile> file_;
 };
 

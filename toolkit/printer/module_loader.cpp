@@ -6,6 +6,8 @@
 #include <map>
 #include <mutex>
 
+#include "toolkit/printer/module_file.h"
+
 namespace pt {
 
 namespace {
@@ -22,8 +24,11 @@ std::string fault_of(const std::string& path, const char* words) {
 std::string print_module_path() {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  const std::filesystem::path folder = error ? std::filesystem::path(".") : program.parent_path();
-  return (folder / PT_PRINT_MODULE_FROM_PROGRAM).lexically_normal().string();
+  // Without /proc the program's own place is not known: the module is then
+  // the one where the package installs it, never one relative to the
+  // current folder.
+  if (error) return PT_PRINT_MODULE_INSTALLED;
+  return (program.parent_path() / PT_PRINT_MODULE_FROM_PROGRAM).lexically_normal().string();
 }
 
 PrintModuleLoad load_print_module(const std::string& path) {
@@ -32,6 +37,8 @@ PrintModuleLoad load_print_module(const std::string& path) {
   const std::lock_guard<std::mutex> lock(mutex);
   if (const auto found = loaded.find(path); found != loaded.end()) return {found->second, ""};
 
+  if (std::string refused = module_file_fault(path); !refused.empty())
+    return {nullptr, path + ": " + refused + "; not loaded"};
   // RTLD_NOW: a library the module needs that is missing or lacks a symbol
   // fails here, not in the middle of a job.
   void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

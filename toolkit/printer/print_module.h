@@ -19,7 +19,7 @@
 namespace pt {
 
 // Changes whenever the table or a type it passes changes.
-inline constexpr int kPrintModuleVersion = 4;
+inline constexpr int kPrintModuleVersion = 5;
 inline constexpr const char* kPrintModuleEntry = "pt_print_module";
 
 // A spooler printer's making: the queue asked for ("" for the spooler's own

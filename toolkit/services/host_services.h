@@ -45,6 +45,10 @@ class PrinterJob {
   // What the printer or its spooler said about the last failure, in UTF-8;
   // empty when it said nothing. Shown beside the failure's message.
   virtual std::string note() const { return {}; }
+  // The queue the job goes to ("" when there is none, a device) and the
+  // number the spooler gave it once it has it (0 before).
+  virtual std::string destination() const { return {}; }
+  virtual int job_number() const { return 0; }
 };
 
 // What a run asks of its print jobs beyond their bytes.

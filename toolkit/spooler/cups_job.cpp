@@ -57,6 +57,8 @@ class CupsJob : public PrinterJob {
   }
 
   std::string note() const override { return note_; }
+  std::string destination() const override { return plan_.destination; }
+  int job_number() const override { return job_number_; }
 
  private:
   int hand_over(bool watched, const StopWanted& stop_wanted) {
@@ -104,6 +106,7 @@ class CupsJob : public PrinterJob {
       job_id = submit(link, document, format);
     }
     if (job_id <= 0) return -job_id;
+    job_number_ = job_id;
     if (plan_.sent) plan_.sent(plan_.destination + "-" + std::to_string(job_id));
     if (!watched) return 0;
     JobEnd end = follow_job(link, plan_.destination, job_id, deadline, plan_.limit);
@@ -179,8 +182,9 @@ class CupsJob : public PrinterJob {
   }
 
   CupsJobPlan plan_;
-  std::string bytes_;  // the raw form's run
-  RunLines lines_;     // the PDF form's run
+  int job_number_ = 0;  // the spooler's, once it has the job
+  std::string bytes_;   // the raw form's run
+  RunLines lines_;      // the PDF form's run
   std::string note_;
 };
 

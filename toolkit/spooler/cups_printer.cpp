@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "toolkit/pdf/page_setup.h"
 #include "toolkit/pdf/paper_size.h"
 #include "toolkit/printer/fault_job.h"
 #include "toolkit/spooler/cups_job.h"
+#include "toolkit/spooler/destination_state.h"
 #include "toolkit/spooler/spooler_link.h"
 #include "toolkit/text/error_codes.h"
 
@@ -51,22 +53,34 @@ QueueName queue_for(const std::string& destination) {
   return {destination.substr(0, slash), destination.substr(slash + 1)};
 }
 
-// The destinations the spooler has, for the note of one it does not.
-std::string destinations_there(http_t* http) {
+// The destinations the spooler has ("QUEUE/INSTANCE" for an instance).
+std::vector<std::string> destinations_there(http_t* http) {
   cups_dest_t* dests = nullptr;
   const int count = cupsGetDests2(http, &dests);
-  std::string names;
-  for (int i = 0; i < count; ++i) {
-    names += names.empty() ? "" : ", ";
-    names += dests[i].name;
-    if (dests[i].instance) names += std::string("/") + dests[i].instance;
-  }
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i)
+    names.push_back(std::string(dests[i].name) +
+                    (dests[i].instance ? std::string("/") + dests[i].instance : ""));
   cupsFreeDests(count, dests);
-  return names.empty() ? "the spooler has none" : "the spooler has " + names;
+  return names;
 }
 
-std::string no_destination(const std::string& name, http_t* http) {
-  return "no destination \"" + name + "\"; " + destinations_there(http);
+// The name asked for and where it came from, for a note.
+std::string shown_name(const std::string& name, const std::string& source) {
+  return source.empty() ? name : name + " (" + source + ")";
+}
+
+// A name the spooler does not have: the ones nearest to it, else all it has.
+std::string no_destination(const std::string& name, const std::string& source, http_t* http) {
+  const std::vector<std::string> names = destinations_there(http);
+  std::string why = "no destination \"" + name + "\"" +
+                    (source.empty() ? "" : " (named by " + source + ")") + "; ";
+  if (const std::string nearest = nearest_names(name, names); !nearest.empty())
+    return why + "did you mean " + nearest + "?";
+  if (names.empty()) return why + "the spooler has none";
+  why += "the spooler has ";
+  for (std::size_t i = 0; i < names.size(); ++i) why += (i ? ", " : "") + names[i];
+  return why;
 }
 
 // The destination LPDEST or PRINTER names, in the spooler's order ("" for none).
@@ -127,20 +141,21 @@ std::unique_ptr<PrinterJob> CupsPrinter::open_job(const JobChoices& choices, int
       const std::string named = named_by_environment();
       if (named.empty()) return make_fault_job(code, kNoDefault);
       link.limit_to_within(std::min(settings_.job_limit, kOpenRequestLimit));
-      return make_fault_job(code, no_destination(named, link.http()));
+      return make_fault_job(code, no_destination(named, destination_source(""), link.http()));
     }
     // A destination given fails at the close, like a job it refuses.
     link.limit_to_within(std::min(settings_.job_limit, kOpenRequestLimit));
     code = 0;
-    return make_fault_job(code::kDeviceUnavailable, no_destination(destination_, link.http()));
+    return make_fault_job(code::kDeviceUnavailable, no_destination(destination_, "", link.http()));
   }
-  const char* accepting =
-      cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
-  if (accepting && std::strcmp(accepting, "false") == 0) {
-    const std::string name = dest->name;
+  // A stopped queue would hold the job until the limit, one that rejects
+  // jobs refuse it: either is said at once, nothing sent.
+  if (std::string refusal =
+          destination_refusal(*dest, shown_name(dest->name, destination_source(destination_)));
+      !refusal.empty()) {
     cupsFreeDests(1, dest);
     code = code::kDeviceUnavailable;
-    return make_fault_job(code, name + " is not accepting jobs");
+    return make_fault_job(code, std::move(refusal));
   }
   const char* model = cupsGetOption("printer-make-and-model", dest->num_options, dest->options);
   CupsJobPlan plan;

@@ -5,6 +5,7 @@
 #include <limits.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -143,10 +144,12 @@ int open_in_place(const std::string& target, int& code) {
 }
 
 // A file of the host's temporary folder without a name: it goes with the
-// program however the program ends.
-int open_spool(int& code) {
+// program however the program ends. A TMPDIR that cannot take it is named in
+// note, so that its fault is not taken for the target's.
+int open_spool(int& code, std::string& note) {
   const char* tmpdir = std::getenv("TMPDIR");
-  const std::string folder = tmpdir != nullptr && tmpdir[0] == '/' ? tmpdir : "/tmp";
+  const bool named = tmpdir != nullptr && tmpdir[0] == '/';
+  const std::string folder = named ? tmpdir : "/tmp";
   int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd < 0) {  // a file system without unnamed files: named, then unlinked
     std::string path = folder + "/.pintally-spool.XXXXXX";
@@ -154,8 +157,26 @@ int open_spool(int& code) {
     if (fd >= 0) ::unlink(path.c_str());
   }
   code = fd < 0 ? code_for_errno(errno) : 0;
+  if (fd < 0)
+    note = (named ? "TMPDIR " : "") + folder + " cannot hold the bytes until they go over it";
   return fd;
 }
+
+// Held from the room check to the final length, so that two runs onto one
+// target take turns instead of leaving one's bytes over the other's.
+class TargetLock {
+ public:
+  explicit TargetLock(int fd) : fd_(fd) {
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  ~TargetLock() { ::flock(fd_, LOCK_UN); }
+  TargetLock(const TargetLock&) = delete;
+  TargetLock& operator=(const TargetLock&) = delete;
+
+ private:
+  int fd_;
+};
 
 // SIGINT, SIGTERM and SIGHUP held back for its lifetime, then delivered.
 class SignalsHeld {
@@ -212,7 +233,7 @@ ReplacingOutput open_replacing_path(const std::string& path, int& code) {
     // A folder that takes no new file may still hold a target that can be
     // written: the bytes wait in a spool until they can all go over it.
     if (exists && (err == EACCES || err == EPERM)) {
-      out.fd = open_spool(code);
+      out.fd = open_spool(code, out.note);
       if (out.fd >= 0)
         out.spooled_target = target_fd;
       else
@@ -244,11 +265,18 @@ int write_spool_over_target(const ReplacingOutput& output) {
   if (output.spooled_target < 0) return 0;
   const off_t size = lseek(output.fd, 0, SEEK_END);
   if (size < 0 || lseek(output.fd, 0, SEEK_SET) != 0) return code_for_errno(errno);
+  const TargetLock lock(output.spooled_target);
   // Room first: a full disk or a file size limit fails here, before the
-  // first old byte is touched.
+  // first old byte is touched; a room check that fails part way leaves the
+  // target at its old length.
+  struct stat before {};
+  if (fstat(output.spooled_target, &before) != 0) return code_for_errno(errno);
   if (size > 0) {
     const int err = posix_fallocate(output.spooled_target, 0, size);
-    if (err != 0) return code_for_errno(err);
+    if (err != 0) {
+      if (ftruncate(output.spooled_target, before.st_size) != 0) return code_for_errno(errno);
+      return code_for_errno(err);
+    }
   }
   const SignalsHeld held;  // a signal now would leave a file of two runs
   char buffer[64 * 1024];

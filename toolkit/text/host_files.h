@@ -53,6 +53,7 @@ struct ReplacingOutput {
   std::string temporary;
   std::string target;
   int spooled_target = -1;  // the target, open, for bytes spooled in fd
+  std::string note;         // a failure that is not the target's (the spool's folder)
 };
 ReplacingOutput open_replacing_output(std::string_view name, int& code);
 // The same for a path, taken as it is (no lookup in the current directory).
@@ -60,8 +61,9 @@ ReplacingOutput open_replacing_path(const std::string& path, int& code);
 // For a spooled output, after the last byte: room for every byte of the
 // spool made sure of in the target before its first byte is touched (or the
 // failure code, the target as it was), then the target written with them,
-// cut to their length and on the disk. SIGINT, SIGTERM and SIGHUP wait
-// while it is written. 0 for any other output.
+// cut to their length and on the disk, all under an exclusive lock of the
+// target (flock), so that another run writing over it waits its turn. SIGINT, SIGTERM and SIGHUP
+// wait while it is written. 0 for any other output.
 int write_spool_over_target(const ReplacingOutput& output);
 // After the last byte and the close of fd: the temporary file takes the
 // target's place (0), or is removed (the failure code).

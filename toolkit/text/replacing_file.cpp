@@ -15,17 +15,22 @@ namespace {
 constexpr std::size_t kFileBuffer = 64 * 1024;
 }  // namespace
 
-std::optional<ReplacingFile> ReplacingFile::opened(ReplacingOutput output) {
-  if (output.fd < 0) return std::nullopt;
+std::optional<ReplacingFile> ReplacingFile::opened(ReplacingOutput output, std::string* note) {
+  if (output.fd < 0) {
+    if (note) *note = std::move(output.note);
+    return std::nullopt;
+  }
   return ReplacingFile(std::move(output));
 }
 
-std::optional<ReplacingFile> ReplacingFile::open_name(std::string_view name, int& code) {
-  return opened(open_replacing_output(name, code));
+std::optional<ReplacingFile> ReplacingFile::open_name(std::string_view name, int& code,
+                                                      std::string* note) {
+  return opened(open_replacing_output(name, code), note);
 }
 
-std::optional<ReplacingFile> ReplacingFile::open_path(const std::string& path, int& code) {
-  return opened(open_replacing_path(path, code));
+std::optional<ReplacingFile> ReplacingFile::open_path(const std::string& path, int& code,
+                                                      std::string* note) {
+  return opened(open_replacing_path(path, code), note);
 }
 
 ReplacingFile::ReplacingFile(ReplacingOutput output) : output_(std::move(output)) {

@@ -19,9 +19,12 @@ namespace pt {
 class ReplacingFile {
  public:
   // The file the name stands for in the current directory, or the path as
-  // it is; nothing, with the failure code in code, when it cannot be opened.
-  static std::optional<ReplacingFile> open_name(std::string_view name, int& code);
-  static std::optional<ReplacingFile> open_path(const std::string& path, int& code);
+  // it is; nothing, with the failure code in code, when it cannot be opened
+  // (and in note, when given, a failure that is not the target's).
+  static std::optional<ReplacingFile> open_name(std::string_view name, int& code,
+                                                std::string* note = nullptr);
+  static std::optional<ReplacingFile> open_path(const std::string& path, int& code,
+                                                std::string* note = nullptr);
 
   ReplacingFile(ReplacingFile&& other) noexcept;
   ReplacingFile& operator=(ReplacingFile&&) = delete;
@@ -48,7 +51,7 @@ class ReplacingFile {
   void abandon();
 
  private:
-  static std::optional<ReplacingFile> opened(ReplacingOutput output);
+  static std::optional<ReplacingFile> opened(ReplacingOutput output, std::string* note);
   explicit ReplacingFile(ReplacingOutput output);
   int flush();
   // The descriptors closed: 0, or the failure code of the close.

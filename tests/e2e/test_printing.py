@@ -1,0 +1,75 @@
+"""ptsheet printing on the private CUPS spooler (tests/printer/cups_sandbox.sh)
+in a real terminal: the row above the prompt box counts the seconds of the
+wait for the job at PRINTING, and the exit menu says on it where the job
+went and its number. The boxes keep their words."""
+
+import os
+import sys
+
+from e2e_support import E2ETestCase, answer, walk_to_print_menu
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "printer"))
+from sandbox_client import NOT_INSTALLED, Sandbox  # noqa: E402
+
+NOTE_ROW = 20  # the row above the prompt box
+
+
+def centred(text):
+    return " " * ((80 - len(text)) // 2) + text
+
+
+class Printing(E2ETestCase):
+
+    def setUp(self):
+        super().setUp()
+        self.sandbox = Sandbox()
+        if self.sandbox.status == NOT_INSTALLED:
+            if os.environ.get("CI") == "true":
+                self.fail("CI=true, yet " + self.sandbox.reason)
+            self.skipTest(self.sandbox.reason)
+        self.assertEqual(self.sandbox.status, 0, self.sandbox.reason)
+        self.addCleanup(self.sandbox.stop)
+        self.sandbox.command("add-queue", "LANES", "default")
+
+    def print_a_match(self):
+        env = dict(self.sandbox.env, PT_PRINTER_TIMEOUT="60")
+        t = self.start([self.ptsheet], cwd=self.league_folder(), env=env)
+        walk_to_print_menu(t)
+        t.send_keys("1")
+        answer(t, "TEAM 1 NAME:", "ALLEY CATS")
+        answer(t, "LANE NUMBER:", "7")
+        answer(t, "TEAM 2 NAME:", "PIN PALS")
+        for prompt in ("ROUND AVERAGES (Y/N):", "SORT BY AVERAGE (Y/N):", "EJECT PAGE (Y/N):",
+                       "'A' FOR ABORT, OTHER TO PRINT"):
+            answer(t, prompt)
+        return t
+
+    def test_the_exit_menu_says_where_the_job_went_and_its_number(self):
+        t = self.print_a_match()
+        t.wait_for("EXIT PROGRAM")
+        t.wait_for("PRINTED ON LANES (JOB 1)")
+        self.assertRowEqual(t, NOTE_ROW, centred("PRINTED ON LANES (JOB 1)"))
+        for words in ("1)    RESUME", "2)    RESTART", "3)     EXIT"):
+            self.assertOnScreen(t, words)
+        self.assertEqual(len(self.sandbox.printed()), 1)
+        # Said once: the exit menu that comes again has the row blank.
+        t.send_keys("Enter")
+        t.wait_for("SELECT OUTPUT DEVICE")
+        t.send_keys("1")
+        t.wait_for("TEAM 1 NAME:")
+        t.send_keys("Escape")
+        t.wait_for("EXIT PROGRAM")
+        self.assertRowEqual(t, NOTE_ROW, "")
+
+    def test_the_wait_for_the_job_counts_its_seconds_until_esc(self):
+        self.sandbox.command("hold", "LANES")
+        t = self.print_a_match()
+        t.wait_for("PRINTING ...")
+        for seconds in (1, 2, 3):
+            t.wait_for(f"WAITING FOR LANES {seconds} S - ESC STOPS")
+        self.assertIn("WAITING FOR LANES", t.lines()[NOTE_ROW - 1])
+        self.assertOnScreen(t, "PRINTING ...")
+        t.send_keys("Escape")
+        t.wait_for("DEVICE TIMEOUT - PRESS RETURN")
+        self.assertNotIn("WAITING FOR", t.screen())
+        self.assertEqual(self.sandbox.command("pending"), "")

@@ -4,7 +4,13 @@
 #include <cstring>
 #include <string_view>
 
+#include "toolkit/text/separator_scan.h"
 #include "toolkit/text/utf8.h"
+
+#if defined(__SSE2__) && !defined(PT_PORTABLE_SCAN)
+#include <emmintrin.h>
+#define PT_WIDE_TEXT_SCAN 1
+#endif
 
 namespace pt {
 
@@ -27,9 +33,20 @@ constexpr unsigned char kEndOfData = 26;
 }  // namespace
 
 std::size_t plain_run_end(std::string_view text, std::size_t from) {
-  constexpr std::uint64_t kHigh = 0x8080808080808080ULL, kOnes = 0x0101010101010101ULL;
   const char* p = text.data();
   std::size_t i = from;
+#ifdef PT_WIDE_TEXT_SCAN
+  if (separator_scan() == SeparatorScan::Wide) {
+    const __m128i end_byte = _mm_set1_epi8(static_cast<char>(kEndOfData));
+    for (; i + 16 <= text.size(); i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      // The high bit of each byte, and each 26.
+      const int stop = _mm_movemask_epi8(v) | _mm_movemask_epi8(_mm_cmpeq_epi8(v, end_byte));
+      if (stop != 0) return i + static_cast<std::size_t>(__builtin_ctz(stop));
+    }
+  }
+#endif
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL, kOnes = 0x0101010101010101ULL;
   for (; i + 8 <= text.size(); i += 8) {
     std::uint64_t w;
     std::memcpy(&w, p + i, 8);

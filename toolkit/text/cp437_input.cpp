@@ -39,6 +39,8 @@ class Reading {
       if (n < 0) return -1;
       if (n == 0) at_end_ = true;
       std::size_t len = have + static_cast<std::size_t>(n);
+      buf_offset_ = taken_ - have;
+      taken_ += static_cast<std::size_t>(n);
       if (first_) {
         // The mark may come in more than one read.
         if (len < kByteOrderMark.size() && !at_end_ &&
@@ -52,6 +54,7 @@ class Reading {
           mode_ = Mode::Convert;
           std::memmove(buf, buf + kByteOrderMark.size(), len - kByteOrderMark.size());
           len -= kByteOrderMark.size();
+          buf_offset_ += kByteOrderMark.size();
         } else if (input_ == TextInput::Utf8) {
           found_->utf8 = true;
           mode_ = Mode::Convert;
@@ -80,15 +83,12 @@ class Reading {
       mode_ = Mode::PassOn;
       return;
     }
-    const std::optional<Utf8Text> utf8 = utf8_text_in(stream_, false);
-    if (!utf8) {
+    if (!reads_as_utf8(stream_, false)) {
       mode_ = Mode::PassOn;
       return;
     }
     found_->utf8 = true;
     mode_ = Mode::Convert;
-    line_ = utf8->line;
-    after_cr_ = false;  // the byte here is no line end
   }
 
   // Converts buf[from, len) in place (CP437 is never longer) and gives the
@@ -105,13 +105,11 @@ class Reading {
       }
       if (byte < 0x80) {  // a run of plain text, as it stands
         const std::size_t end = plain_run_end(text, i);
-        line_ += line_ends(text, i, end, after_cr_);
         if (out != i) std::memmove(buf + out, buf + i, end - i);
         out += end - i;
         i = end;
         continue;
       }
-      after_cr_ = false;
       const Utf8Step step = next_code_point(text, i);
       if (step.error == Utf8Error::Truncated && !at_end_) {
         pending_.assign(buf + i, len - i);
@@ -124,8 +122,10 @@ class Reading {
         continue;
       }
       const bool not_utf8 = step.error != Utf8Error::None;
-      CharacterFault fault{line_, std::string(text.substr(i, step.length)),
-                           not_utf8 ? 0 : step.code_point, not_utf8};
+      // Only a fault needs its line: counted then, in a pass of its own.
+      CharacterFault fault{line_at(stream_, buf_offset_ + i),
+                           std::string(text.substr(i, step.length)), not_utf8 ? 0 : step.code_point,
+                           not_utf8};
       i += step.length;
       if (const std::optional<char> instead = choice_ ? choice_(fault) : std::nullopt) {
         buf[out++] = *instead;
@@ -145,9 +145,9 @@ class Reading {
   FaultChoice choice_;
   TextInput input_;
   Mode mode_ = Mode::Undecided;
-  std::string pending_;  // the file's first bytes while the mark may come, or a cut sequence
-  long line_ = 1;
-  bool after_cr_ = false;
+  std::string pending_;         // the file's first bytes while the mark may come, or a cut sequence
+  std::size_t taken_ = 0;       // bytes read from the source
+  std::size_t buf_offset_ = 0;  // where in the file the bytes in hand begin
   bool first_ = true;
   bool at_end_ = false;
   bool failed_ = false;

@@ -1,6 +1,7 @@
 #include "toolkit/text/cp437_input.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -14,6 +15,27 @@ namespace {
 
 constexpr unsigned char kEndOfData = 26;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// unicode_to_cp437 of each code point below U+0800 (the two-byte ones, where
+// a league's letters are), looked up instead of searched for.
+struct TwoByteTable {
+  std::int16_t byte[0x800];
+};
+
+constexpr TwoByteTable MakeTwoByteTable() {
+  TwoByteTable table{};
+  for (char32_t cp = 0; cp < 0x800; ++cp) table.byte[cp] = -1;
+  for (int b = 255; b > 0; --b) {  // the lowest byte wins, as in the search
+    const char32_t cp = kCp437ToUnicode[static_cast<std::size_t>(b)];
+    if (cp < 0x800) table.byte[cp] = static_cast<std::int16_t>(b);
+  }
+  for (char32_t cp = 0x20; cp < 0x7F; ++cp) table.byte[cp] = static_cast<std::int16_t>(cp);
+  return table;
+}
+
+constexpr TwoByteTable kTwoByte = MakeTwoByteTable();
+
+int Cp437Of(char32_t cp) { return cp < 0x800 ? kTwoByte.byte[cp] : unicode_to_cp437(cp); }
 
 class Reading {
  public:
@@ -115,7 +137,7 @@ class Reading {
         pending_.assign(buf + i, len - i);
         break;
       }
-      const int cp437 = step.error == Utf8Error::None ? unicode_to_cp437(step.code_point) : -1;
+      const int cp437 = step.error == Utf8Error::None ? Cp437Of(step.code_point) : -1;
       if (cp437 >= 0) {
         buf[out++] = static_cast<char>(cp437);
         i += step.length;

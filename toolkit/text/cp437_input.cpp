@@ -85,8 +85,8 @@ class Reading {
       std::size_t out = len;
       if (mode_ == Mode::Undecided) {
         const std::size_t p = plain_run_end(std::string_view(buf, len), 0);
-        if (p < len) Decide(buf[p]);
-        if (mode_ == Mode::Convert) out = Convert(buf, p, len);
+        if (p < len) Decide(buf, p, len, cap);  // may read the rest of the file in
+        out = mode_ == Mode::Convert ? Convert(buf, p, len) : len;
       } else if (mode_ == Mode::Convert) {
         out = Convert(buf, 0, len);
       }
@@ -100,17 +100,34 @@ class Reading {
   // At the first byte above 127 (or a 26): every byte before it is plain
   // text, the same in both, so the reading goes on from here as what the
   // whole file is.
-  void Decide(char at) {
-    if (static_cast<unsigned char>(at) == kEndOfData) {  // nothing after it is read
+  void Decide(char* buf, std::size_t from, std::size_t& len, std::size_t cap) {
+    if (static_cast<unsigned char>(buf[from]) == kEndOfData) {  // nothing after it is read
       mode_ = Mode::PassOn;
       return;
     }
-    if (!reads_as_utf8(stream_, false)) {
+    const bool utf8 = ReadToEndInHand(buf, len, cap)
+                          ? reads_as_utf8(std::string_view(buf + from, len - from))
+                          : reads_as_utf8(stream_, false);
+    if (!utf8) {
       mode_ = Mode::PassOn;
       return;
     }
     found_->utf8 = true;
     mode_ = Mode::Convert;
+  }
+
+  // Whether the rest of the file fits in the buffer beside what it holds:
+  // then the decision and the conversion take one pass over the bytes in
+  // hand (a league file is mostly smaller than one read).
+  bool ReadToEndInHand(char* buf, std::size_t& len, std::size_t cap) {
+    while (!at_end_ && len < cap) {
+      const long n = source_(buf + len, cap - len);
+      if (n < 0) return false;  // the next read meets the error again
+      if (n == 0) at_end_ = true;
+      len += static_cast<std::size_t>(n);
+      taken_ += static_cast<std::size_t>(n);
+    }
+    return at_end_;
   }
 
   // Converts buf[from, len) in place (CP437 is never longer) and gives the

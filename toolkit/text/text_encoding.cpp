@@ -183,26 +183,45 @@ std::optional<Utf8Text> utf8_text_in(const ByteStream& stream, bool byte_order_m
   return found;
 }
 
+namespace {
+
+// Takes the sequences of text from i on into the verdict: the place where a
+// sequence the text cuts begins (when more is to come), or npos when the
+// data ends at a 26 or a byte is in no sequence (wrong is set).
+std::size_t take_sequences(std::string_view text, std::size_t i, bool at_end, Utf8Verdict& verdict,
+                           bool& wrong) {
+  for (i = plain_run_end(text, i); i < text.size(); i = plain_run_end(text, i)) {
+    if (text[i] == static_cast<char>(kEndOfData)) return std::string::npos;
+    const Utf8Step step = next_code_point(text, i);
+    if (step.error == Utf8Error::Truncated && !at_end) return i;
+    if (!verdict.take(step)) {
+      wrong = true;
+      return std::string::npos;
+    }
+    i += step.length;
+  }
+  return i;
+}
+
+}  // namespace
+
 bool reads_as_utf8(const ByteStream& stream, bool byte_order_mark) {
   Utf8Verdict verdict;
   bool first = true, wrong = false;
   // Reads of 1 MiB: the pass over a whole UTF-8 file costs little more than its copy.
   each_read(stream, 16 * kChunk, [&](std::string_view text, bool at_end) -> std::size_t {
-    std::size_t i = first && byte_order_mark && text.size() >= 3 ? 3 : 0;
     if (first && text.size() < 3 && !at_end) return 0;
+    const std::size_t from = first && byte_order_mark && text.size() >= 3 ? 3 : 0;
     first = false;
-    for (i = plain_run_end(text, i); i < text.size(); i = plain_run_end(text, i)) {
-      if (text[i] == static_cast<char>(kEndOfData)) return std::string::npos;
-      const Utf8Step step = next_code_point(text, i);
-      if (step.error == Utf8Error::Truncated && !at_end) return i;
-      if (!verdict.take(step)) {
-        wrong = true;
-        return std::string::npos;
-      }
-      i += step.length;
-    }
-    return i;
+    return take_sequences(text, from, at_end, verdict, wrong);
   });
+  return !wrong && verdict.utf8();
+}
+
+bool reads_as_utf8(std::string_view rest) {
+  Utf8Verdict verdict;
+  bool wrong = false;
+  take_sequences(rest, 0, true, verdict, wrong);
   return !wrong && verdict.utf8();
 }
 

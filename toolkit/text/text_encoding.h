@@ -47,6 +47,9 @@ std::optional<Utf8Text> utf8_text_in(const ByteStream& stream, bool byte_order_m
 
 // utf8_text_in's verdict alone, without the lines: what the load needs.
 bool reads_as_utf8(const ByteStream& stream, bool byte_order_mark);
+// The same of the bytes in hand, the whole file or its rest from a place
+// before which every byte is plain.
+bool reads_as_utf8(std::string_view rest);
 
 // The line, from 1, of the byte at `offset` of the stream.
 long line_at(const ByteStream& stream, std::size_t offset);

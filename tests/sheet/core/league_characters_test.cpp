@@ -15,6 +15,7 @@ namespace pt::sheet {
 namespace {
 
 const std::string kLda = "LEAGUE,2,2\r\nA,,,,\r\nB,,,,\r\n";
+const std::string kFar(200000, ' ');
 
 std::string Record(const std::string& surname, const char* end = "\r\n") {
   return surname + ",G,M,A,27,4113,150,201,540,12,0" + end;
@@ -39,6 +40,11 @@ TEST(LeagueCharacters, LongSequencesDecideOnTheStructure) {
       {"a box line past the last record", Bowlers("S3", "\xE2\x95\x94"), std::nullopt,
        "H\x90LLOWAY"},
       {"a CP437 byte past the last record", Bowlers("S3", "\x90"), std::nullopt, "H\xC3\x89LLOWAY"},
+      // Past the first read: the rest of the file is looked at in a pass of its own.
+      {"a CP437 byte reads past the last record", Bowlers("S3", kFar + "\x90"), std::nullopt,
+       "H\xC3\x89LLOWAY"},
+      {"an emoji reads past the last record", Bowlers("S3", kFar + "\xF0\x9F\x8E\xB3"),
+       std::nullopt, "H\x90LLOWAY"},
       {"an emoji and a CP437 byte", Bowlers("S\xF0\x9F\x8E\xB3", "\x90"), std::nullopt,
        "H\xC3\x89LLOWAY"},
       {"a two-byte sign that is no letter", Bowlers("S\xC9\x90"), std::nullopt, "H\xC3\x89LLOWAY"},

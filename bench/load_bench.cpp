@@ -8,6 +8,7 @@
 // `wc -l` on the same two files.
 //
 //   pt_load_bench DIR BOWLERS ROUNDS PTSHEET   prints one JSON object a league
+//                                              (ROUNDS 0: only writes the leagues)
 //   pt_load_bench --load DIR NAME              loads NAME once (for callgrind)
 #include <fcntl.h>
 #include <spawn.h>
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
     const std::string ptsheet = argv[4];
     if (chdir(argv[1]) != 0) throw std::runtime_error("cannot enter the directory");
     for (const Kind& kind : kKinds) pt::bench::Generate(bowlers, 2, kind.name, kind.letters);
+    if (rounds <= 0) return 0;  // the leagues alone, kept
     Times times[std::size(kKinds)];
     for (int round = -1; round < rounds; ++round) {  // round -1 warms the page cache
       for (std::size_t k = 0; k < std::size(kKinds); ++k) {

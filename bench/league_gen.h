@@ -1,5 +1,5 @@
-// The generated leagues of the benchmarks: BENCH.LDA and BENCH.BDA in the
-// current directory, records in team order as the league program writes
+// The generated leagues of the benchmarks: BENCH.LDA and BENCH.BDA (or
+// another name) in the current directory, records in team order as the league program writes
 // them, averages 100.0 to 229.9 from a fixed pseudo-random sequence.
 #pragma once
 
@@ -10,7 +10,12 @@ namespace pt::bench {
 // "TEAM 000001" for team 1.
 std::string TeamName(long team);
 
-// bowlers must be a multiple of teams.
-void Generate(long bowlers, long teams);
+// How the generated surnames are spelled: in plain ASCII, or each with a
+// capital E acute in CP437 (one byte) or in UTF-8 (two).
+enum class Letters { Plain, Cp437, Utf8 };
+
+// bowlers must be a multiple of teams. The files are NAME.LDA and NAME.BDA.
+void Generate(long bowlers, long teams, const std::string& name = "BENCH",
+              Letters letters = Letters::Plain);
 
 }  // namespace pt::bench

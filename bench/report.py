@@ -51,6 +51,12 @@ SCALE_TARGET = 15.0  # run time for 10x the bowlers per team
 LOAD_RATE_TARGET = 500.0  # MB/s of file bytes, core load of 2 000 000 bowlers
 HELD_TARGET = 1.5  # memory held after that load, times the files' size
 PDF_TARGET_MS = 50.0  # the PDF of a two-team run
+SIDE_BY_SIDE_BOWLERS = 2_000_000  # the leagues of the load side by side, in 2 teams
+SIDE_BY_SIDE_ROUNDS = 5
+CALLGRIND_BOWLERS = 200_000  # the leagues callgrind counts the load's instructions on
+WC_TARGET = 13.0  # the whole command's load of the plain league, times wc -l
+RATE_TARGET = 1000.0  # MB/s of file bytes, the core's load of the plain league
+UTF8_TARGET = 1.3  # the UTF-8 league's load, times its CP437 copy's
 PDF_PROCESSES = 5  # each makes its first PDF cold, then the repeats
 
 
@@ -100,6 +106,80 @@ def leagues(build, work, quick):
                    str(repeat)] + variant)
         rows.append(json.loads(out))
     return rows
+
+
+def side_by_side(build, work, quick):
+    """The three leagues loaded in turn, and callgrind's count of the load's instructions."""
+    folder = os.path.join(work, "loads")
+    os.makedirs(folder, exist_ok=True)
+    bench = os.path.join(build, "bench", "pt_load_bench")
+    ptsheet = os.path.join(build, "sheet", "ptsheet")
+    bowlers = 200_000 if quick else SIDE_BY_SIDE_BOWLERS
+    out = run([bench, folder, str(bowlers), "1" if quick else str(SIDE_BY_SIDE_ROUNDS), ptsheet])
+    rows = [json.loads(line) for line in out.splitlines() if line.strip()]
+    counted = os.path.join(work, "counted")
+    os.makedirs(counted, exist_ok=True)
+    run([bench, counted, str(20_000 if quick else CALLGRIND_BOWLERS), "0", ptsheet])
+    for r in rows:
+        r["instructions"] = None
+        if shutil.which("valgrind") is None:
+            continue
+        target = os.path.join(counted, "callgrind.out")
+        subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={target}",
+                        "--toggle-collect=pt::sheet::LoadLeague*", bench, "--load", counted,
+                        r["league"]], check=True, capture_output=True)
+        with open(target) as f:
+            totals = [line for line in f if line.startswith(("summary:", "totals:"))]
+        size = sum(os.path.getsize(os.path.join(counted, r["league"] + suffix))
+                   for suffix in (".LDA", ".BDA"))
+        r["instructions"] = int(totals[-1].split()[1]) / size
+        r["counted_bowlers"] = 20_000 if quick else CALLGRIND_BOWLERS
+    return rows
+
+
+def side_by_side_section(rows):
+    by = {r["league"]: r for r in rows}
+    lines = []
+    for r in rows:
+        rate = mb(r["file_bytes"]) / r["core_s"]
+        per_byte = "-" if r["instructions"] is None else f"{r['instructions']:.1f}"
+        lines.append([r["league"], count(r["bowlers"]), f"{mb(r['file_bytes']):.2f}",
+                      f"{r['core_s'] * 1000:.1f}", f"{rate:.0f}", f"{r['process_s'] * 1000:.1f}",
+                      f"{r['wc_s'] * 1000:.1f}", f"{r['process_s'] / r['wc_s']:.1f}", per_byte])
+    plain, cp437, utf8 = by["PLAIN"], by["CP437"], by["UTF8"]
+    rate = mb(plain["file_bytes"]) / plain["core_s"]
+    wc_ratio = plain["process_s"] / plain["wc_s"]
+    core_ratio = utf8["core_s"] / cp437["core_s"]
+    process_ratio = utf8["process_s"] / cp437["process_s"]
+    targets = [
+        ["core load of the plain league", f"{rate:.0f} MB/s", f"at least {RATE_TARGET:.0f} MB/s",
+         verdict(rate >= RATE_TARGET)],
+        ["the command's load of it / wc -l", f"{wc_ratio:.1f}x", f"at most {WC_TARGET:g}x",
+         verdict(wc_ratio <= WC_TARGET)],
+        ["UTF-8 league / its CP437 copy, core load", f"{core_ratio:.2f}x",
+         f"at most {UTF8_TARGET:g}x", verdict(core_ratio <= UTF8_TARGET)],
+        ["UTF-8 league / its CP437 copy, the command", f"{process_ratio:.2f}x",
+         f"at most {UTF8_TARGET:g}x", verdict(process_ratio <= UTF8_TARGET)],
+    ]
+    return "\n".join([
+        "## 10. The load side by side",
+        "",
+        "`bench/load_bench.cpp`: three leagues of the same records in 2 teams, the plain one of "
+        "section 4 (PLAIN), a copy with an E acute in every surname in CP437 (CP437, one byte) "
+        "and in UTF-8 (UTF8, two bytes), loaded in turn, round after round, after a round that "
+        "warms the page cache. The core load is `LoadLeague` in a child process of its own; the "
+        "command is the whole program from its spawn to its exit, `ptsheet --league NAME "
+        "--match 'NO SUCH TEAM,,1' --output NAME.txt` (the league loaded, then the match refused "
+        "with status 2, nothing written); `wc -l` reads the same two files. Medians of "
+        f"{rows[0]['rounds']} rounds. Instructions per byte of the files: callgrind "
+        "(valgrind) counting `LoadLeague` alone on the same leagues of "
+        f"{count(rows[0].get('counted_bowlers', CALLGRIND_BOWLERS))} bowlers.",
+        "",
+        table(["league", "bowlers", "files MB", "core load ms", "core MB/s", "command ms",
+               "wc -l ms", "command / wc -l", "instructions / byte"], lines),
+        "",
+        table(["Target", "measured", "limit", "result"], targets),
+    ])
 
 
 def pdf(build, quick):
@@ -584,6 +664,8 @@ def main():
         check_rows = check(build, work, quick)
         print("terminal: start-up, traffic, idle cost ...", file=sys.stderr)
         term = terminal(build, work, quick)
+        print("the load side by side ...", file=sys.stderr)
+        load_rows = side_by_side(build, work, quick)
         print("PDF of a run ...", file=sys.stderr)
         pdf_rows = pdf(build, quick)
         print("start-up side by side ...", file=sys.stderr)
@@ -610,6 +692,7 @@ def main():
         batch_section(batch_row),
         check_section(check_rows),
         startup_bench.section(startup_rows),
+        side_by_side_section(load_rows),
         notes,
     ])) + "\n"
     with open(out, "w") as f:

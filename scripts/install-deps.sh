@@ -25,6 +25,7 @@ test_packages=(
   cups-ipp-utils poppler-utils dbus
   tmux python3 python3-pyte
   libfuzzer-14-dev libclang-rt-14-dev
+  valgrind
 )
 
 case "${1:-all}" in

@@ -10,9 +10,9 @@ seconds="${1:-60}"
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target read_item_fuzzer league_load_fuzzer league_check_fuzzer \
-  key_decoder_fuzzer settings_fuzzer
+  key_decoder_fuzzer settings_fuzzer schedule_fuzzer batch_args_fuzzer
 
-for target in read_item league_load league_check key_decoder settings; do
+for target in read_item league_load league_check key_decoder settings schedule batch_args; do
   work="$root/build/fuzz/corpus-$target"
   case $target in
     league_*) seeds="$root/tests/fuzz/corpus/league" ;;  # the load and the check share seeds

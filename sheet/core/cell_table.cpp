@@ -12,6 +12,28 @@ void CellTable::add_cell(std::string_view value) {
   bytes_.append(value);
 }
 
+void CellTable::add_cells(const std::string_view* cells, int count) {
+  if (count <= 0) return;
+  const char* first = cells[0].data();
+  const std::string_view& last = cells[count - 1];
+  const std::size_t at = bytes_.size();
+  bytes_.push_back('\0');
+  bytes_.append(first, static_cast<std::size_t>(last.data() + last.size() - first));
+  // Each cell's length goes where the separator before the next one was.
+  char* run = bytes_.data() + at;
+  const char* next = first;
+  for (int c = 0; c < count; ++c) {
+    const std::size_t length = cells[c].size();
+    if (cells[c].data() != next || length >= 0x80) {  // not one run: cell by cell
+      bytes_.resize(at);
+      for (int k = 0; k < count; ++k) add_cell(cells[k]);
+      return;
+    }
+    run[next - first] = static_cast<char>(length);
+    next += length + 1;
+  }
+}
+
 std::string& CellTable::begin_cell() {
   open_cell_ = bytes_.size();
   bytes_.push_back('\0');  // its length, when the cell fits in one byte (most do)

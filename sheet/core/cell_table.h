@@ -29,6 +29,10 @@ class CellTable {
   // then end_cell: no copy of each item on the way in.
   std::string& begin_cell();
   void end_cell();
+  // Cells added at once. Cells that lie one after another in one buffer,
+  // a byte apart (an item and its comma), are copied as one run, each
+  // separator overwritten by the next cell's length; others one by one.
+  void add_cells(const std::string_view* cells, int count);
 
   // The cell's text; "" for a column the row never got.
   std::string_view cell(std::size_t row, int col) const;
@@ -37,6 +41,7 @@ class CellTable {
 
   // Room for this many bytes of cells, when the caller knows the input's size.
   void reserve_bytes(std::size_t bytes) { bytes_.reserve(bytes); }
+  void reserve_rows(std::size_t rows) { row_starts_.reserve(rows); }
   // Gives back the spare room once the table is complete.
   void shrink();
   // Heap bytes held, counting each buffer at its capacity.

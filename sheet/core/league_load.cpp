@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "toolkit/text/error_codes.h"
 #include "toolkit/text/host_files.h"
 #include "toolkit/text/numbers.h"
@@ -78,13 +80,25 @@ struct RecordFailure {
 // The records of a table: count rows of table.columns() text items each.
 // Rows are added only as their items arrive, so a count the file cannot
 // back costs no memory: the read fails at the first missing item instead.
-std::optional<RecordFailure> ReadRecords(ItemReader& items, long long count, CellTable& table) {
+std::optional<RecordFailure> ReadRecords(ItemReader& items, long long count, std::size_t size,
+                                         CellTable& table) {
+  // Room for the row starts up to what the file can hold: a record takes at
+  // least a byte an item.
+  const auto most_rows = static_cast<long long>(size / static_cast<std::size_t>(table.columns()));
+  table.reserve_rows(static_cast<std::size_t>(std::max(0LL, std::min(count, most_rows))));
+  std::string_view plain[CellTable::kMostColumns];
   for (long long r = 1; r <= count; ++r) {
     table.begin_row();
-    for (int c = 0; c < table.columns(); ++c) {
+    for (int c = 0; c < table.columns();) {
+      const int taken = items.take_plain_items(plain, table.columns() - c);
+      table.add_cells(plain, taken);
+      c += taken;
+      if (c == table.columns()) break;
+      // An item that is not plain: quoted, with blanks, long, or at the buffer's end.
       const int code = items.append_text(table.begin_cell());
       table.end_cell();
       if (code != 0) return RecordFailure{code, r, c};
+      ++c;
     }
   }
   table.shrink();
@@ -119,7 +133,7 @@ std::optional<LoadFailure> ReadLeagueFile(ItemReader& items, std::size_t size, L
   if (const int code = items.read_number(league.bowlers_per_team))
     return Failed(code, LoadStep::LeagueBowlersPerTeam, LeagueFile::League, 0, 2);
   league.teams.reserve_bytes(RoomFor(size));
-  if (auto failed = ReadRecords(items, to_integer(league.team_count), league.teams))
+  if (auto failed = ReadRecords(items, to_integer(league.team_count), size, league.teams))
     return Failed(failed->code, LoadStep::LeagueTeamItem, LeagueFile::League, failed->record,
                   failed->item);
   return std::nullopt;
@@ -175,7 +189,7 @@ LoadResult LoadLeague(const LeagueSource& source, const std::function<void()>& b
   }
   league.bowlers.reserve_bytes(RoomFor(file->size));
   reader = ReaderOf(*file, source.encoding);
-  if (auto failed = ReadRecords(*reader.items, league.bowler_count(), league.bowlers)) {
+  if (auto failed = ReadRecords(*reader.items, league.bowler_count(), file->size, league.bowlers)) {
     result.failure = WithCharacter(Failed(failed->code, LoadStep::BowlerItem, LeagueFile::Bowlers,
                                           failed->record, failed->item),
                                    *reader.reading);

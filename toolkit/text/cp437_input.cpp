@@ -1,6 +1,7 @@
 #include "toolkit/text/cp437_input.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -14,6 +15,27 @@ namespace {
 
 constexpr unsigned char kEndOfData = 26;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// unicode_to_cp437 of each code point below U+0800 (the two-byte ones, where
+// a league's letters are), looked up instead of searched for.
+struct TwoByteTable {
+  std::int16_t byte[0x800];
+};
+
+constexpr TwoByteTable MakeTwoByteTable() {
+  TwoByteTable table{};
+  for (char32_t cp = 0; cp < 0x800; ++cp) table.byte[cp] = -1;
+  for (int b = 255; b > 0; --b) {  // the lowest byte wins, as in the search
+    const char32_t cp = kCp437ToUnicode[static_cast<std::size_t>(b)];
+    if (cp < 0x800) table.byte[cp] = static_cast<std::int16_t>(b);
+  }
+  for (char32_t cp = 0x20; cp < 0x7F; ++cp) table.byte[cp] = static_cast<std::int16_t>(cp);
+  return table;
+}
+
+constexpr TwoByteTable kTwoByte = MakeTwoByteTable();
+
+int Cp437Of(char32_t cp) { return cp < 0x800 ? kTwoByte.byte[cp] : unicode_to_cp437(cp); }
 
 class Reading {
  public:
@@ -39,6 +61,8 @@ class Reading {
       if (n < 0) return -1;
       if (n == 0) at_end_ = true;
       std::size_t len = have + static_cast<std::size_t>(n);
+      buf_offset_ = taken_ - have;
+      taken_ += static_cast<std::size_t>(n);
       if (first_) {
         // The mark may come in more than one read.
         if (len < kByteOrderMark.size() && !at_end_ &&
@@ -52,6 +76,7 @@ class Reading {
           mode_ = Mode::Convert;
           std::memmove(buf, buf + kByteOrderMark.size(), len - kByteOrderMark.size());
           len -= kByteOrderMark.size();
+          buf_offset_ += kByteOrderMark.size();
         } else if (input_ == TextInput::Utf8) {
           found_->utf8 = true;
           mode_ = Mode::Convert;
@@ -60,8 +85,8 @@ class Reading {
       std::size_t out = len;
       if (mode_ == Mode::Undecided) {
         const std::size_t p = plain_run_end(std::string_view(buf, len), 0);
-        if (p < len) Decide(buf[p]);
-        if (mode_ == Mode::Convert) out = Convert(buf, p, len);
+        if (p < len) Decide(buf, p, len, cap);  // may read the rest of the file in
+        out = mode_ == Mode::Convert ? Convert(buf, p, len) : len;
       } else if (mode_ == Mode::Convert) {
         out = Convert(buf, 0, len);
       }
@@ -75,20 +100,34 @@ class Reading {
   // At the first byte above 127 (or a 26): every byte before it is plain
   // text, the same in both, so the reading goes on from here as what the
   // whole file is.
-  void Decide(char at) {
-    if (static_cast<unsigned char>(at) == kEndOfData) {  // nothing after it is read
+  void Decide(char* buf, std::size_t from, std::size_t& len, std::size_t cap) {
+    if (static_cast<unsigned char>(buf[from]) == kEndOfData) {  // nothing after it is read
       mode_ = Mode::PassOn;
       return;
     }
-    const std::optional<Utf8Text> utf8 = utf8_text_in(stream_, false);
+    const bool utf8 = ReadToEndInHand(buf, len, cap)
+                          ? reads_as_utf8(std::string_view(buf + from, len - from))
+                          : reads_as_utf8(stream_, false);
     if (!utf8) {
       mode_ = Mode::PassOn;
       return;
     }
     found_->utf8 = true;
     mode_ = Mode::Convert;
-    line_ = utf8->line;
-    after_cr_ = false;  // the byte here is no line end
+  }
+
+  // Whether the rest of the file fits in the buffer beside what it holds:
+  // then the decision and the conversion take one pass over the bytes in
+  // hand (a league file is mostly smaller than one read).
+  bool ReadToEndInHand(char* buf, std::size_t& len, std::size_t cap) {
+    while (!at_end_ && len < cap) {
+      const long n = source_(buf + len, cap - len);
+      if (n < 0) return false;  // the next read meets the error again
+      if (n == 0) at_end_ = true;
+      len += static_cast<std::size_t>(n);
+      taken_ += static_cast<std::size_t>(n);
+    }
+    return at_end_;
   }
 
   // Converts buf[from, len) in place (CP437 is never longer) and gives the
@@ -105,27 +144,27 @@ class Reading {
       }
       if (byte < 0x80) {  // a run of plain text, as it stands
         const std::size_t end = plain_run_end(text, i);
-        line_ += line_ends(text, i, end, after_cr_);
         if (out != i) std::memmove(buf + out, buf + i, end - i);
         out += end - i;
         i = end;
         continue;
       }
-      after_cr_ = false;
       const Utf8Step step = next_code_point(text, i);
       if (step.error == Utf8Error::Truncated && !at_end_) {
         pending_.assign(buf + i, len - i);
         break;
       }
-      const int cp437 = step.error == Utf8Error::None ? unicode_to_cp437(step.code_point) : -1;
+      const int cp437 = step.error == Utf8Error::None ? Cp437Of(step.code_point) : -1;
       if (cp437 >= 0) {
         buf[out++] = static_cast<char>(cp437);
         i += step.length;
         continue;
       }
       const bool not_utf8 = step.error != Utf8Error::None;
-      CharacterFault fault{line_, std::string(text.substr(i, step.length)),
-                           not_utf8 ? 0 : step.code_point, not_utf8};
+      // Only a fault needs its line: counted then, in a pass of its own.
+      CharacterFault fault{line_at(stream_, buf_offset_ + i),
+                           std::string(text.substr(i, step.length)), not_utf8 ? 0 : step.code_point,
+                           not_utf8};
       i += step.length;
       if (const std::optional<char> instead = choice_ ? choice_(fault) : std::nullopt) {
         buf[out++] = *instead;
@@ -145,9 +184,9 @@ class Reading {
   FaultChoice choice_;
   TextInput input_;
   Mode mode_ = Mode::Undecided;
-  std::string pending_;  // the file's first bytes while the mark may come, or a cut sequence
-  long line_ = 1;
-  bool after_cr_ = false;
+  std::string pending_;         // the file's first bytes while the mark may come, or a cut sequence
+  std::size_t taken_ = 0;       // bytes read from the source
+  std::size_t buf_offset_ = 0;  // where in the file the bytes in hand begin
   bool first_ = true;
   bool at_end_ = false;
   bool failed_ = false;

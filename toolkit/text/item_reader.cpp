@@ -7,6 +7,7 @@
 
 #include "toolkit/text/error_codes.h"
 #include "toolkit/text/numbers.h"
+#include "toolkit/text/separator_scan.h"
 
 namespace pt {
 
@@ -45,6 +46,7 @@ bool ItemReader::fill() {
     return false;
   }
   taken_before_ += len_;
+  bits_valid_ = false;
   pos_ = 0;
   len_ = std::min(static_cast<std::size_t>(n), buf_.size());
   return true;
@@ -69,6 +71,7 @@ bool ItemReader::skip_byte_order_mark() {
     if (n <= 0) break;
     len_ += static_cast<std::size_t>(n);
   }
+  bits_valid_ = false;
   if (len_ < 3 || std::memcmp(buf_.data(), "\xEF\xBB\xBF", 3) != 0) return false;
   pos_ = 3;
   return true;
@@ -144,6 +147,45 @@ bool ItemReader::append_plain_text(std::string& out) {
   pos_ += length + 1;
   if (*hit == '\r' && hit[1] == '\n') ++pos_;
   return true;
+}
+
+bool ItemReader::scan_bits_at(std::size_t at) {
+  bits_at_ = at;
+  bits_valid_ = at + 64 < len_;  // so a separator's next byte is in the buffer too
+  if (bits_valid_) bits_ = separator_bits(buf_.data() + at);
+  return bits_valid_;
+}
+
+// The same items as the exact reading takes them, and the same bytes
+// consumed: a comma or an LF, or a CR with the LF after it. The separators
+// come from the window's bits one after another, so finding the next item
+// never waits for a byte of this one.
+int ItemReader::take_plain_items(std::string_view* out, int most) {
+  // An LF here would be an item's end of its own, which the bits leave out
+  // after a CR.
+  if (at_end_ || read_error_ != 0 || pos_ >= len_ || buf_[pos_] == '\n') return 0;
+  if ((!bits_valid_ || pos_ < bits_at_ || pos_ >= bits_at_ + 64) && !scan_bits_at(pos_)) return 0;
+  const char* buf = buf_.data();
+  std::size_t pos = pos_;
+  std::uint64_t stops = bits_.stops & (~std::uint64_t{0} << (pos - bits_at_));
+  int taken = 0;
+  while (taken < most) {
+    if (stops == 0) {  // the item goes on in the next window
+      if (!scan_bits_at(bits_at_ + 64)) break;
+      stops = bits_.stops & (~std::uint64_t{0} << (pos > bits_at_ ? pos - bits_at_ : 0));
+      continue;
+    }
+    const int bit = __builtin_ctzll(stops);
+    const std::size_t stop = bits_at_ + static_cast<std::size_t>(bit);
+    const std::size_t length = stop - pos;
+    if (buf[stop] == static_cast<char>(kEndOfData) || length >= 0x80) break;
+    if (length > 0 && (buf[pos] == ' ' || buf[pos] == '"' || buf[stop - 1] == ' ')) break;
+    out[taken++] = std::string_view(buf + pos, length);
+    pos = stop + 1 + ((bits_.pairs >> bit) & 1);
+    stops &= stops - 1;
+  }
+  pos_ = pos;
+  return taken;
 }
 
 int ItemReader::text_item(std::string& out, std::size_t start) {

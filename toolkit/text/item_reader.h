@@ -5,9 +5,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "toolkit/text/separator_scan.h"
 
 namespace pt {
 
@@ -34,6 +38,13 @@ class ItemReader {
   // read_text for a caller that gathers many items in one buffer: the text
   // is added at the end of out, which otherwise keeps what it holds.
   int append_text(std::string& out);
+  // The plain items at the reader's place, at most `most` of them, taken
+  // without copying: each view holds an item's text, as read_text would give
+  // it, and stays valid until the next read. A plain item has no quote and no
+  // blank at either end, is shorter than 128 bytes and ends in a comma or a
+  // line end that lies in the buffer with the byte after it. The items after
+  // the first that is not plain are left for read_text. Returns the count.
+  int take_plain_items(std::string_view* out, int most);
 
   // A UTF-8 byte-order mark at the very start is an editor's mark, never
   // part of a CP437 text: skipped. True when there was one.
@@ -59,6 +70,9 @@ class ItemReader {
   int begin_item();                                    // skips blanks: 0, or the code for no item
   void end_item();       // skips blanks, then one comma or one line end
   void skip_line_end();  // after a CR: the LF that belongs to it
+  // The separator bits of the 64 bytes from `at`; false when they are not
+  // all in the buffer with the byte after them.
+  bool scan_bits_at(std::size_t at);
 
   Refill refill_;
   std::vector<char> buf_;
@@ -69,6 +83,9 @@ class ItemReader {
   int read_error_ = 0;  // errno of a failed refill
   std::string number_;  // the characters of a number item, reused
   bool item_too_long_ = false;
+  std::size_t bits_at_ = 0;  // the 64 bytes whose separator bits are in bits_
+  SeparatorBits bits_;       // (none while bits_at_ + 64 >= len_)
+  bool bits_valid_ = false;
 };
 
 }  // namespace pt

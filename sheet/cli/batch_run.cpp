@@ -62,9 +62,9 @@ int Run(const BatchRequest& request, std::FILE* out, std::FILE* err,
   }
   const LeagueSettings& effective = std::get<LeagueSettings>(settings.effective);
 
-  const NightPlan plan = PlanNight(request, league);
+  const NightPlan plan = PlanNight(request, loaded.teams);
   if (const NightMistake* mistake = FirstMistake(plan)) {
-    std::fprintf(err, "%s\n", MistakeText(*mistake, league, request.league).c_str());
+    std::fprintf(err, "%s\n", MistakeText(*mistake, loaded.teams, request.league).c_str());
     return kBatchBadInput;
   }
   for (const NightWarning& warning : plan.warnings)
@@ -72,7 +72,7 @@ int Run(const BatchRequest& request, std::FILE* out, std::FILE* err,
 
   const TeamRowIndex index(league);
   const NightRuns runs = [&](const std::function<bool(const MatchRequest&)>& take) {
-    ForEachPlannedMatch(plan, league,
+    ForEachPlannedMatch(plan, loaded.teams,
                         [&](ScheduledMatch&& m) { return take(RunOf(m, request, effective)); });
   };
   return WriteNight(league, runs, OutputOf(request, effective), out, err, make_printer, &index);

@@ -11,10 +11,10 @@ namespace pt::sheet {
 namespace {
 
 // A team the league does not have, with the league's nearest names.
-std::string NoTeamText(const NightMistake& mistake, const League& league,
+std::string NoTeamText(const NightMistake& mistake, const TeamIndex& teams,
                        const std::string& league_name) {
   std::string nearest;
-  for (const std::string& team : NearestTeams(league, mistake.what))
+  for (const std::string& team : NearestTeams(teams, mistake.what))
     nearest += std::string(nearest.empty() ? "; did you mean \"" : "\" or \"") +
                Escaped(cp437_to_utf8(team));
   if (!nearest.empty()) nearest += "\"?";
@@ -37,7 +37,7 @@ std::string SettingsMistakeText(const SettingsError& error) {
   return "ptsheet: " + Escaped(SettingsErrorText(error));
 }
 
-std::string MistakeText(const NightMistake& mistake, const League& league,
+std::string MistakeText(const NightMistake& mistake, const TeamIndex& teams,
                         const std::string& league_name) {
   switch (mistake.kind) {
     case MistakeKind::Unread:
@@ -49,7 +49,7 @@ std::string MistakeText(const NightMistake& mistake, const League& league,
     case MistakeKind::NoMatch:
       return mistake.where + ": no match in the schedule";
     case MistakeKind::UnknownTeam:
-      if (mistake.lacking.empty()) return NoTeamText(mistake, league, league_name);
+      if (mistake.lacking.empty()) return NoTeamText(mistake, teams, league_name);
       return mistake.where + ": the team \"" + Escaped(mistake.what) + "\" has \"" +
              Escaped(mistake.lacking) + "\", which the league's characters (CP437) lack";
   }

@@ -10,6 +10,7 @@
 #include "sheet/core/league.h"
 #include "sheet/core/league_load.h"
 #include "sheet/core/league_settings.h"
+#include "sheet/core/team_index.h"
 
 namespace pt::sheet {
 
@@ -20,9 +21,9 @@ std::string LeagueFailureText(const LoadFailure& failure, const LeagueFiles& fil
 
 std::string SettingsMistakeText(const SettingsError& error);
 
-// league: the league's teams, the nearest of which a team it lacks names;
+// teams: the league's, the nearest of which a team it lacks names;
 // league_name: as the user named it.
-std::string MistakeText(const NightMistake& mistake, const League& league,
+std::string MistakeText(const NightMistake& mistake, const TeamIndex& teams,
                         const std::string& league_name);
 
 std::string WarningText(const NightWarning& warning);

@@ -33,8 +33,13 @@ TeamIndex::TeamIndex(std::vector<std::string> names) : names_(std::move(names)) 
   std::sort(sorted_.begin(), sorted_.end());
 }
 
-std::optional<std::size_t> TeamIndex::find(std::string_view name) const {
+std::optional<std::size_t> TeamIndex::find_exact(std::string_view name) const {
   if (const auto at = exact_.find(std::string(name)); at != exact_.end()) return at->second;
+  return std::nullopt;
+}
+
+std::optional<std::size_t> TeamIndex::find(std::string_view name) const {
+  if (const auto team = find_exact(name)) return team;
   if (const auto at = folded_.find(cp437_upper(name)); at != folded_.end()) return at->second;
   return std::nullopt;
 }

@@ -25,6 +25,9 @@ class TeamIndex {
   // The names in team-record order (the check has no league to hand).
   explicit TeamIndex(std::vector<std::string> names);
 
+  // The team record of the name exactly as the league has it; the first of two.
+  std::optional<std::size_t> find_exact(std::string_view name) const;
+
   // The team record of a CP437 name: exactly as the league has it, else
   // whatever the case of its letters; the first of two that answer alike.
   std::optional<std::size_t> find(std::string_view name) const;

@@ -135,7 +135,15 @@ TEST(BatchSheets, TeamsAreNamedAsThePrintMenuTakesThem) {
   for (const char* typed : {"CAF\xC3\x89 CR\xC3\xAAME,B\xC3\xA9"
                             "B\xC3\xA9S,3",  // UTF-8
                             "caf\xC3\x89 cr\xC3\xAAme,b\xC3\xA9"
-                            "b\xC3\xA9s,3"}) {
+                            "b\xC3\xA9s,3",
+                            // é and É fold as a and A do, in UTF-8 or CP437; Ê, which
+                            // CP437 lacks, finds the league's ê
+                            "caf\xC3\xA9 cr\xC3\xAAme,B\xC3\x89"
+                            "B\xC3\x89S,3",
+                            "CAF\xC3\x89 CR\xC3\x8AME,b\xC3\xA9"
+                            "b\xC3\xA9s,3",
+                            "caf\x82 cr\x88me,B\x90"
+                            "B\x90S,3"}) {
     SCOPED_TRACE(typed);
     const BatchResult r = Batch({"--league", "CP", "--output", "-", "--match", typed});
     ASSERT_EQ(r.status, kBatchDone) << r.err;
@@ -214,6 +222,9 @@ TEST(BatchSheets, BadInputStopsBeforeAnythingIsWritten) {
        "W.csv:1: no team \"PIN PAL\" in league DEMO; did you mean \"PIN PALS\"?"},
       {"a character the league's code page lacks", "C\xC3\x94T\xC3\x89,,7\n", 2,
        "W.csv:1: the team \"C\xC3\x94T\xC3\x89\" has \"\xC3\x94\", which the league's "
+       "characters (CP437) lack"},
+      {"a capital CP437 lacks, whose small form no team has", "CAF\xC3\x89 CR\xC3\x8APE,,7\n", 2,
+       "W.csv:1: the team \"CAF\xC3\x89 CR\xC3\x8APE\" has \"\xC3\x8A\", which the league's "
        "characters (CP437) lack"},
       {"a quote not closed", "\"PIN PALS,,7\n", 2, "W.csv:1: a quote that is not closed"},
       {"text after a quote", "\"PIN PALS\"X,,7\n", 2, "W.csv:1: text after a closing quote"},

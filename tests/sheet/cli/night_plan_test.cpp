@@ -20,10 +20,11 @@ namespace {
 using testing::TempDir;
 using testing::WriteFile;
 
-League Demo() {
+// The demo league's teams, as a run finds them.
+TeamIndex Demo() {
   LoadResult loaded = LoadLeague(FilesOf(std::string(PT_DEMO_DIR) + "/DEMO.LDA").source);
   EXPECT_TRUE(loaded.ok());
-  return std::move(*loaded.league);
+  return TeamIndex(*loaded.league);
 }
 
 BatchRequest ScheduleRequest(const std::string& path) {
@@ -48,14 +49,14 @@ std::vector<std::string> Mistakes(const NightPlan& plan) {
   return all;
 }
 
-std::string FirstTold(const NightPlan& plan, const League& league) {
+std::string FirstTold(const NightPlan& plan, const TeamIndex& league) {
   const NightMistake* first = FirstMistake(plan);
   return first ? MistakeText(*first, league, "DEMO") : "";
 }
 
 TEST(NightPlan, HoldsEveryMistakeInOrderAndTellsTheFirstByItsKind) {
   TempDir dir;
-  const League league = Demo();
+  const TeamIndex league = Demo();
   WriteFile("W.csv",
             "team1,team2,lane\n"
             "NO SUCH TEAM,PIN PALS,1\n"
@@ -102,7 +103,7 @@ TEST(NightPlan, HoldsEveryMistakeInOrderAndTellsTheFirstByItsKind) {
 // line is wrong has those mistakes, not "no match".
 TEST(NightPlan, AScheduleUnreadOrAllWrong) {
   TempDir dir;
-  const League league = Demo();
+  const TeamIndex league = Demo();
   const NightPlan unread = PlanNight(ScheduleRequest("NONE.csv"), league);
   ASSERT_EQ(unread.mistakes.size(), 1u);
   EXPECT_EQ(unread.mistakes[0].kind, MistakeKind::Unread);
@@ -119,7 +120,7 @@ TEST(NightPlan, AScheduleUnreadOrAllWrong) {
 // the rest; a mistake of a kind told first still wins after them.
 TEST(NightPlan, KeepsABoundedNumberOfEachKindOfMistake) {
   TempDir dir;
-  const League league = Demo();
+  const TeamIndex league = Demo();
   std::string schedule;
   for (std::size_t i = 0; i < kKeptMistakes + 50; ++i) schedule += "NO SUCH TEAM,,1\n";
   schedule += ",X,1\n";
@@ -134,7 +135,7 @@ TEST(NightPlan, KeepsABoundedNumberOfEachKindOfMistake) {
 
 // The --match texts: a wrong one is told as --match's, a team by its text.
 TEST(NightPlan, TheMatchTextsAreNamedByTheirText) {
-  const League league = Demo();
+  const TeamIndex league = Demo();
   const NightPlan plan = PlanNight(
       MatchRequestOf({"PIN PALS,GHOSTS,1", "PIN PALS,,1,2,3,4", "ALLEY CATS,,\x1B"}), league);
   EXPECT_EQ(Mistakes(plan),
@@ -153,7 +154,7 @@ TEST(NightPlan, TheMatchTextsAreNamedByTheirText) {
 // a match with a team the league lacks takes no part.
 TEST(NightPlan, ATeamThatPlaysTwiceIsWarnedOfOnce) {
   TempDir dir;
-  const League league = Demo();
+  const TeamIndex league = Demo();
   WriteFile("W.csv",
             "PIN PALS,ALLEY CATS,1\nGHOSTS,ALLEY CATS,3\nalley cats,PIN PALS,5\n"
             "ALLEY CATS,*,7\nGUTTER GANG,,9\n");
@@ -171,7 +172,7 @@ TEST(NightPlan, ATeamThatPlaysTwiceIsWarnedOfOnce) {
 // league's names, until take has enough.
 TEST(NightPlan, TheMatchesAreReadAgainTheirTeamsNamed) {
   TempDir dir;
-  const League league = Demo();
+  const TeamIndex league = Demo();
   WriteFile("W.csv", "team1,team2,lane,date\npin pals,split decision,1,5 JAN\nGUTTER GANG,*,\n");
   for (const BatchRequest& request :
        {ScheduleRequest("W.csv"),

@@ -63,8 +63,9 @@ int Run(const BatchRequest& request, std::FILE* out, std::FILE* err,
   const LeagueSettings& effective = std::get<LeagueSettings>(settings.effective);
 
   const NightPlan plan = PlanNight(request, loaded.teams);
-  if (const NightMistake* mistake = FirstMistake(plan)) {
-    std::fprintf(err, "%s\n", MistakeText(*mistake, loaded.teams, request.league).c_str());
+  if (!plan.mistakes.empty()) {
+    for (const std::string& line : NightMistakeLines(plan, loaded.teams, request.league))
+      std::fprintf(err, "%s\n", line.c_str());
     return kBatchBadInput;
   }
   for (const NightWarning& warning : plan.warnings)

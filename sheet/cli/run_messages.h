@@ -3,7 +3,9 @@
 // warnings. Each is one line for standard error, without its line end.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "sheet/cli/league_files.h"
 #include "sheet/cli/night_plan.h"
@@ -27,5 +29,13 @@ std::string MistakeText(const NightMistake& mistake, const TeamIndex& teams,
                         const std::string& league_name);
 
 std::string WarningText(const NightWarning& warning);
+
+// Of a night's mistakes, those told in one run; then one line of how many more.
+inline constexpr std::size_t kToldMistakes = 20;
+
+// Every line a night with mistakes tells, in the night's order: the first
+// kToldMistakes, then "ptsheet: 12 more mistakes" when there are more.
+std::vector<std::string> NightMistakeLines(const NightPlan& plan, const TeamIndex& teams,
+                                           const std::string& league_name);
 
 }  // namespace pt::sheet

@@ -27,8 +27,8 @@ bool EndsLine(std::string_view bytes, std::size_t pos) {
 }
 
 // Reads the record that starts at pos and moves pos past its line end. A
-// quoted field may hold commas, doubled quotes and line ends.
-Record ReadRecord(std::string_view bytes, std::size_t& pos, int& line) {
+// quoted field may hold the separator, doubled quotes and line ends.
+Record ReadRecord(std::string_view bytes, std::size_t& pos, int& line, char separator = ',') {
   Record record;
   std::string field;
   bool quoted = false;      // inside quotes
@@ -54,7 +54,7 @@ Record ReadRecord(std::string_view bytes, std::size_t& pos, int& line) {
       }
       continue;
     }
-    if (c == ',') {
+    if (c == separator) {
       record.fields.push_back(field);
       field.clear();
       was_quoted = false;
@@ -75,14 +75,31 @@ Record ReadRecord(std::string_view bytes, std::size_t& pos, int& line) {
   }
 }
 
-// The header names the columns, with the date or without.
+// The header names the columns, with the date or without, in any case and
+// with blanks or without ("Team 1").
 bool IsHeader(const std::vector<std::string>& fields) {
   static const char* kHeader[] = {"team1", "team2", "lane", "date"};
   if (fields.size() != 3 && fields.size() != 4) return false;
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (ascii_lower(fields[i]) != kHeader[i]) return false;
+    std::string word = ascii_lower(fields[i]);
+    std::erase(word, ' ');
+    if (word != kHeader[i]) return false;
   }
   return true;
+}
+
+// The separator a header line at pos is written with, as a spreadsheet
+// saves one (a comma, or a semicolon where the comma is the decimal point,
+// or a tab); none when the line is no header. A schedule without a header
+// is read with commas.
+std::optional<char> HeaderSeparator(std::string_view bytes, std::size_t pos) {
+  for (const char separator : {',', ';', '\t'}) {
+    std::size_t at = pos;
+    int line = 0;
+    const Record record = ReadRecord(bytes, at, line, separator);
+    if (record.error.empty() && IsHeader(record.fields)) return separator;
+  }
+  return std::nullopt;
 }
 
 bool LaneIsValid(std::string_view lane) {
@@ -145,6 +162,7 @@ void ForEachScheduleRecord(std::string_view bytes,
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;
   int line = 1;
   bool first_record = true;
+  char separator = ',';
   while (pos < bytes.size()) {
     const int start_line = line;
     const std::size_t start = pos;
@@ -157,14 +175,17 @@ void ForEachScheduleRecord(std::string_view bytes,
       ++line;
       continue;
     }
-    const Record record = ReadRecord(bytes, pos, line);
+    if (first_record) {
+      first_record = false;
+      if (const std::optional<char> header = HeaderSeparator(bytes, pos)) {
+        separator = *header;
+        ReadRecord(bytes, pos, line, separator);  // past the header
+        continue;
+      }
+    }
+    const Record record = ReadRecord(bytes, pos, line, separator);
     std::string text(bytes.substr(start, pos - start));
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    if (first_record && record.error.empty() && IsHeader(record.fields)) {
-      first_record = false;
-      continue;
-    }
-    first_record = false;
     auto match = MatchOf(record);
     if (auto* error = std::get_if<std::string>(&match)) {
       if (!take(ScheduleError{start_line, *error + ": " + Escaped(text)})) break;

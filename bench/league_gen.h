@@ -10,7 +10,8 @@ namespace pt::bench {
 // "TEAM 000001" for team 1.
 std::string TeamName(long team);
 
-// bowlers must be a multiple of teams.
-void Generate(long bowlers, long teams);
+// bowlers must be a multiple of teams. title: the league's title; "" for
+// "BENCH LEAGUE, N BOWLERS".
+void Generate(long bowlers, long teams, const std::string& title = "");
 
 }  // namespace pt::bench

@@ -444,7 +444,7 @@ class Checker {
     for (std::size_t t = 0; t < teams.size(); ++t) {
       const std::string_view name = teams.name(t);
       if (name.empty()) continue;  // told as a team without a name
-      const std::string typed = cp437_upper(name.substr(0, std::min(name.size(), kTeamField)));
+      const std::string typed = cp437_upper(name.substr(0, kTeamField));
       const std::optional<std::size_t> chosen = teams.find_typed(typed);
       if (chosen == t) continue;
       std::size_t other = chosen.value_or(t);

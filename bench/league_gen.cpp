@@ -14,7 +14,8 @@ std::string TeamName(long t) {
 
 // Records in team order, as the league program writes them; averages from a
 // fixed pseudo-random sequence so that the sort has real work to do.
-void Generate(long bowlers, long teams, const std::string& name, Letters letters) {
+void Generate(long bowlers, long teams, const std::string& name, Letters letters,
+              const std::string& title) {
   const long per_team = bowlers / teams;
   const char* e_acute = letters == Letters::Cp437  ? "\x90"
                         : letters == Letters::Utf8 ? "\xC3\x89"
@@ -25,7 +26,10 @@ void Generate(long bowlers, long teams, const std::string& name, Letters letters
   static char buffer_lda[1 << 16], buffer_bda[1 << 20];
   std::setvbuf(lda, buffer_lda, _IOFBF, sizeof buffer_lda);
   std::setvbuf(bda, buffer_bda, _IOFBF, sizeof buffer_bda);
-  std::fprintf(lda, "\"BENCH LEAGUE, %ld BOWLERS\",%ld,%ld\r\n", bowlers, teams, per_team);
+  if (title.empty())
+    std::fprintf(lda, "\"BENCH LEAGUE, %ld BOWLERS\",%ld,%ld\r\n", bowlers, teams, per_team);
+  else
+    std::fprintf(lda, "\"%s\",%ld,%ld\r\n", title.c_str(), teams, per_team);
   for (long t = 1; t <= teams; ++t)
     std::fprintf(lda, "%s,%ld,%ld,%ld,%ld\r\n", TeamName(t).c_str(), t, 10 + t % 30, 5 + t % 40,
                  20000 + t);

@@ -15,7 +15,8 @@ std::string TeamName(long team);
 enum class Letters { Plain, Cp437, Utf8 };
 
 // bowlers must be a multiple of teams. The files are NAME.LDA and NAME.BDA.
+// title: the league's title; "" for "BENCH LEAGUE, N BOWLERS".
 void Generate(long bowlers, long teams, const std::string& name = "BENCH",
-              Letters letters = Letters::Plain);
+              Letters letters = Letters::Plain, const std::string& title = "");
 
 }  // namespace pt::bench

@@ -622,6 +622,45 @@ def check_section(rows):
     ])
 
 
+def lookup(build, work, quick):
+    """Teams found by name: one night from a league of 20 teams and from one of 2 000."""
+    folder = os.path.join(work, "lookup")
+    os.makedirs(folder, exist_ok=True)
+    out = run([os.path.join(build, "bench", "pt_team_lookup_bench"), folder,
+               "3" if quick else "9"])
+    return json.loads(out)
+
+
+LOOKUP_TARGET = 2.0  # the night from 2 000 teams, times the same from 20
+
+
+def lookup_section(r):
+    ratio = r["big_s"] / r["small_s"]
+    return "\n".join([
+        "## 11. Teams found by name",
+        "",
+        f"`bench/team_lookup_bench.cpp`: one night of {count(r['matches'])} matches, "
+        f"{r['small_teams']} teams paired round and round, from a league of those "
+        f"{r['small_teams']} teams and from a generated one of {count(r['big_teams'])} whose "
+        f"last {r['small_teams']} they are ({r['per_team']} bowlers a team, their records the "
+        "same in both; last, where a search through the team records would go furthest), run "
+        "as `ptsheet "
+        "--league L --schedule NIGHT.csv --output NIGHT.CAP` does it (`RunBatch`), the two "
+        "leagues taken in turn. The league's team names are put in maps once a load (by their "
+        "own names and folded), so finding a match's two teams costs the same for 20 teams or "
+        "2 000; what grows with the league is its load. The two .CAP files are compared byte "
+        f"for byte. Medians of {r['repeat']} runs. Target: the night from "
+        f"{count(r['big_teams'])} teams within {LOOKUP_TARGET:g} times the night from "
+        f"{r['small_teams']}, and the same sheets.",
+        "",
+        table(["20 teams ms", "2 000 teams ms", ".CAP MB", "2 000 / 20", "same .CAP", "target"],
+              [[f"{r['small_s'] * 1000:.1f}", f"{r['big_s'] * 1000:.1f}",
+                f"{mb(r['cap_bytes']):.1f}", f"{ratio:.2f}",
+                "yes" if r["identical"] else "no",
+                verdict(ratio <= LOOKUP_TARGET and r["identical"])]]),
+    ])
+
+
 def pdf_section(rows):
     firsts = sorted(r["first_ms"] for r in rows)
     later = sorted(r["median_ms"] for r in rows)
@@ -662,6 +701,8 @@ def main():
         batch_row = batch(build, work, quick)
         print("league check ...", file=sys.stderr)
         check_rows = check(build, work, quick)
+        print("teams found by name ...", file=sys.stderr)
+        lookup_row = lookup(build, work, quick)
         print("terminal: start-up, traffic, idle cost ...", file=sys.stderr)
         term = terminal(build, work, quick)
         print("the load side by side ...", file=sys.stderr)
@@ -693,6 +734,7 @@ def main():
         check_section(check_rows),
         startup_bench.section(startup_rows),
         side_by_side_section(load_rows),
+        lookup_section(lookup_row),
         notes,
     ])) + "\n"
     with open(out, "w") as f:

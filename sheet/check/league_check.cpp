@@ -1,6 +1,7 @@
 #include "sheet/check/league_check.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -12,8 +13,10 @@
 #include "sheet/core/league.h"
 #include "sheet/core/league_load.h"
 #include "sheet/core/league_records.h"
+#include "sheet/core/team_index.h"
 #include "toolkit/text/ascii_fold.h"
 #include "toolkit/text/cp437.h"
+#include "toolkit/text/cp437_case.h"
 #include "toolkit/text/cp437_input.h"
 #include "toolkit/text/error_codes.h"
 #include "toolkit/text/field_chars.h"
@@ -26,7 +29,8 @@ namespace pt::sheet {
 namespace {
 
 constexpr std::size_t kHeaderItems = 3;
-constexpr std::size_t kTeamNameLength = 14;  // the print menu's team name field
+constexpr std::size_t kTeamNameLength = kTeamField;  // the print menu's team name field
+constexpr std::size_t kLeagueNameLength = 8;         // the league prompt's FILENAME field
 constexpr float kHighestAverage = 300;
 constexpr std::size_t kTitleLength = 78;  // what a sheet's line holds
 
@@ -154,10 +158,12 @@ class Checker {
   LeagueCheck run() {
     std::optional<Layout> league, bowlers;
     if (Opened(lda_)) {
+      CheckLeagueName();
       ReadCharacters(lda_);
       league = LayoutOf(lda_.bytes, IsLeagueFileNumber, kHeaderItems, League::kTeamItems);
       CheckCp437Text(lda_, *league);
       CheckLeagueFile(*league);
+      CheckChoosableTeams();
     }
     if (Opened(bda_)) {
       ReadCharacters(bda_);
@@ -190,6 +196,18 @@ class Checker {
             ? "the file is not there"
             : "the file cannot be read (code " + std::to_string(file.open_code) + ")");
     return false;
+  }
+
+  // The league prompt's field holds 8 characters; a longer name is opened
+  // only by the command line.
+  void CheckLeagueName() {
+    const std::string name = std::filesystem::path(lda_.name).stem().string();
+    if (name.size() > kLeagueNameLength)
+      Add(Severity::Warning, lda_, 0,
+          "the league's name \"" + name + "\" has " + std::to_string(name.size()) +
+              " characters; the league prompt (FILENAME) takes at most " +
+              std::to_string(kLeagueNameLength) +
+              ", so only the command-line form (--league) opens the league");
   }
 
   // How the file's characters are read, as the load reads them. A UTF-8
@@ -384,6 +402,7 @@ class Checker {
   void CheckTeamName(const Record& record, long long number) {
     const std::string& name = record.items.front();
     team_lines_[name] = record.line;
+    team_records_.push_back({name, record.line});
     team_folded_.emplace(Folded(name), name);
     const std::string which = "team record " + std::to_string(number) + ": the team name ";
     if (name.empty()) {
@@ -396,7 +415,8 @@ class Checker {
     if (name.size() > kTeamNameLength)
       Add(Severity::Warning, lda_, record.line,
           which + Shown(name) + " has " + std::to_string(name.size()) +
-              " characters; the print menu takes at most 14" + only_cli);
+              " characters; the print menu takes at most 14, and chooses the team by them "
+              "where no other team begins with them");
     const std::string& typable = allowed_chars_for(InputMode::FreeText);
     if (std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
       Add(Severity::Warning, lda_, record.line,
@@ -413,6 +433,31 @@ class Checker {
               ", which the print menu cannot type (it takes capitals, digits, the blank and "
               "!@#$%^&*()-+_)" +
               only_cli);
+  }
+
+  // A team the print menu cannot choose, whatever is typed: typed in capitals
+  // and cut to the field, its name chooses another team, or two begin with it.
+  void CheckChoosableTeams() {
+    std::vector<std::string> names;
+    for (const auto& [name, line] : team_records_) names.push_back(name);
+    const TeamIndex teams(std::move(names));
+    for (std::size_t t = 0; t < teams.size(); ++t) {
+      const std::string_view name = teams.name(t);
+      if (name.empty()) continue;  // told as a team without a name
+      const std::string typed = cp437_upper(name.substr(0, kTeamField));
+      const std::optional<std::size_t> chosen = teams.find_typed(typed);
+      if (chosen == t) continue;
+      std::size_t other = chosen.value_or(t);
+      for (const std::size_t alike : teams.beginning_with(typed, 2))
+        if (other == t) other = alike;
+      Add(Severity::Warning, lda_, team_records_[t].second,
+          "team record " + std::to_string(t + 1) + ": the team name " + Shown(name) +
+              " cannot be chosen on the print menu: " + Shown(typed) +
+              (chosen ? ", as it is typed there, is the name of " : " begins the name of ") +
+              Shown(teams.name(other)) + " (team record " + std::to_string(other + 1) + ")" +
+              (chosen ? "" : " too") +
+              "; its sheets can be made only with the command-line form (--match or --schedule)");
+    }
   }
 
   void CheckBowlerFile(const Layout& layout) {
@@ -560,8 +605,9 @@ class Checker {
   LeagueCheck report_;
   League counts_;  // only the two counts are set
   bool have_counts_ = false;
-  std::map<std::string, std::string> team_folded_;  // folded name -> the team's name
-  std::map<std::string, long> team_lines_;          // the league's teams -> their lines
+  std::map<std::string, std::string> team_folded_;          // folded name -> the team's name
+  std::map<std::string, long> team_lines_;                  // the league's teams -> their lines
+  std::vector<std::pair<std::string, long>> team_records_;  // in order, with their lines
 };
 
 }  // namespace

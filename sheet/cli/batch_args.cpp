@@ -207,10 +207,12 @@ CommandTable<BatchRequest> MakeBatchCommand() {  // NOLINT(readability-function-
                   .needs = "a file",
                   .help = "names a CSV file with one match a line: team 1, team 2, lane and an "
                           "optional date of at most 10 characters (an optional header line "
-                          "team1,team2,lane or team1,team2,lane,date, where a week column "
-                          "(team1,team2,lane,date,week) gives the night's week, 1 to 99; lines "
-                          "starting with # and blank lines are skipped; quote a name that holds a "
-                          "comma). A second "
+                          "team1,team2,lane or team1,team2,lane,date, with a week column "
+                          "(team1,team2,lane,date,week) for the night's week, 1 to 99; the "
+                          "header's separator, a comma, a semicolon or a tab, is the file's; "
+                          "lines starting with # and blank lines are skipped; quote a name that "
+                          "holds the separator). A team is named whatever the case of its "
+                          "letters. A second "
                           "team that is empty or * gives one sheet; an empty lane prints ____; "
                           "the second team plays on the next lane.",
                   .apply = Schedule},
@@ -292,9 +294,10 @@ CommandTable<BatchRequest> MakeBatchCommand() {  // NOLINT(readability-function-
                   .apply = Printer}}},
           },
       .help_end =
-          "Every match is checked before anything is written. Exit status: 0 done, 1 a "
+          "Every match is checked before anything is written, and every mistake is told (up "
+          "to 20, then how many more). Exit status: 0 done, 1 a "
           "league, output or printer failure, 2 wrong arguments, a bad schedule or a bad "
-          "settings file (the message names the file and the line).",
+          "settings file (each message names the file and the line).",
   };
 }
 

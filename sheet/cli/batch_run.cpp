@@ -63,9 +63,10 @@ int Run(const BatchRequest& request, std::FILE* out, std::FILE* err,
   }
   const LeagueSettings& effective = std::get<LeagueSettings>(settings.effective);
 
-  const NightPlan plan = PlanNight(request, league);
-  if (const NightMistake* mistake = FirstMistake(plan)) {
-    std::fprintf(err, "%s\n", MistakeText(*mistake, league, request.league).c_str());
+  const NightPlan plan = PlanNight(request, loaded.teams);
+  if (!plan.mistakes.empty()) {
+    for (const std::string& line : NightMistakeLines(plan, loaded.teams, request.league))
+      std::fprintf(err, "%s\n", line.c_str());
     return kBatchBadInput;
   }
   for (const NightWarning& warning : plan.warnings)
@@ -73,7 +74,7 @@ int Run(const BatchRequest& request, std::FILE* out, std::FILE* err,
 
   const TeamRowIndex index(league);
   const NightRuns runs = [&](const std::function<bool(const MatchRequest&)>& take) {
-    ForEachPlannedMatch(plan, league,
+    ForEachPlannedMatch(plan, loaded.teams,
                         [&](ScheduledMatch&& m) { return take(RunOf(m, request, effective)); });
   };
   return WriteNight(league, runs, OutputOf(request, effective), out, err, make_printer, &index);

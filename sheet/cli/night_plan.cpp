@@ -23,11 +23,11 @@ struct UnnamedTeam {
 
 // The match's teams by the league's own names, as far as they are found;
 // those that are not stay as typed and are told back.
-std::vector<UnnamedTeam> NameTeams(const League& league, ScheduledMatch& m) {
+std::vector<UnnamedTeam> NameTeams(const TeamIndex& teams, ScheduledMatch& m) {
   std::vector<UnnamedTeam> unnamed;
   for (std::string* team : {&m.team1, &m.team2}) {
     if (team == &m.team2 && LeftOut(*team)) continue;
-    NamedTeam named = FindNamedTeam(league, *team);
+    NamedTeam named = FindNamedTeam(teams, *team);
     if (named.team)
       *team = std::move(*named.team);
     else
@@ -87,9 +87,9 @@ void NotePlays(NightPlan& plan, FirstMatches& first_match_of, const std::string&
 
 // A match whose teams the league lacks is a mistake, and takes no part in
 // the warnings: who plays in it is in doubt.
-void CheckMatch(NightPlan& plan, const League& league, FirstMatches& first_match_of,
+void CheckMatch(NightPlan& plan, const TeamIndex& teams, FirstMatches& first_match_of,
                 ScheduledMatch& m) {
-  const std::vector<UnnamedTeam> unnamed = NameTeams(league, m);
+  const std::vector<UnnamedTeam> unnamed = NameTeams(teams, m);
   for (const UnnamedTeam& team : unnamed)
     AddMistake(plan, {.kind = MistakeKind::UnknownTeam,
                       .where = WhereOf(plan, m),
@@ -102,7 +102,7 @@ void CheckMatch(NightPlan& plan, const League& league, FirstMatches& first_match
 
 }  // namespace
 
-NightPlan PlanNight(const BatchRequest& request, const League& league) {
+NightPlan PlanNight(const BatchRequest& request, const TeamIndex& teams) {
   NightPlan plan = SourceOf(request);
   if (!plan.mistakes.empty()) return plan;
   FirstMatches first_match_of;
@@ -113,7 +113,7 @@ NightPlan PlanNight(const BatchRequest& request, const League& league) {
                         .where = WhereOf(plan, *error),
                         .what = std::move(error->message)});
     else
-      CheckMatch(plan, league, first_match_of, std::get<ScheduledMatch>(record));
+      CheckMatch(plan, teams, first_match_of, std::get<ScheduledMatch>(record));
     return true;
   });
   if (plan.schedule && plan.records == 0)
@@ -138,12 +138,12 @@ const NightMistake* FirstMistake(const NightPlan& plan) {
   return first;
 }
 
-void ForEachPlannedMatch(const NightPlan& plan, const League& league,
+void ForEachPlannedMatch(const NightPlan& plan, const TeamIndex& teams,
                          const std::function<bool(ScheduledMatch&&)>& take) {
   ForEachRecord(plan, [&](ScheduleRecord&& record) {
     auto* m = std::get_if<ScheduledMatch>(&record);
     if (m == nullptr) return true;  // none in a night without mistakes
-    NameTeams(league, *m);
+    NameTeams(teams, *m);
     return take(std::move(*m));
   });
 }

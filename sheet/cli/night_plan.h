@@ -14,7 +14,7 @@
 
 #include "sheet/cli/batch_args.h"
 #include "sheet/cli/schedule.h"
-#include "sheet/core/league.h"
+#include "sheet/core/team_index.h"
 
 namespace pt::sheet {
 
@@ -61,8 +61,8 @@ struct NightPlan {
   std::vector<NightWarning> warnings;         // in the night's order
 };
 
-// Reads the night the request gives and checks it against the league.
-NightPlan PlanNight(const BatchRequest& request, const League& league);
+// Reads the night the request gives and checks it against the league's teams.
+NightPlan PlanNight(const BatchRequest& request, const TeamIndex& teams);
 
 // Adds the mistake, or counts it when its kind has kKeptMistakes already.
 void AddMistake(NightPlan& plan, NightMistake mistake);
@@ -73,7 +73,7 @@ const NightMistake* FirstMistake(const NightPlan& plan);
 
 // Each match of a night without mistakes to take, in order, its teams named
 // as the league names them, until take returns false.
-void ForEachPlannedMatch(const NightPlan& plan, const League& league,
+void ForEachPlannedMatch(const NightPlan& plan, const TeamIndex& teams,
                          const std::function<bool(ScheduledMatch&&)>& take);
 
 }  // namespace pt::sheet

@@ -10,8 +10,9 @@ namespace pt::sheet {
 RunLeague LoadRunLeague(const std::string& league, FileEncoding encoding) {
   const LeagueFiles files = FilesOf(league, encoding);
   LoadResult loaded = LoadLeague(files.source);
-  if (!loaded.ok()) return {std::nullopt, LeagueFailureText(loaded.failure, files, league)};
-  return {std::move(loaded.league), ""};
+  if (!loaded.ok()) return {std::nullopt, {}, LeagueFailureText(loaded.failure, files, league)};
+  TeamIndex teams(*loaded.league);
+  return {std::move(loaded.league), std::move(teams), ""};
 }
 
 }  // namespace pt::sheet

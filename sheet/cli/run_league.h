@@ -7,11 +7,13 @@
 
 #include "sheet/core/league.h"
 #include "sheet/core/league_load.h"
+#include "sheet/core/team_index.h"
 
 namespace pt::sheet {
 
 struct RunLeague {
   std::optional<League> league;  // set when it loaded
+  TeamIndex teams;               // its teams, found by name
   std::string failure;           // the message, when it did not
 };
 

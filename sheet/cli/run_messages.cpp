@@ -11,15 +11,15 @@ namespace pt::sheet {
 namespace {
 
 // A team the league does not have, with the league's nearest names.
-std::string NoTeamText(const NightMistake& mistake, const League& league,
+std::string NoTeamText(const NightMistake& mistake, const TeamIndex& teams,
                        const std::string& league_name) {
   std::string nearest;
-  for (const std::string& team : NearestTeams(league, mistake.what))
+  for (const std::string& team : NearestTeams(teams, mistake.what))
     nearest += std::string(nearest.empty() ? "; did you mean \"" : "\" or \"") +
                Escaped(cp437_to_utf8(team));
   if (!nearest.empty()) nearest += "\"?";
-  return mistake.where + ": no team \"" + Escaped(mistake.what) + "\" in league " + league_name +
-         nearest;
+  return "ptsheet: " + mistake.where + ": no team \"" + Escaped(mistake.what) + "\" in league " +
+         league_name + nearest;
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ std::string SettingsMistakeText(const SettingsError& error) {
   return "ptsheet: " + Escaped(SettingsErrorText(error));
 }
 
-std::string MistakeText(const NightMistake& mistake, const League& league,
+std::string MistakeText(const NightMistake& mistake, const TeamIndex& teams,
                         const std::string& league_name) {
   switch (mistake.kind) {
     case MistakeKind::Unread:
@@ -45,20 +45,34 @@ std::string MistakeText(const NightMistake& mistake, const League& league,
              (mistake.code == 0 ? "the schedule is longer than 64 MiB"
                                 : error_message_for(mistake.code, Location::None));
     case MistakeKind::NoMatchLine:
-      return mistake.where + ": " + mistake.what;
+      return "ptsheet: " + mistake.where + ": " + mistake.what;
     case MistakeKind::NoMatch:
-      return mistake.where + ": no match in the schedule";
+      return "ptsheet: " + mistake.where + ": no match in the schedule";
     case MistakeKind::UnknownTeam:
-      if (mistake.lacking.empty()) return NoTeamText(mistake, league, league_name);
-      return mistake.where + ": the team \"" + Escaped(mistake.what) + "\" has \"" +
+      if (mistake.lacking.empty()) return NoTeamText(mistake, teams, league_name);
+      return "ptsheet: " + mistake.where + ": the team \"" + Escaped(mistake.what) + "\" has \"" +
              Escaped(mistake.lacking) + "\", which the league's characters (CP437) lack";
   }
   return mistake.where;
 }
 
 std::string WarningText(const NightWarning& warning) {
-  return warning.where + ": warning: team \"" + Escaped(cp437_to_utf8(warning.team)) +
+  return "ptsheet: " + warning.where + ": warning: team \"" + Escaped(cp437_to_utf8(warning.team)) +
          "\" plays twice, also at " + warning.also_at;
+}
+
+std::vector<std::string> NightMistakeLines(const NightPlan& plan, const TeamIndex& teams,
+                                           const std::string& league_name) {
+  std::vector<std::string> lines;
+  for (const NightMistake& mistake : plan.mistakes) {
+    if (lines.size() == kToldMistakes) break;
+    lines.push_back(MistakeText(mistake, teams, league_name));
+  }
+  const std::size_t more = plan.mistakes.size() - lines.size() + plan.untold_mistakes;
+  if (more > 0)
+    lines.push_back("ptsheet: " + std::to_string(more) +
+                    (more == 1 ? " more mistake" : " more mistakes"));
+  return lines;
 }
 
 }  // namespace pt::sheet

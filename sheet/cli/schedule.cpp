@@ -29,8 +29,8 @@ bool EndsLine(std::string_view bytes, std::size_t pos) {
 }
 
 // Reads the record that starts at pos and moves pos past its line end. A
-// quoted field may hold commas, doubled quotes and line ends.
-Record ReadRecord(std::string_view bytes, std::size_t& pos, int& line) {
+// quoted field may hold the separator, doubled quotes and line ends.
+Record ReadRecord(std::string_view bytes, std::size_t& pos, int& line, char separator = ',') {
   Record record;
   std::string field;
   bool quoted = false;      // inside quotes
@@ -56,7 +56,7 @@ Record ReadRecord(std::string_view bytes, std::size_t& pos, int& line) {
       }
       continue;
     }
-    if (c == ',') {
+    if (c == separator) {
       record.fields.push_back(field);
       field.clear();
       was_quoted = false;
@@ -85,25 +85,55 @@ struct ScheduleColumns {
   std::optional<std::size_t> week;
 };
 
-// The header names the columns: the teams and the lane, then the date, the
-// week, both (in either order) or neither.
+// A header's word in small letters without blanks ("Team 1" is team1).
+std::string HeaderWord(const std::string& field) {
+  std::string word = ascii_lower(field);
+  std::erase(word, ' ');
+  return word;
+}
+
+// The header names the columns, in any case and with blanks or without: the
+// teams and the lane, then the date, the week, both (in either order) or
+// neither.
 std::optional<ScheduleColumns> HeaderColumns(const std::vector<std::string>& fields) {
   static const char* kHeader[] = {"team1", "team2", "lane"};
   if (fields.size() < 3 || fields.size() > 5) return std::nullopt;
   for (std::size_t i = 0; i < 3; ++i)
-    if (ascii_lower(fields[i]) != kHeader[i]) return std::nullopt;
+    if (HeaderWord(fields[i]) != kHeader[i]) return std::nullopt;
   ScheduleColumns columns;
   if (fields.size() == 3) return columns;
   columns.names.resize(3);
   columns.date.reset();
   for (std::size_t i = 3; i < fields.size(); ++i) {
-    const std::string name = ascii_lower(fields[i]);
+    const std::string name = HeaderWord(fields[i]);
     std::optional<std::size_t>& column = name == "date" ? columns.date : columns.week;
     if ((name != "date" && name != "week") || column) return std::nullopt;
     column = i;
     columns.names.push_back(name);
   }
   return columns;
+}
+
+// A header line: the separator it is written with, as a spreadsheet saves
+// one (a comma, or a semicolon where the comma is the decimal point, or a
+// tab), and the columns it names. A schedule without a header is read with
+// commas.
+struct Header {
+  char separator = ',';
+  ScheduleColumns columns;
+};
+
+// The header at pos; none when the line is no header.
+std::optional<Header> HeaderAt(std::string_view bytes, std::size_t pos) {
+  for (const char separator : {',', ';', '\t'}) {
+    std::size_t at = pos;
+    int line = 0;
+    const Record record = ReadRecord(bytes, at, line, separator);
+    if (!record.error.empty()) continue;
+    if (std::optional<ScheduleColumns> columns = HeaderColumns(record.fields))
+      return Header{separator, std::move(*columns)};
+  }
+  return std::nullopt;
 }
 
 bool LaneIsValid(std::string_view lane) {
@@ -194,6 +224,7 @@ void ForEachScheduleRecord(std::string_view bytes,
   int line = 1;
   bool first_record = true;
   ScheduleColumns columns;
+  char separator = ',';
   while (pos < bytes.size()) {
     const int start_line = line;
     const std::size_t start = pos;
@@ -206,17 +237,18 @@ void ForEachScheduleRecord(std::string_view bytes,
       ++line;
       continue;
     }
-    const Record record = ReadRecord(bytes, pos, line);
-    std::string text(bytes.substr(start, pos - start));
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    if (first_record && record.error.empty()) {
-      if (auto header = HeaderColumns(record.fields)) {
-        first_record = false;
-        columns = std::move(*header);
+    if (first_record) {
+      first_record = false;
+      if (std::optional<Header> header = HeaderAt(bytes, pos)) {
+        separator = header->separator;
+        columns = std::move(header->columns);
+        ReadRecord(bytes, pos, line, separator);  // past the header
         continue;
       }
     }
-    first_record = false;
+    const Record record = ReadRecord(bytes, pos, line, separator);
+    std::string text(bytes.substr(start, pos - start));
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     auto match = MatchOf(record, columns);
     if (auto* error = std::get_if<std::string>(&match)) {
       if (!take(ScheduleError{start_line, *error + ": " + Escaped(text)})) break;

@@ -1,9 +1,11 @@
 // A night's matches as a CSV file: team 1, team 2, lane and an optional date
 // on each line, in RFC 4180 quoting (a team name with a comma or a quote can
 // be written); an optional header line "team1,team2,lane" or
-// "team1,team2,lane,date", where a "week" column after the lane is the
-// night's week (team1,team2,lane,date,week); lines starting with '#' and
-// blank lines skipped;
+// "team1,team2,lane,date" (any case, blanks allowed: "Team 1"), whose
+// separator, a comma, a semicolon or a tab, is the file's (without a header,
+// a comma), where a "week" column after the lane is the night's week
+// (team1,team2,lane,date,week); lines starting with '#' and blank lines
+// skipped;
 // CR LF, LF or CR line ends; a UTF-8 byte-order mark skipped.
 #pragma once
 

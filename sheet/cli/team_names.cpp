@@ -4,14 +4,14 @@
 #include <numeric>
 
 #include "sheet/cli/typed_text.h"
-#include "toolkit/text/ascii_fold.h"
+#include "toolkit/text/cp437_case.h"
 
 namespace pt::sheet {
 
 namespace {
 
-std::optional<std::string> Found(const League& league, std::string_view name) {
-  if (const auto row = FindTeam(league, name)) return std::string(league.team_name(*row));
+std::optional<std::string> Found(const TeamIndex& teams, std::optional<std::size_t> team) {
+  if (team) return std::string(teams.name(*team));
   return std::nullopt;
 }
 
@@ -33,26 +33,28 @@ std::size_t Distance(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-NamedTeam FindNamedTeam(const League& league, std::string_view typed) {
+NamedTeam FindNamedTeam(const TeamIndex& teams, std::string_view typed) {
   NamedTeam named;
-  if ((named.team = Found(league, typed))) return named;
-  const std::optional<std::string> name = TypedInCp437(typed, named.lacking);
-  if (!name) return named;
-  if (*name != typed && (named.team = Found(league, *name))) return named;
-  named.team = Found(league, ascii_upper(*name));
+  if ((named.team = Found(teams, teams.find_exact(typed)))) return named;
+  if (const std::optional<std::string> name = TypedInCp437(typed, named.lacking)) {
+    named.team = Found(teams, teams.find(*name));
+    return named;
+  }
+  // Told as lacking only when no team has the small form either.
+  if (const std::optional<std::string> folding = TypedForFolding(typed))
+    if ((named.team = Found(teams, teams.find(*folding)))) named.lacking.clear();
   return named;
 }
 
-std::vector<std::string> NearestTeams(const League& league, std::string_view typed) {
-  std::string lacking;
-  const std::string name = ascii_upper(TypedInCp437(typed, lacking).value_or(std::string(typed)));
+std::vector<std::string> NearestTeams(const TeamIndex& teams, std::string_view typed) {
+  const std::string name = cp437_upper(TypedForFolding(typed).value_or(std::string(typed)));
   // Near: no more than a third of the name's letters to change, and at
   // least one letter of slack for a short name.
   const std::size_t nearest_allowed = std::max<std::size_t>(1, name.size() / 3);
   std::vector<std::pair<std::size_t, std::string>> near;
-  for (std::size_t t = 0; t < league.teams.rows(); ++t) {
-    const std::string team(league.team_name(t));
-    const std::string folded = ascii_upper(team);
+  for (std::size_t t = 0; t < teams.size(); ++t) {
+    const std::string team(teams.name(t));
+    const std::string folded = cp437_upper(team);
     // The beginning of a team's name is near too (SPARE for SPARE PARTS).
     const bool begins = name.size() >= 3 && folded.starts_with(name);
     const std::size_t d = begins ? 1 : Distance(name, folded);

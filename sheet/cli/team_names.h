@@ -1,6 +1,6 @@
 // A team as the command line or a schedule names it, found in the league:
 // typed in the user's UTF-8 or in the league's CP437, in capitals or small
-// letters, as the print menu takes a name.
+// letters (the accented ones too), found through the league's team index.
 #pragma once
 
 #include <optional>
@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sheet/core/league.h"
+#include "sheet/core/team_index.h"
 
 namespace pt::sheet {
 
@@ -20,12 +20,13 @@ struct NamedTeam {
 };
 
 // The name exactly as the league has it; else the name converted from UTF-8
-// (where it is UTF-8) to CP437; else that with small letters as capitals.
-NamedTeam FindNamedTeam(const League& league, std::string_view typed);
+// (where it is UTF-8) to CP437, whatever the case of its letters; else, for
+// a capital CP437 lacks (Ê), the team that has its small form (ê) there.
+NamedTeam FindNamedTeam(const TeamIndex& teams, std::string_view typed);
 
 // The league's teams nearest to a name it does not have, whatever their
 // case: at most three, by the fewest letters to change, or that begin with
 // the name; none when none is near.
-std::vector<std::string> NearestTeams(const League& league, std::string_view typed);
+std::vector<std::string> NearestTeams(const TeamIndex& teams, std::string_view typed);
 
 }  // namespace pt::sheet

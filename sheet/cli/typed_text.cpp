@@ -4,6 +4,7 @@
 
 #include "sheet/core/match_request.h"
 #include "toolkit/text/cp437.h"
+#include "toolkit/text/cp437_case.h"
 #include "toolkit/text/utf8.h"
 
 namespace pt::sheet {
@@ -23,14 +24,14 @@ bool IsUtf8AboveAscii(std::string_view text) {
   return above;
 }
 
-}  // namespace
-
-std::optional<std::string> TypedInCp437(std::string_view typed, std::string& lacking) {
+std::optional<std::string> Converted(std::string_view typed, std::string& lacking,
+                                     bool small_for_missing_capital) {
   if (!IsUtf8AboveAscii(typed)) return std::string(typed);
   std::string out;
   for (std::size_t i = 0; i < typed.size();) {
     const Utf8Step step = next_code_point(typed, i);
-    const int b = unicode_to_cp437(step.code_point);
+    int b = unicode_to_cp437(step.code_point);
+    if (b < 0 && small_for_missing_capital) b = cp437_small_for_missing_capital(step.code_point);
     if (b < 0) {
       lacking = std::string(typed.substr(i, step.length));
       return std::nullopt;
@@ -39,6 +40,17 @@ std::optional<std::string> TypedInCp437(std::string_view typed, std::string& lac
     i += step.length;
   }
   return out;
+}
+
+}  // namespace
+
+std::optional<std::string> TypedInCp437(std::string_view typed, std::string& lacking) {
+  return Converted(typed, lacking, false);
+}
+
+std::optional<std::string> TypedForFolding(std::string_view typed) {
+  std::string lacking;
+  return Converted(typed, lacking, true);
 }
 
 TypedDate DateOf(std::string_view typed) {

@@ -13,6 +13,11 @@ namespace pt::sheet {
 // then lacking holds that character as typed.
 std::optional<std::string> TypedInCp437(std::string_view typed, std::string& lacking);
 
+// The same for finding a name whatever its case: a capital CP437 lacks but
+// whose small form it has (Ê) becomes that small form (ê); none when another
+// character has no CP437 byte.
+std::optional<std::string> TypedForFolding(std::string_view typed);
+
 // A night's date as typed, in CP437 (at most kLongestDate characters, none of
 // them a control character); or, in date_error, what is wrong with it.
 struct TypedDate {

@@ -39,13 +39,4 @@ struct League {
   std::size_t bytes_held() const;
 };
 
-// The team record (its row of teams) of the team of that name: exact,
-// whole-text equality; the first when two have the name.
-std::optional<std::size_t> FindTeam(const League& league, std::string_view name);
-
-// The team records whose name begins with typed, in file order, as FindTeam
-// compares names: a team is one when typed, followed by the rest of its name,
-// finds it.
-std::vector<std::size_t> TeamsBeginningWith(const League& league, std::string_view typed);
-
 }  // namespace pt::sheet

@@ -11,6 +11,7 @@
 
 #include "sheet/core/league.h"
 #include "sheet/core/match_request.h"
+#include "sheet/core/team_index.h"
 #include "sheet/screens/menu_screen.h"
 #include "sheet/screens/name_completion.h"
 #include "sheet/screens/output_open.h"
@@ -69,13 +70,23 @@ std::optional<std::string> Ask(DialogState& tk, std::string_view text, int field
   return std::nullopt;
 }
 
+// The league's own name of the team typed: whatever the case of its
+// letters, and a name longer than the field by what the field holds.
+std::optional<std::string> TeamTyped(const SheetProgram& p, std::string_view typed) {
+  if (const auto team = p.LoadedTeams.find_typed(typed))
+    return std::string(p.LoadedTeams.name(*team));
+  return std::nullopt;
+}
+
 bool AskFirstTeam(SheetProgram& p) {
   std::optional<std::string> team;
   for (;;) {
-    team = Ask(p.Dialogs, "TEAM 1 NAME:", 14, InputMode::FreeText, TeamCompleter(p.LoadedLeague));
-    if (!team) return false;
-    if (team->empty()) continue;
-    if (FindTeam(p.LoadedLeague, *team)) break;
+    const std::optional<std::string> typed =
+        Ask(p.Dialogs, "TEAM 1 NAME:", static_cast<int>(kTeamField), InputMode::FreeText,
+            TeamCompleter(p.LoadedTeams));
+    if (!typed) return false;
+    if (typed->empty()) continue;
+    if ((team = TeamTyped(p, *typed))) break;
     ShowNoSuchTeam(p);
   }
   p.Match.team1 = *team;
@@ -93,13 +104,15 @@ bool AskLane(SheetProgram& p) {
 bool AskSecondTeam(SheetProgram& p) {
   std::optional<std::string> team;
   for (;;) {
-    team = Ask(p.Dialogs, "TEAM 2 NAME:", 14, InputMode::FreeText, TeamCompleter(p.LoadedLeague));
-    if (!team) return false;
-    if (team->empty()) {
+    const std::optional<std::string> typed =
+        Ask(p.Dialogs, "TEAM 2 NAME:", static_cast<int>(kTeamField), InputMode::FreeText,
+            TeamCompleter(p.LoadedTeams));
+    if (!typed) return false;
+    if (typed->empty()) {
       p.Match.team2 = kNoTeam;
       return true;
     }
-    if (FindTeam(p.LoadedLeague, *team)) break;
+    if ((team = TeamTyped(p, *typed))) break;
     ShowNoSuchTeam(p);
   }
   p.Match.team2 = *team;

@@ -35,11 +35,11 @@ FieldCompleter LeagueCompleter() {
   };
 }
 
-FieldCompleter TeamCompleter(const League& league) {
-  return [&league](const std::string& typed) {
+FieldCompleter TeamCompleter(const TeamIndex& teams) {
+  return [&teams](const std::string& typed) {
     std::vector<std::string> matches;
-    for (const std::size_t team : TeamsBeginningWith(league, typed))
-      matches.emplace_back(league.team_name(team));
+    for (const std::size_t team : teams.beginning_with(typed, teams.size()))
+      matches.emplace_back(teams.name(team));
     return CompletionAmong(typed, std::move(matches));
   };
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sheet/core/league.h"
+#include "sheet/core/team_index.h"
 #include "toolkit/dialogs/prompt_box.h"
 
 namespace pt::sheet {
@@ -21,7 +21,8 @@ std::vector<std::string> TypableLeagues();
 
 // Completes a league of the current folder, listed anew at each Tab.
 FieldCompleter LeagueCompleter();
-// Completes a team of the league, which must outlive the completer.
-FieldCompleter TeamCompleter(const League& league);
+// Completes a team of the league's index (its letters matched as the print
+// menu matches them), which must outlive the completer.
+FieldCompleter TeamCompleter(const TeamIndex& teams);
 
 }  // namespace pt::sheet

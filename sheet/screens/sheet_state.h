@@ -10,6 +10,7 @@
 #include "sheet/core/league.h"
 #include "sheet/core/league_settings.h"
 #include "sheet/core/match_request.h"
+#include "sheet/core/team_index.h"
 #include "sheet/screens/locations.h"
 #include "sheet/screens/output_choices.h"
 #include "toolkit/dialogs/dialog_state.h"
@@ -50,6 +51,7 @@ struct SheetProgram {
   // loaded: each load empties the league first, so a failed one leaves none.
   std::string LeagueName;
   League LoadedLeague;
+  TeamIndex LoadedTeams;  // the loaded league's teams, found by name
   // The league's settings file (NAME.toml), read before the two files (its
   // encoding may decide how they read) and kept once they have loaded: its
   // handicap rule goes on every match's sheets, its paper and copies with

@@ -79,6 +79,7 @@ SheetState LeaguePrompt(SheetProgram& p) {
 
   ShowMessage(tk, "READING LEAGUE DATA");
   p.LoadedLeague = League{};  // a failed load is never used: no need to hold two leagues
+  p.LoadedTeams = TeamIndex{};
   // The settings may say how the files' characters are read; a broken file
   // is told once the league has loaded, as a league file's faults come first.
   SettingsResult settings = LeagueSettingsFor(p.LeagueName + ".LDA");
@@ -97,6 +98,7 @@ SheetState LeaguePrompt(SheetProgram& p) {
     return SheetState::ProgramEnd;
   }
   p.LoadedLeague = std::move(*loaded.league);
+  p.LoadedTeams = TeamIndex(p.LoadedLeague);
   p.LeagueRules = std::get<LeagueSettings>(std::move(settings));
   p.FailedLoadNote.clear();
   return SheetState::MatchSetup;

@@ -94,7 +94,7 @@ struct TeamCase {
 
 class FirstTeamTest : public FlowTest, public ::testing::WithParamInterface<TeamCase> {};
 
-TEST_P(FirstTeamTest, OnlyAnExactTeamNameIsTaken) {
+TEST_P(FirstTeamTest, ATeamIsTakenByItsWholeNameInCapitals) {
   WriteStandardLeague();
   const TeamCase& c = GetParam();
   EXPECT_FALSE(RunScript(std::string(kToPrintMenu) + "ENTER " + c.keys));
@@ -109,13 +109,44 @@ INSTANTIATE_TEST_SUITE_P(
         TeamCase{"KnownTeamWithBlank", "\"PIN PALS\" ENTER", "LANE NUMBER:", false},
         TeamCase{"Prefix", "ALLEY ENTER", "NO SUCH TEAM! - PRESS RETURN", true},
         TeamCase{"TrailingBlank", "\"ALLEYCATS \" ENTER", "NO SUCH TEAM! - PRESS RETURN", true},
-        TeamCase{"StoredInSmallLetters", "STRIKERS ENTER", "NO SUCH TEAM! - PRESS RETURN", true},
+        TeamCase{"StoredInSmallLetters", "STRIKERS ENTER", "LANE NUMBER:", false},
         TeamCase{"StarIsLookedUp", "* ENTER", "NO SUCH TEAM! - PRESS RETURN", true},
         TeamCase{"EmptyAsksAgainWithoutMessage", "ENTER", "TEAM 1 NAME:", false},
         TeamCase{"OnlyReturnLeavesTheMessage", "NOPE ENTER ESC X", "NO SUCH TEAM! - PRESS RETURN",
                  true},
         TeamCase{"AskedAgainAfterTheMessage", "NOPE ENTER ENTER", "TEAM 1 NAME:", true},
         TeamCase{"SecondTryFound", "NOPE ENTER ENTER ALLEYCATS ENTER", "LANE NUMBER:", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A team is taken by the league's own name, whatever the case typed; a name
+// longer than the field by the 14 characters it holds, unless another team
+// begins with them too.
+struct ChosenTeamCase {
+  const char* name;
+  const char* keys;  // typed at "TEAM 1 NAME:"
+  const char* team;  // the team taken; "" for none
+};
+
+class ChosenTeamTest : public FlowTest, public ::testing::WithParamInterface<ChosenTeamCase> {};
+
+TEST_P(ChosenTeamTest, TheLeaguesOwnNameIsTaken) {
+  WriteLeague("LEAGUE", "LONG NAMES",
+              {"ROLLING THUNDER", "STRIKE FORCE ONE", "STRIKE FORCE ONES", "Strikers"},
+              {{"ABLE", "ANN", "ROLLING THUNDER", "150"}});
+  const ChosenTeamCase& c = GetParam();
+  EXPECT_FALSE(RunScript(std::string(kToPrintMenu) + "ENTER " + c.keys + " ENTER"));
+  const bool taken = *c.team != '\0';
+  EXPECT_EQ(BoxMessage(), taken ? "LANE NUMBER:" : "NO SUCH TEAM! - PRESS RETURN") << Dump();
+  EXPECT_EQ(p.Match.team1, c.team);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setup, ChosenTeamTest,
+    ::testing::Values(ChosenTeamCase{"SmallLetters", "STRIKERS", "Strikers"},
+                      ChosenTeamCase{"LongerThanTheField", "\"ROLLING THUNDER\"",
+                                     "ROLLING THUNDER"},
+                      ChosenTeamCase{"TwoBeginAlike", "\"STRIKE FORCE ONE\"", ""},
+                      ChosenTeamCase{"ABeginningShorterThanTheField", "ROLLING", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FlowTest, NoSuchTeamIsShownInRed) {

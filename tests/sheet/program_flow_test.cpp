@@ -505,7 +505,8 @@ class RestartTest : public FlowTest, public ::testing::WithParamInterface<Restar
 // RESTART loads the league named next; RESUME keeps the one in memory.
 TEST_P(RestartTest, TheLeagueInMemoryDecidesWhichTeamsExist) {
   WriteStandardLeague();
-  WriteLeague("OTHER", "OTHER LEAGUE", {"STRIKERS"}, {{"EVANS", "EVE", "STRIKERS", "170"}});
+  // SPARES is a team of OTHER alone (LEAGUE's Strikers is found in capitals too).
+  WriteLeague("OTHER", "OTHER LEAGUE", {"SPARES"}, {{"EVANS", "EVE", "SPARES", "170"}});
   const RestartCase& c = GetParam();
   EXPECT_FALSE(RunScript(kToExitMenu + c.after_exit_menu));
   EXPECT_EQ(BoxMessage(), c.box) << Dump();
@@ -514,12 +515,12 @@ TEST_P(RestartTest, TheLeagueInMemoryDecidesWhichTeamsExist) {
 INSTANTIATE_TEST_SUITE_P(
     Flow, RestartTest,
     ::testing::Values(
-        RestartCase{"RestartTakesTheNewTeams", "2 ENTER OTHER ENTER ENTER STRIKERS ENTER",
+        RestartCase{"RestartTakesTheNewTeams", "2 ENTER OTHER ENTER ENTER SPARES ENTER",
                     "LANE NUMBER:"},
         RestartCase{"RestartDropsTheOldTeams", "2 ENTER OTHER ENTER ENTER ALLEYCATS ENTER",
                     "NO SUCH TEAM! - PRESS RETURN"},
         RestartCase{"ResumeKeepsTheLeague", "1 ENTER ALLEYCATS ENTER", "LANE NUMBER:"},
-        RestartCase{"ResumeKnowsNoOtherLeague", "1 ENTER STRIKERS ENTER",
+        RestartCase{"ResumeKnowsNoOtherLeague", "1 ENTER SPARES ENTER",
                     "NO SUCH TEAM! - PRESS RETURN"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -370,6 +370,58 @@ TEST(LeagueCheckTest, AnItemTooLongToReadIsNamed) {
             "holds 78, so the title is printed smaller to fit\n");
 }
 
+// Only what the print menu cannot reach is told: a long name alone is
+// chosen by what its field holds, a small-letter one by its capitals.
+TEST(LeagueCheckTest, TellsEachTeamThePrintMenuCannotChoose) {
+  const std::string lda =
+      "\"NAMES\",6,1\r\n"
+      "ROLLING THUNDER,,,,\r\n"
+      "STRIKE FORCE ONE,,,,\r\n"
+      "STRIKE FORCE ONES,,,,\r\n"
+      "ACES,,,,\r\n"
+      "Aces,,,,\r\n"
+      "Spares,,,,\r\n";
+  std::string bda;
+  for (int i = 0; i < 6; ++i) bda += ",,,,,,,,,,\r\n";
+  std::string told;
+  for (const Finding& f : Check(lda, bda).findings)
+    if (f.text.find("cannot be chosen") != std::string::npos) told += FindingLine(f) + "\n";
+  const std::string only_cli =
+      "; its sheets can be made only with the command-line form (--match or --schedule)\n";
+  EXPECT_EQ(told,
+            "T.LDA:3: warning: team record 2: the team name \"STRIKE FORCE ONE\" cannot be chosen "
+            "on the print menu: \"STRIKE FORCE O\" begins the name of \"STRIKE FORCE ONES\" (team "
+            "record 3) too" +
+                only_cli +
+                "T.LDA:4: warning: team record 3: the team name \"STRIKE FORCE ONES\" cannot be "
+                "chosen on the print menu: \"STRIKE FORCE O\" begins the name of \"STRIKE FORCE "
+                "ONE\" (team record 2) too" +
+                only_cli +
+                "T.LDA:6: warning: team record 5: the team name \"Aces\" cannot be chosen on the "
+                "print menu: \"ACES\", as it is typed there, is the name of \"ACES\" (team record "
+                "4)" +
+                only_cli);
+}
+
+// The league prompt's FILENAME field holds 8 characters.
+TEST(LeagueCheckTest, WarnsOfALeagueNameLongerThanTheLeaguePromptTakes) {
+  const struct {
+    const char* file;
+    bool warned;
+  } cases[] = {{"THUNDERS.LDA", false}, {"league.d/THUNDERS.LDA", false}, {"THUNDERS2.LDA", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const LeagueCheck check = CheckLeague(CheckedFile{c.file, StreamOfBytes(kLeague), 0},
+                                          CheckedFile{"T.BDA", StreamOfBytes(kBowlers), 0});
+    const std::string expected =
+        std::string(c.file) +
+        ": warning: the league's name \"THUNDERS2\" has 9 characters; the "
+        "league prompt (FILENAME) takes at most 8, so only the command-line "
+        "form (--league) opens the league\n";
+    EXPECT_EQ(Lines(check), c.warned ? expected : "");
+  }
+}
+
 TEST(LeagueCheckTest, ALoadThatFailsIsReportedAsTheProgramWouldFailIt) {
   const LeagueCheck check = Check(kLeague, kBowlers.substr(0, kBowlers.rfind("EVANS")));
   EXPECT_NE(Lines(check).find("T.BDA:5: error: the league cannot be loaded: T.BDA ends before "

@@ -20,6 +20,7 @@
 #include "sheet/cli/batch_args.h"
 #include "sheet/cli/batch_run.h"
 #include "sheet/cli/league_files.h"
+#include "sheet/cli/night_plan.h"
 #include "sheet/cli/run_settings.h"
 #include "sheet/sheet_fixture.h"
 #include "tests/support/poppler_tools.h"
@@ -135,7 +136,15 @@ TEST(BatchSheets, TeamsAreNamedAsThePrintMenuTakesThem) {
   for (const char* typed : {"CAF\xC3\x89 CR\xC3\xAAME,B\xC3\xA9"
                             "B\xC3\xA9S,3",  // UTF-8
                             "caf\xC3\x89 cr\xC3\xAAme,b\xC3\xA9"
-                            "b\xC3\xA9s,3"}) {
+                            "b\xC3\xA9s,3",
+                            // é and É fold as a and A do, in UTF-8 or CP437; Ê, which
+                            // CP437 lacks, finds the league's ê
+                            "caf\xC3\xA9 cr\xC3\xAAme,B\xC3\x89"
+                            "B\xC3\x89S,3",
+                            "CAF\xC3\x89 CR\xC3\x8AME,b\xC3\xA9"
+                            "b\xC3\xA9s,3",
+                            "caf\x82 cr\x88me,B\x90"
+                            "B\x90S,3"}) {
     SCOPED_TRACE(typed);
     const BatchResult r = Batch({"--league", "CP", "--output", "-", "--match", typed});
     ASSERT_EQ(r.status, kBatchDone) << r.err;
@@ -156,8 +165,8 @@ TEST(BatchSheets, ATeamThatPlaysTwiceIsAWarning) {
   const BatchResult night = Batch({"--league", "DEMO", "--schedule", "WEEK.csv", "--output", "-"});
   ASSERT_EQ(night.status, kBatchDone) << night.err;
   EXPECT_EQ(night.err,
-            "WEEK.csv:3: warning: team \"ALLEY CATS\" plays twice, also at WEEK.csv:1\n"
-            "WEEK.csv:3: warning: team \"GUTTER GANG\" plays twice, also at WEEK.csv:2\n");
+            "ptsheet: WEEK.csv:3: warning: team \"ALLEY CATS\" plays twice, also at WEEK.csv:1\n"
+            "ptsheet: WEEK.csv:3: warning: team \"GUTTER GANG\" plays twice, also at WEEK.csv:2\n");
   EXPECT_EQ(night.out, InteractiveRun("PIN PALS", "1", "ALLEY CATS", "N", "Y") +
                            InteractiveRun("GUTTER GANG", "3", "", "N", "Y") +
                            InteractiveRun("ALLEY CATS", "5", "GUTTER GANG", "N", "Y") +
@@ -166,9 +175,10 @@ TEST(BatchSheets, ATeamThatPlaysTwiceIsAWarning) {
   const BatchResult given = Batch({"--league", "DEMO", "--output", "-", "--match", "PIN PALS,,1",
                                    "--match", "SPLIT DECISION,PIN PALS,3"});
   ASSERT_EQ(given.status, kBatchDone) << given.err;
-  EXPECT_EQ(given.err,
-            "--match SPLIT DECISION,PIN PALS,3: warning: team \"PIN PALS\" plays twice, also at "
-            "--match PIN PALS,,1\n");
+  EXPECT_EQ(
+      given.err,
+      "ptsheet: --match SPLIT DECISION,PIN PALS,3: warning: team \"PIN PALS\" plays twice, also at "
+      "--match PIN PALS,,1\n");
   // Two different teams each once, and "*" or an empty second team, are no warning.
   EXPECT_EQ(Batch({"--league", "DEMO", "--output", "-", "--match", "PIN PALS,*,1", "--match",
                    "ALLEY CATS,,3"})
@@ -196,6 +206,44 @@ TEST(BatchSheets, TheLeagueByNameOrByPathAndTheSheetFile) {
   EXPECT_EQ(Batch({"--league", "demo", "--match", match, "--output", "-"}).out, file);
 }
 
+// Every mistake of a night is told in one run, each with its line, in the
+// night's order; past 20 of them, how many more there are.
+TEST(BatchSheets, EveryMistakeIsToldUpToABound) {
+  TempDir dir;
+  CopyDemo();
+  WriteFile("W.csv", "Team 1;Team 2;Lane\nGHOSTS;PIN PALS;1\nPIN PALS;;A\nPIN PALS;SPLITS;3\n");
+  const BatchResult few = Batch({"--league", "DEMO", "--schedule", "W.csv", "--output", "O.CAP"});
+  EXPECT_EQ(few.status, kBatchBadInput);
+  EXPECT_EQ(few.err,
+            "ptsheet: W.csv:2: no team \"GHOSTS\" in league DEMO\n"
+            "ptsheet: W.csv:3: the lane \"A\" is not up to two digits: PIN PALS;;A\n"
+            "ptsheet: W.csv:4: no team \"SPLITS\" in league DEMO\n");
+  EXPECT_FALSE(std::filesystem::exists("O.CAP"));
+
+  const struct {
+    std::size_t wrong;  // lines with an unknown team
+    const char* last;   // the last line told
+  } cases[] = {
+      {20, "ptsheet: W.csv:20: no team \"GHOSTS\" in league DEMO\n"},
+      {21, "ptsheet: 1 more mistake\n"},
+      {25, "ptsheet: 5 more mistakes\n"},
+      {kKeptMistakes + 30, "ptsheet: 110 more mistakes\n"},  // kept or only counted
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.wrong);
+    std::string schedule;
+    for (std::size_t i = 0; i < c.wrong; ++i) schedule += "GHOSTS,,1\n";
+    WriteFile("W.csv", schedule);
+    const BatchResult r = Batch({"--league", "DEMO", "--schedule", "W.csv", "--output", "O.CAP"});
+    EXPECT_EQ(r.status, kBatchBadInput);
+    const std::size_t lines =
+        static_cast<std::size_t>(std::count(r.err.begin(), r.err.end(), '\n'));
+    EXPECT_EQ(lines, std::min<std::size_t>(c.wrong, 21));
+    EXPECT_TRUE(r.err.ends_with(c.last)) << r.err;
+    EXPECT_EQ(r.err.find("W.csv:21:"), std::string::npos);
+  }
+}
+
 TEST(BatchSheets, BadInputStopsBeforeAnythingIsWritten) {
   TempDir dir;
   CopyDemo();
@@ -214,6 +262,9 @@ TEST(BatchSheets, BadInputStopsBeforeAnythingIsWritten) {
        "W.csv:1: no team \"PIN PAL\" in league DEMO; did you mean \"PIN PALS\"?"},
       {"a character the league's code page lacks", "C\xC3\x94T\xC3\x89,,7\n", 2,
        "W.csv:1: the team \"C\xC3\x94T\xC3\x89\" has \"\xC3\x94\", which the league's "
+       "characters (CP437) lack"},
+      {"a capital CP437 lacks, whose small form no team has", "CAF\xC3\x89 CR\xC3\x8APE,,7\n", 2,
+       "W.csv:1: the team \"CAF\xC3\x89 CR\xC3\x8APE\" has \"\xC3\x8A\", which the league's "
        "characters (CP437) lack"},
       {"a quote not closed", "\"PIN PALS,,7\n", 2, "W.csv:1: a quote that is not closed"},
       {"text after a quote", "\"PIN PALS\"X,,7\n", 2, "W.csv:1: text after a closing quote"},
@@ -580,7 +631,7 @@ void WriteNight(int matches) {
 // What standard error says after the warnings of a night of one match.
 std::string AfterWarnings(const std::string& err) {
   std::size_t at = 0;
-  while (err.compare(at, 9, "NIGHT.csv") == 0) at = err.find('\n', at) + 1;
+  while (err.compare(at, 18, "ptsheet: NIGHT.csv") == 0) at = err.find('\n', at) + 1;
   return err.substr(at);
 }
 

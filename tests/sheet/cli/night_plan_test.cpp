@@ -20,10 +20,11 @@ namespace {
 using testing::TempDir;
 using testing::WriteFile;
 
-League Demo() {
+// The demo league's teams, as a run finds them.
+TeamIndex Demo() {
   LoadResult loaded = LoadLeague(FilesOf(std::string(PT_DEMO_DIR) + "/DEMO.LDA").source);
   EXPECT_TRUE(loaded.ok());
-  return std::move(*loaded.league);
+  return TeamIndex(*loaded.league);
 }
 
 BatchRequest ScheduleRequest(const std::string& path) {
@@ -48,14 +49,14 @@ std::vector<std::string> Mistakes(const NightPlan& plan) {
   return all;
 }
 
-std::string FirstTold(const NightPlan& plan, const League& league) {
+std::string FirstTold(const NightPlan& plan, const TeamIndex& league) {
   const NightMistake* first = FirstMistake(plan);
   return first ? MistakeText(*first, league, "DEMO") : "";
 }
 
 TEST(NightPlan, HoldsEveryMistakeInOrderAndTellsTheFirstByItsKind) {
   TempDir dir;
-  const League league = Demo();
+  const TeamIndex league = Demo();
   WriteFile("W.csv",
             "team1,team2,lane\n"
             "NO SUCH TEAM,PIN PALS,1\n"
@@ -76,7 +77,7 @@ TEST(NightPlan, HoldsEveryMistakeInOrderAndTellsTheFirstByItsKind) {
   EXPECT_EQ(plan.records, 6u);
   // A line that is no match, anywhere, is told before a team the league lacks.
   EXPECT_EQ(FirstTold(plan, league),
-            "W.csv:3: the lane \"A\" is not up to two digits: PIN PALS,,A");
+            "ptsheet: W.csv:3: the lane \"A\" is not up to two digits: PIN PALS,,A");
 
   // Without such a line, the first team the league lacks, whatever why.
   const struct {
@@ -84,11 +85,12 @@ TEST(NightPlan, HoldsEveryMistakeInOrderAndTellsTheFirstByItsKind) {
     const char* told;
   } cases[] = {
       {"PIN PALS,ALLEY CATS,1\nPIN PAL,C\xC3\x94T\xC3\x89,3\nGHOSTS,,5\n",
-       "W.csv:2: no team \"PIN PAL\" in league DEMO; did you mean \"PIN PALS\"?"},
+       "ptsheet: W.csv:2: no team \"PIN PAL\" in league DEMO; did you mean \"PIN PALS\"?"},
       {"C\xC3\x94T\xC3\x89,PIN PAL,3\n",
-       "W.csv:1: the team \"C\xC3\x94T\xC3\x89\" has \"\xC3\x94\", which the league's characters "
+       "ptsheet: W.csv:1: the team \"C\xC3\x94T\xC3\x89\" has \"\xC3\x94\", which the league's "
+       "characters "
        "(CP437) lack"},
-      {"team1,team2,lane\n# none\n\n", "W.csv: no match in the schedule"},
+      {"team1,team2,lane\n# none\n\n", "ptsheet: W.csv: no match in the schedule"},
       {"PIN PALS,ALLEY CATS,1\n", ""},
   };
   for (const auto& c : cases) {
@@ -102,7 +104,7 @@ TEST(NightPlan, HoldsEveryMistakeInOrderAndTellsTheFirstByItsKind) {
 // line is wrong has those mistakes, not "no match".
 TEST(NightPlan, AScheduleUnreadOrAllWrong) {
   TempDir dir;
-  const League league = Demo();
+  const TeamIndex league = Demo();
   const NightPlan unread = PlanNight(ScheduleRequest("NONE.csv"), league);
   ASSERT_EQ(unread.mistakes.size(), 1u);
   EXPECT_EQ(unread.mistakes[0].kind, MistakeKind::Unread);
@@ -112,14 +114,14 @@ TEST(NightPlan, AScheduleUnreadOrAllWrong) {
   const NightPlan wrong = PlanNight(ScheduleRequest("W.csv"), league);
   ASSERT_EQ(wrong.mistakes.size(), 2u);
   for (const NightMistake& m : wrong.mistakes) EXPECT_EQ(m.kind, MistakeKind::NoMatchLine);
-  EXPECT_EQ(FirstTold(wrong, league), "W.csv:1: no first team: ,X,1");
+  EXPECT_EQ(FirstTold(wrong, league), "ptsheet: W.csv:1: no first team: ,X,1");
 }
 
 // A schedule of many mistakes keeps a bounded number of each kind and counts
 // the rest; a mistake of a kind told first still wins after them.
 TEST(NightPlan, KeepsABoundedNumberOfEachKindOfMistake) {
   TempDir dir;
-  const League league = Demo();
+  const TeamIndex league = Demo();
   std::string schedule;
   for (std::size_t i = 0; i < kKeptMistakes + 50; ++i) schedule += "NO SUCH TEAM,,1\n";
   schedule += ",X,1\n";
@@ -129,12 +131,12 @@ TEST(NightPlan, KeepsABoundedNumberOfEachKindOfMistake) {
   EXPECT_EQ(plan.untold_mistakes, 50u);
   EXPECT_EQ(plan.records, kKeptMistakes + 51);
   EXPECT_EQ(FirstTold(plan, league),
-            "W.csv:" + std::to_string(kKeptMistakes + 51) + ": no first team: ,X,1");
+            "ptsheet: W.csv:" + std::to_string(kKeptMistakes + 51) + ": no first team: ,X,1");
 }
 
 // The --match texts: a wrong one is told as --match's, a team by its text.
 TEST(NightPlan, TheMatchTextsAreNamedByTheirText) {
-  const League league = Demo();
+  const TeamIndex league = Demo();
   const NightPlan plan = PlanNight(
       MatchRequestOf({"PIN PALS,GHOSTS,1", "PIN PALS,,1,2,3,4", "ALLEY CATS,,\x1B"}), league);
   EXPECT_EQ(Mistakes(plan),
@@ -143,27 +145,29 @@ TEST(NightPlan, TheMatchTextsAreNamedByTheirText) {
                 "--match|more than four columns (team 1, team 2, lane, date): PIN PALS,,1,2,3,4|",
                 "--match|the lane \"\\x1B\" is not up to two digits: ALLEY CATS,,\\x1B|",
             }));
-  EXPECT_EQ(FirstTold(plan, league),
-            "--match: more than four columns (team 1, team 2, lane, date): PIN PALS,,1,2,3,4");
+  EXPECT_EQ(
+      FirstTold(plan, league),
+      "ptsheet: --match: more than four columns (team 1, team 2, lane, date): PIN PALS,,1,2,3,4");
   EXPECT_EQ(FirstTold(PlanNight(MatchRequestOf({"pin pals,,1", "GHOSTS\x1B,,1"}), league), league),
-            "--match GHOSTS\\x1B,,1: no team \"GHOSTS\\x1B\" in league DEMO");
+            "ptsheet: --match GHOSTS\\x1B,,1: no team \"GHOSTS\\x1B\" in league DEMO");
 }
 
 // A team's second match is a warning, once a team, by the league's own name;
 // a match with a team the league lacks takes no part.
 TEST(NightPlan, ATeamThatPlaysTwiceIsWarnedOfOnce) {
   TempDir dir;
-  const League league = Demo();
+  const TeamIndex league = Demo();
   WriteFile("W.csv",
             "PIN PALS,ALLEY CATS,1\nGHOSTS,ALLEY CATS,3\nalley cats,PIN PALS,5\n"
             "ALLEY CATS,*,7\nGUTTER GANG,,9\n");
   const NightPlan plan = PlanNight(ScheduleRequest("W.csv"), league);
   std::vector<std::string> warnings;
   for (const NightWarning& w : plan.warnings) warnings.push_back(WarningText(w));
-  EXPECT_EQ(warnings, (std::vector<std::string>{
-                          "W.csv:3: warning: team \"ALLEY CATS\" plays twice, also at W.csv:1",
-                          "W.csv:3: warning: team \"PIN PALS\" plays twice, also at W.csv:1",
-                      }));
+  EXPECT_EQ(warnings,
+            (std::vector<std::string>{
+                "ptsheet: W.csv:3: warning: team \"ALLEY CATS\" plays twice, also at W.csv:1",
+                "ptsheet: W.csv:3: warning: team \"PIN PALS\" plays twice, also at W.csv:1",
+            }));
   EXPECT_EQ(Mistakes(plan), (std::vector<std::string>{"W.csv:2|GHOSTS|"}));
 }
 
@@ -171,7 +175,7 @@ TEST(NightPlan, ATeamThatPlaysTwiceIsWarnedOfOnce) {
 // league's names, until take has enough.
 TEST(NightPlan, TheMatchesAreReadAgainTheirTeamsNamed) {
   TempDir dir;
-  const League league = Demo();
+  const TeamIndex league = Demo();
   WriteFile("W.csv", "team1,team2,lane,date\npin pals,split decision,1,5 JAN\nGUTTER GANG,*,\n");
   for (const BatchRequest& request :
        {ScheduleRequest("W.csv"),

@@ -78,6 +78,30 @@ TEST(ScheduleTest, EveryLineEndAndAByteOrderMarkReadAlike) {
   for (const auto& f : forms) EXPECT_EQ(Parsed(f.bytes), want) << f.saved;
 }
 
+// The header's separator is the file's: a spreadsheet where the comma is the
+// decimal point saves semicolons, a tab-separated export tabs. A quoted field
+// may hold the separator; a comma is then text like any other.
+TEST(ScheduleTest, TheHeaderGivesTheSeparator) {
+  const struct {
+    const char* saved;
+    std::string bytes;
+    std::string want;
+  } forms[] = {
+      {"semicolons", "Team 1;Team 2;Lane;Date\nPIN PALS;ALLEY CATS;1;5 JAN\n\"A;B\";C, D;2\n",
+       "PIN PALS|ALLEY CATS|1@2\nA;B|C, D|2@3\n"},
+      {"tabs", "team1\tteam2\tlane\r\nPIN PALS\tALLEY CATS\t1\r\nSPARE, ME\t\t\r\n",
+       "PIN PALS|ALLEY CATS|1@2\nSPARE, ME||@3\n"},
+      {"commas, quoted header", "\"TEAM1\",\"TEAM2\",\"LANE\"\nPIN PALS,*,1\n", "PIN PALS|*|1@2\n"},
+      {"after a comment", "# week 1\nteam1;team2;lane\nPIN PALS;;1\n", "PIN PALS||1@3\n"},
+      // Without a header the comma separates; a semicolon is part of a name.
+      {"no header", "PIN PALS;ALLEY CATS;1\n", "PIN PALS;ALLEY CATS;1||@1\n"},
+      // A header only on the first line: a later one is a wrong line.
+      {"header twice", "team1;team2;lane\nteam1;team2;lane\n",
+       "ERROR@2: the lane \"lane\" is not up to two digits: team1;team2;lane"},
+  };
+  for (const auto& f : forms) EXPECT_EQ(Parsed(f.bytes), f.want) << f.saved;
+}
+
 // A quoted line break belongs to its field; the lines after it are counted on.
 TEST(ScheduleTest, LinesAreCountedPastAQuotedLineBreak) {
   for (const char* end : {"\n", "\r\n", "\r"}) {
@@ -339,7 +363,7 @@ TEST(ScheduleFileTest, TheCommandTakesASpreadsheetsScheduleFromAPipe) {
   ASSERT_EQ(RunOnPipe("\xEF\xBB\xBF" + Replaced(lf, "\n", "\r"), err), 0) << err;
   EXPECT_EQ(ReadAll("OUT"), want);
   EXPECT_EQ(RunOnPipe("PIN PALS,\x1B]0;X\x07,1\r", err), 2);
-  EXPECT_EQ(err.substr(err.find(':') + 1), "1: no team \"\\x1B]0;X\\x07\" in league DEMO\n");
+  EXPECT_EQ(err.substr(err.find(":1: ") + 1), "1: no team \"\\x1B]0;X\\x07\" in league DEMO\n");
 }
 
 }  // namespace

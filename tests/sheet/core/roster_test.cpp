@@ -11,6 +11,7 @@
 
 #include "sheet/core/core_fixture.h"
 #include "sheet/core/sheet_text.h"
+#include "sheet/core/team_index.h"
 #include "toolkit/text/numbers.h"
 
 namespace pt::sheet {
@@ -249,7 +250,7 @@ TEST(RosterOrder, IsTheSelectionOrderOnRandomTables) {
 }
 
 // A team is found by its exact name; the first record of a name is the one.
-TEST(FindTeam, GivesTheTeamRecordOfTheExactName) {
+TEST(TeamIndexExact, GivesTheTeamRecordOfTheExactName) {
   const League league = MakeLeague("", {"PIN PALS", "ALLEY CATS", "PIN PALS", ""}, {});
   const struct {
     const char* name;
@@ -264,24 +265,7 @@ TEST(FindTeam, GivesTheTeamRecordOfTheExactName) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(FindTeam(league, c.name), c.row);
-  }
-}
-
-// What Tab offers: the teams whose name begins with the text, compared as
-// FindTeam compares, in file order.
-TEST(TeamsBeginningWith, TheTeamsTheTextBegins) {
-  const League league = MakeLeague("", {"PIN PALS", "ALLEY CATS", "PIN HEADS", "Pinsetters"}, {});
-  const struct {
-    const char* typed;
-    std::vector<std::size_t> teams;
-  } cases[] = {
-      {"PIN ", {0, 2}},    {"PIN P", {0}}, {"", {0, 1, 2, 3}}, {"ALLEY CATS", {1}},
-      {"ALLEY CATS!", {}}, {"PINS", {}},   {"Pins", {3}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.typed);
-    EXPECT_EQ(TeamsBeginningWith(league, c.typed), c.teams);
+    EXPECT_EQ(TeamIndex(league).find_exact(c.name), c.row);
   }
 }
 

@@ -86,7 +86,8 @@ Result Output(BatchRequest& request, const std::string& name) {
   }
   const std::optional<FileForm> form = FileFormOf(name);
   if (!form)
-    return UsageError{"--output " + name + ": the name must end in " + SuffixList() + " (or be -)"};
+    return UsageError{"--output " + Escaped(name) + ": the name must end in " + SuffixList() +
+                      " (or be -)"};
   request.output = BatchOutput::File;
   request.output_path = name;
   request.file_form = *form;

@@ -867,6 +867,9 @@ TEST(BatchArguments, WhatTheCommandTakes) {
       {{"--league", "DEMO", "--schedule", "W.csv", "--printer=OFFICE"}, nullptr},
       {{"--match", "A,B,1", "--output", "-"}, "--league is needed"},
       {{"--league", "DEMO", "--output", "-"}, "--schedule or --match is needed"},
+      // A control byte of a refused name is shown escaped, never sent raw.
+      {{"--league", "DEMO", "--match", "A", "--output", "W\x1B[2J.doc"},
+       "--output W\\x1B[2J.doc: the name must end in"},
       {{"--league", "DEMO", "--match", "A", "--schedule", "W", "--output", "-"}, "together"},
       {{"--league", "DEMO", "--match", "A"}, "--output or --printer is needed"},
       {{"--league", "DEMO", "--match", "A", "--output", "-", "--printer"}, "more than one output"},

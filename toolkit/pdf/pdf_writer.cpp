@@ -205,20 +205,9 @@ std::unique_ptr<PdfDocument> OpenPdf(const PageLayout& layout, ByteSink sink, st
 }
 
 PdfResult WritePdf(std::span<const TextLine> lines, const PageLayout& layout) {
-  PdfResult result;
-  std::string bytes;
-  const std::unique_ptr<PdfDocument> pdf = OpenPdf(
-      layout,
-      [&bytes](std::string_view more) {
-        bytes.append(more);
-        return true;
-      },
-      result.error);
-  if (!pdf) return result;
-  for (const TextLine& line : lines) pdf->line(line);
-  result = pdf->finish();
-  if (result.error.empty()) result.bytes = std::move(bytes);
-  return result;
+  return WholePdf(lines, [&layout](const ByteSink& sink, std::string& error) {
+    return OpenPdf(layout, sink, error);
+  });
 }
 
 }  // namespace pt::pdf

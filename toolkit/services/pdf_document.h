@@ -4,7 +4,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <span>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "toolkit/services/pdf_result.h"
 #include "toolkit/services/text_line.h"
@@ -23,5 +27,23 @@ class PdfDocument {
   // sink, so the result's are empty; error says why the document failed.
   virtual PdfResult finish() = 0;
 };
+
+// The PDF of these lines made whole in memory, by the document open(sink,
+// error) gives (null, with error, for none).
+template <class Open>
+PdfResult WholePdf(std::span<const TextLine> lines, const Open& open) {
+  PdfResult result;
+  std::string bytes;
+  const ByteSink keep = [&bytes](std::string_view more) {
+    bytes.append(more);
+    return true;
+  };
+  const std::unique_ptr<PdfDocument> pdf = open(keep, result.error);
+  if (!pdf) return result;
+  for (const TextLine& line : lines) pdf->line(line);
+  result = pdf->finish();
+  if (result.error.empty()) result.bytes = std::move(bytes);
+  return result;
+}
 
 }  // namespace pt::pdf

@@ -295,8 +295,8 @@ TEST(BatchSheets, APdfFileHoldsTheTextAPageASheet) {
 // --pages match, or pages = "match" in the league's settings: both sheets
 // of a match on one page where they fit, each page beginning with the title
 // and a lane line; the option comes before the file. The demo's first match
-// (6 and 5 bowlers, 62 lines) is longer than an A4 page and keeps a page a
-// sheet; its last (5 and 5, 60 lines) fills one exactly.
+// (6 and 5 bowlers, 62 lines) is longer than an A4 page at 80 columns and is
+// set smaller to fit one; its last (5 and 5, 60 lines) fills one exactly.
 TEST(BatchSheets, APdfOfMatchPagesHasBothSheetsOfAMatchOnOnePageWhereTheyFit) {
   TempDir dir;
   CopyDemo();
@@ -304,7 +304,7 @@ TEST(BatchSheets, APdfOfMatchPagesHasBothSheetsOfAMatchOnOnePageWhereTheyFit) {
   // On A4, whatever the system's paper: the fit is that of its 60 lines.
   const std::vector<std::string> base = {"--league", "DEMO",      "--schedule", "WEEK1.csv",
                                          "--output", "WEEK1.pdf", "--paper",    "A4"};
-  const std::vector<int> match_pages = {1, 1, 2, 2, 2};  // the lane lines on each page
+  const std::vector<int> match_pages = {2, 2, 2, 2};  // the lane lines on each page
   const std::vector<int> team_pages(8, 1);
   struct Case {
     const char* what;

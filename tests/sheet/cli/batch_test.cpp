@@ -345,6 +345,77 @@ TEST(BatchSheets, APdfOfMatchPagesHasBothSheetsOfAMatchOnOnePageWhereTheyFit) {
   }
 }
 
+// A league of teams A, B, ... of these sizes; bowler i of team A is
+// "ROLLERA<i>".
+void WriteSizedLeague(const std::vector<int>& sizes) {
+  const int slots = *std::max_element(sizes.begin(), sizes.end());
+  std::string teams =
+      "SIZED LEAGUE," + std::to_string(sizes.size()) + "," + std::to_string(slots) + "\r\n";
+  std::string bowlers;
+  for (std::size_t t = 0; t < sizes.size(); ++t) {
+    const std::string team(1, static_cast<char>('A' + t));
+    teams += team + ",,,,\r\n";
+    for (int b = 0; b < slots; ++b)
+      bowlers += b < sizes[t] ? "ROLLER" + team + std::to_string(b) + ",PAT,F," + team +
+                                    ",27,4113,150,201,540,12,0\r\n"
+                              : std::string(",,,,,,,,,,\r\n");
+  }
+  WriteFile("SIZED.LDA", teams);
+  WriteFile("SIZED.BDA", bowlers);
+}
+
+// With match pages, a match longer than a page at 80 columns is set smaller
+// so that both its sheets share one, on A4 and letter alike, every bowler
+// row there; one that does not fit even in the smallest type gets a page a
+// sheet, and standard error says so once for the run.
+TEST(BatchSheets, AMatchIsSetSmallerToFitItsPageDownToTheSmallestType) {
+  TempDir dir;
+  const std::vector<int> sizes = {5, 6, 9, 9, 17, 17, 17, 17};
+  WriteSizedLeague(sizes);
+  WriteFile("FIT.csv", "team1,team2,lane\nA,B,1\nC,D,3\n");
+  WriteFile("BIG.csv", "team1,team2,lane\nE,F,1\nG,H,3\n");
+  const std::string notice =
+      "ptsheet: SIZED.pdf: 2 matches do not fit on one page even in 7-point type: each of its "
+      "sheets has a page of its own\n";
+  struct Case {
+    const char* paper;
+    const char* schedule;
+    std::vector<std::string> pages;  // the teams whose bowlers each page holds
+    bool told;
+  };
+  const Case cases[] = {
+      {"A4", "FIT.csv", {"AB", "CD"}, false},
+      {"letter", "FIT.csv", {"AB", "CD"}, false},
+      {"A4", "BIG.csv", {"E", "F", "G", "H"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.paper) + " " + c.schedule);
+    const BatchResult run = Batch({"--league", "SIZED", "--schedule", c.schedule, "--output",
+                                   "SIZED.pdf", "--paper", c.paper, "--pages", "match"});
+    ASSERT_EQ(run.status, kBatchDone) << run.err;
+    EXPECT_EQ(run.err, c.told ? notice : "");
+    const auto info = pt::testing::PdfInfo("SIZED.pdf");
+    ASSERT_TRUE(info);
+    ASSERT_EQ(info->pages, static_cast<int>(c.pages.size()));
+    for (int page = 1; page <= info->pages; ++page) {
+      SCOPED_TRACE("page " + std::to_string(page));
+      const std::vector<std::string> lines = pt::testing::PageText("SIZED.pdf", page);
+      ASSERT_FALSE(lines.empty());
+      EXPECT_EQ(lines[0], "SIZED LEAGUE");
+      const std::string& teams = c.pages[static_cast<std::size_t>(page - 1)];
+      std::vector<std::string> rows, expected;
+      for (const std::string& line : lines)
+        if (line.rfind("║ ROLLER", 0) == 0) rows.push_back(line.substr(0, line.find(',')));
+      for (const char team : teams)
+        for (int b = 0; b < sizes[static_cast<std::size_t>(team - 'A')]; ++b)
+          expected.push_back("║ ROLLER" + std::string(1, team) + std::to_string(b));
+      std::sort(rows.begin(), rows.end());
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(rows, expected);
+    }
+  }
+}
+
 // --paper (or the league's paper) gives the PDF's page size; a paper that
 // is not known fails the run (status 1, as a printer that is not there),
 // naming it and papers that work, and leaves no file.

@@ -827,6 +827,53 @@ TEST(BatchSheets, TooLittleMemoryIsAFailureWithAMessage) {
   EXPECT_EQ(FolderNames(), (std::vector<std::string>{"BIG.BDA", "BIG.LDA"}));
 }
 
+// A PDF is written page by page as the run makes it: a disk that fills up
+// on the way fails the run and leaves last week's PDF whole, nothing beside.
+TEST(BatchSheets, APdfCutShortByAFullDiskLeavesLastWeeksFile) {
+  TempDir dir;
+  CopyDemo();
+  WriteNight(40);  // far more than 16 KiB of PDF
+  const std::string last_week(100000, 'L');
+  WriteFile("OLD.pdf", last_week);
+  const std::vector<std::string> before = FolderNames();
+  namespace fs = std::filesystem;
+  fs::permissions("OLD.pdf", fs::perms(0666));
+  fs::permissions(".", fs::perms::all);  // for the user the run is
+  const BatchResult r = UnprivilegedBatch(
+      {"--league", "DEMO", "--schedule", "NIGHT.csv", "--output", "OLD.pdf"}, 16384);
+  fs::permissions(".", fs::perms::owner_all);
+  EXPECT_EQ(r.status, kBatchFailed);
+  EXPECT_EQ(AfterWarnings(r.err), "ptsheet: OLD.pdf: DISK FULL\n");
+  EXPECT_TRUE(ReadFile("OLD.pdf") == last_week) << "last week's file was cut";
+  EXPECT_EQ(FolderNames(), before) << "no temporary file is left";
+}
+
+// A PDF keeps no more than a page (or a match) of a run: a schedule ten
+// times as long holds little more than its own bytes.
+TEST(BatchSheets, ALongerScheduleMakesAPdfInTheSameMemory) {
+  if (!reliability::HeapPeak::kMeasures) GTEST_SKIP() << "heap peaks are measured with ASan";
+  TempDir dir;
+  CopyDemo();
+  long long peak[2] = {0, 0};
+  const int matches[2] = {100, 1000};
+  for (int i = 0; i < 2; ++i) {
+    WriteNight(matches[i]);
+    for (const char* pages : {"team", "match"}) {
+      SCOPED_TRACE(pages);
+      const reliability::HeapPeak heap;
+      EXPECT_EQ(Batch({"--league", "DEMO", "--schedule", "NIGHT.csv", "--output", "NIGHT.pdf",
+                       "--pages", pages})
+                    .status,
+                kBatchDone);
+      peak[i] = std::max(peak[i], heap.bytes());
+    }
+  }
+  // The sheets alone are about 5 KiB a match; what grows is the schedule's
+  // bytes and cairo's note of each page (a few numbers).
+  const long long growth = 900LL * (26 + 2 * 64);
+  EXPECT_LT(peak[1] - peak[0], growth) << peak[0] << " then " << peak[1];
+}
+
 // The text goes out as it is made: a schedule ten times as long holds little
 // more than its own bytes, never the sheets (about 5 KiB a match here) or
 // the matches read.

@@ -854,6 +854,11 @@ TEST(BatchSheets, ALongerScheduleMakesAPdfInTheSameMemory) {
   if (!reliability::HeapPeak::kMeasures) GTEST_SKIP() << "heap peaks are measured with ASan";
   TempDir dir;
   CopyDemo();
+  // The first PDF of a process pays for the fonts' set-up, which stays.
+  ASSERT_EQ(
+      Batch({"--league", "DEMO", "--match", "PIN PALS,SPLIT DECISION,1", "--output", "NIGHT.pdf"})
+          .status,
+      kBatchDone);
   long long peak[2] = {0, 0};
   const int matches[2] = {100, 1000};
   for (int i = 0; i < 2; ++i) {

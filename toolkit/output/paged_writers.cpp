@@ -154,9 +154,10 @@ class PrinterWriter : public Writer {
 
 std::string MatchesApartNotice(int matches) {
   if (matches <= 0) return {};
-  return std::to_string(matches) + (matches == 1 ? " match does" : " matches do") +
+  const bool one = matches == 1;
+  return std::to_string(matches) + (one ? " match does" : " matches do") +
          " not fit on one page even in " + std::to_string(int(pdf::kSmallestMatchSize)) +
-         "-point type: each of its sheets has a page of its own";
+         "-point type: each of " + (one ? "its" : "their") + " sheets has a page of its own";
 }
 
 std::unique_ptr<Writer> make_pdf_file_writer(CharacterForm, const WriterTarget& target) {

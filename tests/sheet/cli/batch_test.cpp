@@ -375,8 +375,8 @@ TEST(BatchSheets, AMatchIsSetSmallerToFitItsPageDownToTheSmallestType) {
   WriteFile("FIT.csv", "team1,team2,lane\nA,B,1\nC,D,3\n");
   WriteFile("BIG.csv", "team1,team2,lane\nE,F,1\nG,H,3\n");
   const std::string notice =
-      "ptsheet: SIZED.pdf: 2 matches do not fit on one page even in 7-point type: each of its "
-      "sheets has a page of its own\n";
+      "ptsheet: SIZED.pdf: 2 matches do not fit on one page even in 7-point type: each of "
+      "their sheets has a page of its own\n";
   struct Case {
     const char* paper;
     const char* schedule;

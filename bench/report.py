@@ -615,7 +615,10 @@ def pdf_memory_section(r):
         f"{r['baseline_kb'] / 1024:.1f} MiB) and its time, medians of {r['repeat']} runs "
         f"(the {count(longest)} matches once). Each page is set and written to the file as "
         "soon as it is known what it holds, so a run holds a page, or a match whose sheets "
-        "share one, however long the schedule. Targets: 2 000 matches within "
+        "share one, however long the schedule. What grows still is the schedule's bytes, which "
+        "the command holds as it does for a .CAP, and cairo's own record of every page and "
+        "object of the document (the cross-reference table and the page list it writes at the "
+        "end), some 60 bytes a page. Targets: 2 000 matches within "
         f"{PDF_MEMORY_RATIO:g} times the peak of 200; {count(longest)} within the peak of 1 000 "
         f"(to {round((PDF_MEMORY_LONG_SLACK - 1) * 100)}% for the noise of a measure).",
         "",

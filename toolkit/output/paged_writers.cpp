@@ -119,7 +119,7 @@ class PrinterWriter : public Writer {
     if (!job) return {code != 0 ? code : code::kDeviceUnavailable, {}};
     if (code == 0) code = print(*job);
     if (code == 0) code = job->close();
-    if (code == 0) return {};
+    if (code == 0) return {0, {}, MatchesApartNotice(job->matches_apart())};
     // A job that only says why the open failed, or one that failed on the way.
     Outcome failed{code,
                    code == code::kIoError && spool_.failed() ? spool_.failure() : job->note()};

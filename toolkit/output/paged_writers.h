@@ -20,7 +20,8 @@ std::unique_ptr<Writer> make_pdf_file_writer(CharacterForm characters, const Wri
 
 // One job of the printer that target.make_printer makes at the finish, on
 // target.job's paper and copies: every line with CR LF, the pages marked,
-// a form feed at the end when target.eject_page.
+// a form feed at the end when target.eject_page. A finish tells, as its
+// notice, the matches of the job's PDF that got a page a sheet.
 std::unique_ptr<Writer> make_printer_writer(CharacterForm characters, const WriterTarget& target);
 
 // What a run is told of matches whose sheets did not fit on one page even

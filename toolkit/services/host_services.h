@@ -45,6 +45,9 @@ class PrinterJob {
   // What the printer or its spooler said about the last failure, in UTF-8;
   // empty when it said nothing. Shown beside the failure's message.
   virtual std::string note() const { return {}; }
+  // After a close: the matches of the job's PDF whose sheets did not fit on
+  // one page even in the smallest type, and so got a page a sheet.
+  virtual int matches_apart() const { return 0; }
 };
 
 // What a run asks of its print jobs beyond their bytes.

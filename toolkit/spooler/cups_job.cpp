@@ -64,6 +64,7 @@ class CupsJob : public PrinterJob {
   }
 
   std::string note() const override { return note_; }
+  int matches_apart() const override { return matches_apart_; }
 
  private:
   int hand_over(bool watched, const StopWanted& stop_wanted) {
@@ -85,6 +86,7 @@ class CupsJob : public PrinterJob {
         note_ = "PDF: " + error;
         return code::kDeviceFault;
       }
+      matches_apart_ = pdf_.matches_apart();
       read = [this](char* into) { return pdf_.read(into, kChunk); };
       format = CUPS_FORMAT_PDF;
     } else if (raw.empty()) {
@@ -199,6 +201,7 @@ class CupsJob : public PrinterJob {
   PdfSpool pdf_;       // the PDF form's run, made as its lines come
   RunLines lines_{[this](pdf::TextLine line) { pdf_.line(line, plan_.layout); }};
   std::string note_;
+  int matches_apart_ = 0;  // of the PDF handed over
 };
 
 }  // namespace

@@ -37,6 +37,7 @@ std::string PdfSpool::finish() {
     const pdf::PdfResult done = pdf_->finish();
     pdf_.reset();
     if (error_.empty()) error_ = done.error;
+    matches_apart_ = done.matches_apart;
   }
   if (error_.empty() && (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0))
     error_ = std::string("temporary file: ") + std::strerror(errno);
@@ -55,6 +56,7 @@ void PdfSpool::clear() {
   file_ = nullptr;
   started_ = false;
   error_.clear();
+  matches_apart_ = 0;
 }
 
 }  // namespace pt

@@ -27,6 +27,8 @@ class PdfSpool {
   // Ends the document: "" once it is whole, else why there is none. Then
   // read gives it from its start.
   std::string finish();
+  // Of the document finished: its matches that got a page a sheet.
+  int matches_apart() const { return matches_apart_; }
   // Up to most bytes of the document into into; 0 at its end.
   std::size_t read(char* into, std::size_t most);
   // Was the whole document read?
@@ -41,6 +43,7 @@ class PdfSpool {
   std::FILE* file_ = nullptr;
   std::unique_ptr<pdf::PdfDocument> pdf_;  // after the file, which it writes to at its end
   std::string error_;
+  int matches_apart_ = 0;
 };
 
 }  // namespace pt

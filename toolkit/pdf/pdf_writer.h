@@ -22,8 +22,8 @@ namespace pt::pdf {
 // document's page heads, and one that a section goes on to with the
 // section's running heads after them (see LineRole). A section marked
 // unless_it_fits begins a page only when it does not fit whole on the page
-// so far; with layout.smallest_match_size, a match
-// that does not fit on a page is set smaller until it does (see PageFlow).
+// so far; with layout.smallest_match_size, a match that does not fit on a
+// page is set smaller until it does (see PageFlow).
 // No lines make one empty page. Fails when the font is not installed
 // (fontconfig would draw another, with other widths) or cairo cannot make
 // the document.

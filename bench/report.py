@@ -688,6 +688,63 @@ def pdf_section(rows):
     ])
 
 
+PDF_MEMORY_MATCHES = (200, 1000, 2000)  # side by side, each run REPEAT times
+PDF_MEMORY_LONG = 100_000  # once, the longest run
+PDF_MEMORY_RATIO = 1.5  # peak of 2 000 matches, times that of 200
+PDF_MEMORY_LONG_SLACK = 1.05  # peak of 100 000 matches, times that of 1 000
+
+
+def pdf_memory(build, work, quick):
+    """A night's PDF on schedules of growing length: peak memory and time."""
+    folder = os.path.join(work, "pdf_memory")
+    os.makedirs(folder, exist_ok=True)
+    bench = os.path.join(build, "bench", "pt_pdf_memory_bench")
+    demo = os.path.join(ROOT, "demo")
+    short = json.loads(run([bench, demo, folder, "1" if quick else "5"]
+                           + [str(m) for m in PDF_MEMORY_MATCHES]))
+    long_matches = 10_000 if quick else PDF_MEMORY_LONG
+    longest = json.loads(run([bench, demo, folder, "1", str(long_matches)]))
+    short["rows"] += longest["rows"]
+    return short
+
+
+def pdf_memory_section(r):
+    rows = {(m["matches"], m["pages"]): m for m in r["rows"]}
+    longest = max(m["matches"] for m in r["rows"])
+    lines = []
+    for m in r["rows"]:
+        if m["matches"] == 2000:
+            target = f"at most {PDF_MEMORY_RATIO:g} x 200's"
+            ok = m["peak_kb"] <= PDF_MEMORY_RATIO * rows[(200, m["pages"])]["peak_kb"]
+        elif m["matches"] == longest:
+            target = "at most 1 000's"
+            ok = m["peak_kb"] <= PDF_MEMORY_LONG_SLACK * rows[(1000, m["pages"])]["peak_kb"]
+        else:
+            target, ok = "", None
+        lines.append([count(m["matches"]), m["pages"], f"{mb(m['pdf_bytes']):.1f}",
+                      f"{m['peak_kb'] / 1024:.1f}", f"{m['seconds']:.2f}", target,
+                      "" if ok is None else verdict(ok)])
+    return "\n".join([
+        "## 6b. PDF of a long night",
+        "",
+        "`bench/pdf_memory_bench.cpp`: `ptsheet --league DEMO --schedule NIGHT.csv --output "
+        "NIGHT.pdf --paper A4 --pages team|match` as `RunBatch` runs it, on schedules of the "
+        "demo's first week (four matches) over and over, each run in a child process of its "
+        "own: its `ru_maxrss` (a child that does nothing: "
+        f"{r['baseline_kb'] / 1024:.1f} MiB) and its time, medians of {r['repeat']} runs "
+        f"(the {count(longest)} matches once). Each page is set and written to the file as "
+        "soon as it is known what it holds, so a run holds a page, or a match whose sheets "
+        "share one, however long the schedule. What grows still is the schedule's bytes, which "
+        "the command holds as it does for a .CAP, and cairo's own record of every page and "
+        "object of the document (the cross-reference table and the page list it writes at the "
+        "end), some 60 bytes a page. Targets: 2 000 matches within "
+        f"{PDF_MEMORY_RATIO:g} times the peak of 200; {count(longest)} within the peak of 1 000 "
+        f"(to {round((PDF_MEMORY_LONG_SLACK - 1) * 100)}% for the noise of a measure).",
+        "",
+        table(["matches", "pages", "PDF MB", "peak MiB", "seconds", "target", "result"], lines),
+    ])
+
+
 def main():
     build, out = os.path.abspath(sys.argv[1]), sys.argv[2]
     quick = "--quick" in sys.argv
@@ -709,6 +766,8 @@ def main():
         load_rows = side_by_side(build, work, quick)
         print("PDF of a run ...", file=sys.stderr)
         pdf_rows = pdf(build, quick)
+        print("PDF of a long night ...", file=sys.stderr)
+        pdf_memory_row = pdf_memory(build, work, quick)
         print("start-up side by side ...", file=sys.stderr)
         startup_rows = startup_bench.measure(build, 5 if quick else startup_bench.RUNS)
 
@@ -730,6 +789,7 @@ def main():
         league_section(league_rows),
         micro_section(micro_rows),
         pdf_section(pdf_rows),
+        pdf_memory_section(pdf_memory_row),
         batch_section(batch_row),
         check_section(check_rows),
         startup_bench.section(startup_rows),

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Release configuration with the benchmarks (build/bench) and runs
 # them all: idle cost, terminal traffic and start-up in a pseudo-terminal,
-# league sizes, the micro-benchmarks and the PDF of a run. Writes docs/performance.md.
+# league sizes, the micro-benchmarks, the PDF of a run and of a long night
+# (100 000 matches, some four minutes). Writes docs/performance.md.
 # --quick: shorter runs and smaller leagues, for checking the harness.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -98,16 +98,19 @@ output::WriterTarget TargetOf(const NightOutput& output, std::FILE* out,
   return target;
 }
 
+std::string WhereOf(const NightOutput& output) {
+  return output.output == BatchOutput::Printer
+             ? "printer" + (output.destination.empty() ? "" : " " + output.destination)
+             : output.path;
+}
+
 // "ptsheet: WHERE: WHY" for an output that failed.
 void ReportFailure(const NightOutput& output, const output::Outcome& outcome, std::FILE* err) {
   if (output.output == BatchOutput::StandardOutput) {
     std::fprintf(err, "ptsheet: standard output: %s\n", outcome.note.c_str());
     return;
   }
-  const std::string where =
-      output.output == BatchOutput::Printer
-          ? "printer" + (output.destination.empty() ? "" : " " + output.destination)
-          : output.path;
+  const std::string where = WhereOf(output);
   // One mark between the message and its note: "UNAVAILABLE: why", not ".:".
   std::string message = error_message_for(outcome.code, Location::None);
   if (!outcome.note.empty() && !message.empty() && message.back() == '.') message.pop_back();
@@ -128,7 +131,11 @@ int WriteNight(const League& league, const NightRuns& runs, const NightOutput& o
   FeedRuns(league, runs, form, output.pages, *writer, index);
   const output::Outcome outcome = writer->finish();
   if (watch.waiting) std::fputs(outcome.code == 0 ? " printed\n" : "\n", err);
-  if (outcome.code == 0) return kBatchDone;
+  if (outcome.code == 0) {
+    if (!outcome.notice.empty())
+      std::fprintf(err, "ptsheet: %s: %s\n", WhereOf(output).c_str(), outcome.notice.c_str());
+    return kBatchDone;
+  }
   ReportFailure(output, outcome, err);
   return kBatchFailed;
 }

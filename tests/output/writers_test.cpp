@@ -163,6 +163,7 @@ struct Script {
   int failing_write = 0;  // the n-th write fails with 57; 0: none
   std::string events = {};
   int printers_made = 0;
+  int apart = 0;  // the job's matches that got a page a sheet
 };
 
 class ScriptedJob : public PrinterJob {
@@ -184,6 +185,7 @@ class ScriptedJob : public PrinterJob {
   }
   void abandon() override { s_.events += "[abandon]"; }
   std::string note() const override { return "the job's word"; }
+  int matches_apart() const override { return s_.apart; }
 
  private:
   Script& s_;
@@ -261,6 +263,29 @@ TEST(PrinterWriter, AJobThatFailsIsDroppedWithItsWord) {
     EXPECT_EQ(outcome.code, c.code);
     EXPECT_EQ(outcome.note, c.note);
     EXPECT_EQ(c.script.events, c.events);
+  }
+}
+
+// A job done tells of its matches that got a page a sheet, once, in words.
+TEST(PrinterWriter, AJobDoneSaysHowManyMatchesGotAPageASheet) {
+  const struct {
+    int apart;
+    const char* notice;
+  } cases[] = {
+      {0, ""},
+      {1,
+       "1 match does not fit on one page even in 7-point type: each of its sheets has a page "
+       "of its own"},
+      {3,
+       "3 matches do not fit on one page even in 7-point type: each of their sheets has a "
+       "page of its own"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.apart);
+    Script s{.apart = c.apart};
+    const Outcome outcome = PrintThreeLines(s, false);
+    EXPECT_EQ(outcome.code, 0);
+    EXPECT_EQ(outcome.notice, c.notice);
   }
 }
 

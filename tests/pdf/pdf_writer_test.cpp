@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -290,6 +291,86 @@ TEST_F(PdfWriterTest, BothSheetsOfAMatchShareAPageWhereTheSecondFits) {
     }
     EXPECT_TRUE(printed == written)
         << printed.size() << " lines printed, " << written.size() << " expected";
+  }
+}
+
+// With a smallest size, a match longer than the page is set smaller so that
+// its sheets share one; one too long even in that size gets a page a sheet
+// (its second sheet going on over the next page) and is counted.
+TEST_F(PdfWriterTest, AMatchIsSetSmallerToShareAPageDownToTheSmallestSize) {
+  PageLayout layout;
+  layout.smallest_match_size = kSmallestMatchSize;
+  struct Case {
+    const char* what;
+    int bowlers_of_second;  // besides the one the league has
+    int pages;
+    int apart;
+  };
+  const Case cases[] = {
+      {"a match that fits at 80 columns", 0, 1, 0},
+      {"a match that fits smaller", 20, 1, 0},
+      {"a match too long even at the smallest size", 40, 3, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<TextLine> lines =
+        MarkedRuns(TwoTeams(c.bowlers_of_second), 1, sheet::SheetPages::Match);
+    const PdfResult pdf = Write(lines, layout);
+    EXPECT_EQ(pdf.pages, c.pages);
+    EXPECT_EQ(pdf.matches_apart, c.apart);
+    ASSERT_EQ(pt::testing::PdfInfo(path_)->pages, c.pages);
+    std::vector<std::string> rows;  // the second team's bowlers, page after page
+    for (int page = 1; page <= c.pages; ++page) {
+      const std::vector<std::string> text = pt::testing::PageText(path_, page);
+      ASSERT_GE(text.size(), 3u);
+      EXPECT_EQ(text[2].rfind("LANE: ", 0), 0u) << "page " << page << ": " << text[2];
+      for (const std::string& line : text)
+        if (line.find("BOWLER") != std::string::npos)
+          rows.push_back(line.substr(0, line.find(',')));
+    }
+    std::vector<std::string> expected;
+    for (int b = 0; b < c.bowlers_of_second; ++b)
+      expected.push_back(Extracted("\xBA BOWLER" + std::to_string(b)));
+    std::sort(rows.begin(), rows.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(rows, expected);
+  }
+}
+
+// Each page goes to the sink as soon as it is set, while the lines still
+// come; a sink that cannot keep the bytes fails the document.
+TEST_F(PdfWriterTest, EachPageReachesTheSinkWhileTheLinesStillCome) {
+  constexpr int kRuns = 4;  // of two pages each
+  const std::vector<TextLine> runs = MarkedRuns(TwoTeams(0), kRuns, sheet::SheetPages::Team);
+  const std::size_t per_run = runs.size() / kRuns;
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "a sink that fails" : "a sink that keeps the bytes");
+    std::string bytes, error;
+    std::unique_ptr<PdfDocument> pdf = OpenPdf(
+        {},
+        [&](std::string_view more) {
+          if (refused && !bytes.empty()) return false;
+          bytes.append(more);
+          return true;
+        },
+        error);
+    ASSERT_TRUE(pdf) << error;
+    std::vector<std::size_t> given;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      pdf->line(runs[i]);
+      if ((i + 1) % per_run == 0) given.push_back(bytes.size());
+    }
+    const PdfResult done = pdf->finish();
+    EXPECT_EQ(done.bytes, "") << "the bytes went to the sink";
+    if (refused) {
+      EXPECT_NE(done.error, "");
+      continue;
+    }
+    for (std::size_t i = 1; i < given.size(); ++i) EXPECT_GT(given[i], given[i - 1]) << i;
+    EXPECT_EQ(done.error, "");
+    EXPECT_EQ(done.pages, 8);
+    std::ofstream(path_, std::ios::binary) << bytes;
+    EXPECT_EQ(pt::testing::PdfInfo(path_)->pages, 8);
   }
 }
 

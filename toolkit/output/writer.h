@@ -19,6 +19,9 @@ namespace pt::output {
 struct Outcome {
   int code = 0;
   std::string note;
+  // What a finish that went well has to say all the same (matches that got
+  // a page a sheet); "" for nothing.
+  std::string notice = {};
 };
 
 class Writer {

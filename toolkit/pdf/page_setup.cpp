@@ -21,6 +21,7 @@ PageLayout PageSetUp(const PageChoice& choice) {
   }
   layout.font = choice.font;
   layout.title = choice.title;
+  layout.smallest_match_size = pdf::kSmallestMatchSize;
   return layout;
 }
 

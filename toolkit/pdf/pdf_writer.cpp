@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "toolkit/pdf/page_flow.h"
 #include "toolkit/text/cp437.h"
 
 namespace pt::pdf {
@@ -42,19 +45,6 @@ PangoFontMap* FontMap() {
   static PangoFontMap* const map = pango_cairo_font_map_new();
   return map;
 }
-
-cairo_status_t AppendTo(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
-}
-
-// The text's geometry on the page, in points.
-struct Grid {
-  double font_size;  // the advance of columns glyphs fills the printable width
-  double ascent;     // from the top of a line to its baseline
-  double pitch;      // from one line to the next: the font's ascent plus descent
-  int lines_per_page;
-};
 
 // Unhinted metrics and glyph positions that are not rounded to whole points:
 // at 80 columns a rounding of each advance would add up to columns of error.
@@ -105,19 +95,19 @@ Grid GridOf(PangoContext* context, const PageLayout& layout) {
   return grid;
 }
 
-// Sets lines on the page at their rows, each in the grid's size or, longer
-// than the columns, in the size that makes it as wide as they are.
-class LineSetter {
+// Draws the lines of each page with cairo: each in the grid's size or,
+// longer than the columns, in the size that makes it as wide as they are.
+class CairoPages : public PageSurface {
  public:
-  LineSetter(cairo_t* cr, PangoContext* context, const PageLayout& layout, const Grid& grid)
-      : cr_(cr), layout_(layout), grid_(grid), text_(pango_layout_new(context)) {}
+  CairoPages(cairo_t* cr, PangoContext* context, const PageLayout& layout)
+      : cr_(cr), layout_(layout), text_(pango_layout_new(context)) {}
 
-  void set(const std::string& cp437, int row) {
+  void set_line(const std::string& cp437, int row, const Grid& grid) override {
     if (cp437.empty()) return;
     const std::size_t glyphs = cp437.size();
     const std::size_t columns = static_cast<std::size_t>(std::max(1, layout_.columns));
     const double size =
-        glyphs > columns ? grid_.font_size * double(columns) / double(glyphs) : grid_.font_size;
+        glyphs > columns ? grid.font_size * double(columns) / double(glyphs) : grid.font_size;
     if (size != size_) {
       const FontDescription font = FontOfSize(layout_.font, size);
       pango_layout_set_font_description(text_.get(), font.get());
@@ -125,107 +115,99 @@ class LineSetter {
     }
     const std::string utf8 = cp437_to_utf8(cp437);
     pango_layout_set_text(text_.get(), utf8.data(), static_cast<int>(utf8.size()));
-    cairo_move_to(cr_, layout_.margin, layout_.margin + grid_.ascent + row * grid_.pitch);
+    cairo_move_to(cr_, layout_.margin, layout_.margin + grid.ascent + row * grid.pitch);
     pango_cairo_show_layout_line(cr_, pango_layout_get_line_readonly(text_.get(), 0));
   }
+
+  // cairo writes the page out to the stream here.
+  void end_page() override { cairo_show_page(cr_); }
 
  private:
   cairo_t* cr_;
   const PageLayout& layout_;
-  const Grid& grid_;
   const OwnedObject<PangoLayout> text_;
   double size_ = 0;  // of the layout's font; none yet
 };
 
-// The last group of lines of one role in a row: a later group replaces it.
-class HeadGroup {
+class StreamedPdf : public PdfDocument {
  public:
-  explicit HeadGroup(LineRole role) : role_(role) {}
-  void take(const TextLine& line) {
-    const bool of_group = line.role == role_;
-    if (of_group && !in_group_) lines_.clear();
-    if (of_group) lines_.push_back(&line);
-    in_group_ = of_group;
+  StreamedPdf(const PageLayout& layout, ByteSink sink)
+      : layout_(layout),
+        sink_(std::move(sink)),
+        surface_(cairo_pdf_surface_create_for_stream(Put, this, layout.paper.width,
+                                                     layout.paper.height)),
+        cr_(cairo_create(surface_.get())),
+        context_(pango_font_map_create_context(FontMap())) {
+    if (!layout_.title.empty())
+      cairo_pdf_surface_set_metadata(surface_.get(), CAIRO_PDF_METADATA_TITLE,
+                                     layout_.title.c_str());
+    pango_cairo_update_context(cr_.get(), context_.get());
+    SetExactLayout(context_.get());
   }
-  void clear() { lines_.clear(); }
-  std::size_t size() const { return lines_.size(); }
-  const std::vector<const TextLine*>& lines() const { return lines_; }
+
+  // Fails when the font is not a monospace one fontconfig has.
+  std::string start() {
+    const FontDescription probe = FontOfSize(layout_.font, 12);
+    if (!IsMonospace(context_.get(), probe.get()))
+      return "no monospace font \"" + layout_.font + "\" is installed";
+    grid_ = GridOf(context_.get(), layout_);
+    pages_.emplace(cr_.get(), context_.get(), layout_);
+    flow_.emplace(*pages_, grid_, layout_.paper.height - 2 * layout_.margin,
+                  layout_.smallest_match_size);
+    cairo_set_source_rgb(cr_.get(), 0, 0, 0);
+    return {};
+  }
+
+  void line(const TextLine& line) override { flow_->take(line); }
+
+  PdfResult finish() override {
+    PdfResult result;
+    flow_->end();
+    cairo_surface_finish(surface_.get());
+    if (const cairo_status_t status = cairo_surface_status(surface_.get());
+        status != CAIRO_STATUS_SUCCESS) {
+      result.error = std::string("cairo: ") + cairo_status_to_string(status);
+      return result;
+    }
+    result.pages = flow_->pages();
+    result.matches_apart = flow_->matches_apart();
+    result.lines_per_page = grid_.lines_per_page;
+    result.font_size = grid_.font_size;
+    result.pitch = grid_.pitch;
+    return result;
+  }
 
  private:
-  LineRole role_;
-  std::vector<const TextLine*> lines_;
-  bool in_group_ = false;  // the last line taken was of the group
-};
+  static cairo_status_t Put(void* closure, const unsigned char* data, unsigned int length) {
+    const auto* self = static_cast<const StreamedPdf*>(closure);
+    return self->sink_(std::string_view(reinterpret_cast<const char*>(data), length))
+               ? CAIRO_STATUS_SUCCESS
+               : CAIRO_STATUS_WRITE_ERROR;
+  }
 
-// The lines of the section that begins at lines[from]: up to the next line
-// that begins a page.
-std::size_t SectionLength(std::span<const TextLine> lines, std::size_t from) {
-  std::size_t to = from + 1;
-  while (to < lines.size() && !lines[to].starts_page) ++to;
-  return to - from;
-}
+  PageLayout layout_;
+  ByteSink sink_;
+  const Surface surface_;
+  const Cairo cr_;
+  const OwnedObject<PangoContext> context_;
+  Grid grid_{};
+  std::optional<CairoPages> pages_;
+  std::optional<PageFlow> flow_;
+};
 
 }  // namespace
 
+std::unique_ptr<PdfDocument> OpenPdf(const PageLayout& layout, ByteSink sink, std::string& error) {
+  auto pdf = std::make_unique<StreamedPdf>(layout, std::move(sink));
+  error = pdf->start();
+  if (!error.empty()) return nullptr;
+  return pdf;
+}
+
 PdfResult WritePdf(std::span<const TextLine> lines, const PageLayout& layout) {
-  PdfResult result;
-  std::string bytes;
-  const Surface surface(cairo_pdf_surface_create_for_stream(AppendTo, &bytes, layout.paper.width,
-                                                            layout.paper.height));
-  if (!layout.title.empty())
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, layout.title.c_str());
-  const Cairo cr(cairo_create(surface.get()));
-  const OwnedObject<PangoContext> context(pango_font_map_create_context(FontMap()));
-  pango_cairo_update_context(cr.get(), context.get());
-  SetExactLayout(context.get());
-
-  const FontDescription probe = FontOfSize(layout.font, 12);
-  if (!IsMonospace(context.get(), probe.get())) {
-    result.error = "no monospace font \"" + layout.font + "\" is installed";
-    return result;
-  }
-  const Grid grid = GridOf(context.get(), layout);
-  LineSetter setter(cr.get(), context.get(), layout, grid);
-  cairo_set_source_rgb(cr.get(), 0, 0, 0);
-
-  const std::size_t per_page = static_cast<std::size_t>(grid.lines_per_page);
-  HeadGroup page_heads(LineRole::PageHead), heads(LineRole::RunningHead);
-  int row = 0;               // lines on the current page
-  bool under_heads = false;  // the page goes on with a section: nothing set below its heads yet
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const TextLine& line = lines[i];
-    if (line.starts_page) heads.clear();
-    const bool stays =
-        line.unless_it_fits && static_cast<std::size_t>(row) + SectionLength(lines, i) <= per_page;
-    if (row == grid.lines_per_page || (line.starts_page && row > 0 && !stays)) {
-      cairo_show_page(cr.get());
-      ++result.pages;
-      row = 0;
-      under_heads = !line.starts_page;
-      // Each set of heads leaves the page room for a line of the section at least.
-      if (line.role != LineRole::PageHead && page_heads.size() < per_page)
-        for (const TextLine* head : page_heads.lines()) setter.set(head->text, row++);
-      if (under_heads && static_cast<std::size_t>(row) + heads.size() < per_page)
-        for (const TextLine* head : heads.lines()) setter.set(head->text, row++);
-    }
-    if (std::exchange(under_heads, false) && line.role == LineRole::Separator) continue;
-    page_heads.take(line);
-    heads.take(line);
-    setter.set(line.text, row++);
-  }
-  cairo_show_page(cr.get());
-  ++result.pages;
-  cairo_surface_finish(surface.get());
-  if (const cairo_status_t status = cairo_surface_status(surface.get());
-      status != CAIRO_STATUS_SUCCESS) {
-    result.error = std::string("cairo: ") + cairo_status_to_string(status);
-    return result;
-  }
-  result.bytes = std::move(bytes);
-  result.lines_per_page = grid.lines_per_page;
-  result.font_size = grid.font_size;
-  result.pitch = grid.pitch;
-  return result;
+  return WholePdf(lines, [&layout](const ByteSink& sink, std::string& error) {
+    return OpenPdf(layout, sink, error);
+  });
 }
 
 }  // namespace pt::pdf

@@ -6,10 +6,12 @@
 // in a smaller size so that it fits the width, never cut.
 #pragma once
 
+#include <memory>
 #include <span>
 #include <string>
 
 #include "toolkit/services/page_layout.h"
+#include "toolkit/services/pdf_document.h"
 #include "toolkit/services/pdf_result.h"
 #include "toolkit/services/text_line.h"
 
@@ -20,9 +22,16 @@ namespace pt::pdf {
 // document's page heads, and one that a section goes on to with the
 // section's running heads after them (see LineRole). A section marked
 // unless_it_fits begins a page only when it does not fit whole on the page
-// so far. No lines make one empty page. Fails when the font
-// is not installed (fontconfig would draw another, with other widths) or
-// cairo cannot make the document.
+// so far; with layout.smallest_match_size, a match that does not fit on a
+// page is set smaller until it does (see PageFlow).
+// No lines make one empty page. Fails when the font is not installed
+// (fontconfig would draw another, with other widths) or cairo cannot make
+// the document.
 PdfResult WritePdf(std::span<const TextLine> lines, const PageLayout& layout);
+
+// The same document made page by page as its lines are given, each page
+// handed to sink once it is set. Null, with error, when the font is not
+// installed.
+std::unique_ptr<PdfDocument> OpenPdf(const PageLayout& layout, ByteSink sink, std::string& error);
 
 }  // namespace pt::pdf

@@ -14,14 +14,10 @@
 namespace pt {
 namespace {
 
-pdf::PdfResult write_pdf_on_pages(std::span<const pdf::TextLine> lines,
-                                  const pdf::PageChoice& page) {
-  if (std::string unknown = pdf::UnknownPaper(page.paper); !unknown.empty()) {
-    pdf::PdfResult refused;
-    refused.error = std::move(unknown);
-    return refused;
-  }
-  return pdf::WritePdf(lines, pdf::PageSetUp(page));
+std::unique_ptr<pdf::PdfDocument> open_pdf_on_pages(const pdf::PageChoice& page, pdf::ByteSink sink,
+                                                    std::string& error) {
+  if (error = pdf::UnknownPaper(page.paper); !error.empty()) return nullptr;
+  return pdf::OpenPdf(pdf::PageSetUp(page), std::move(sink), error);
 }
 
 #ifdef PT_WITH_CUPS
@@ -32,7 +28,7 @@ std::unique_ptr<Printer> make_spooler_printer(const SpoolerPlan& plan) {
 constexpr std::nullptr_t make_spooler_printer = nullptr;
 #endif
 
-constexpr PrintModule kTable{kPrintModuleVersion, write_pdf_on_pages, make_spooler_printer};
+constexpr PrintModule kTable{kPrintModuleVersion, open_pdf_on_pages, make_spooler_printer};
 
 }  // namespace
 }  // namespace pt

@@ -13,13 +13,14 @@
 #include "toolkit/printer/printer_settings.h"
 #include "toolkit/services/host_services.h"
 #include "toolkit/services/page_choice.h"
+#include "toolkit/services/pdf_document.h"
 #include "toolkit/services/pdf_result.h"
 #include "toolkit/services/text_line.h"
 
 namespace pt {
 
 // Changes whenever the table or a type it passes changes.
-inline constexpr int kPrintModuleVersion = 5;
+inline constexpr int kPrintModuleVersion = 6;
 inline constexpr const char* kPrintModuleEntry = "pt_print_module";
 
 // A spooler printer's making: the queue asked for ("" for the spooler's own
@@ -32,9 +33,11 @@ struct SpoolerPlan {
 
 struct PrintModule {
   int version;  // kPrintModuleVersion of the module's build: the first member always
-  // A PDF of these lines on the pages PageSetUp gives for page; a paper
-  // named that is not known makes none.
-  pdf::PdfResult (*write_pdf)(std::span<const pdf::TextLine> lines, const pdf::PageChoice& page);
+  // A PDF on the pages PageSetUp gives for page, made page by page as its
+  // lines are given, its bytes handed to sink. Null, with error, for a paper
+  // named that is not known or a font that is not installed.
+  std::unique_ptr<pdf::PdfDocument> (*open_pdf)(const pdf::PageChoice& page, pdf::ByteSink sink,
+                                                std::string& error);
   // A printer whose jobs go to the CUPS spooler; null in a build without it.
   std::unique_ptr<Printer> (*make_spooler_printer)(const SpoolerPlan& plan);
 };

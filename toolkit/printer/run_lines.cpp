@@ -25,10 +25,15 @@ void RunLines::write(std::string_view bytes) {
 }
 
 void RunLines::end_line() {
-  lines_.push_back({std::move(current_), std::exchange(page_pending_, false),
-                    std::exchange(role_pending_, pdf::LineRole::Body),
-                    std::exchange(unless_pending_, false)});
+  pdf::TextLine line{std::move(current_), std::exchange(page_pending_, false),
+                     std::exchange(role_pending_, pdf::LineRole::Body),
+                     std::exchange(unless_pending_, false)};
   current_.clear();
+  if (taker_) {
+    taker_(std::move(line));
+  } else {
+    lines_.push_back(std::move(line));
+  }
 }
 
 std::vector<pdf::TextLine> RunLines::take() {

@@ -4,8 +4,10 @@
 // adds nothing to a document that has pages.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "toolkit/services/text_line.h"
@@ -14,6 +16,14 @@ namespace pt {
 
 class RunLines {
  public:
+  // Takes each line as soon as it has ended.
+  using LineTaker = std::function<void(pdf::TextLine line)>;
+
+  // Keeps the lines for take().
+  RunLines() = default;
+  // Hands each line to taker instead: the run is never held.
+  explicit RunLines(LineTaker taker) : taker_(std::move(taker)) {}
+
   void write(std::string_view bytes);
   // The next line begins a page.
   void begin_page() { page_pending_ = true; }
@@ -23,12 +33,14 @@ class RunLines {
   void mark_line(pdf::LineRole role) { role_pending_ = role; }
   // No byte was written.
   bool empty() const { return !written_; }
-  // Every line; a last one without its line end counts too.
+  // Every line kept; a last one without its line end counts too (and is
+  // handed to the taker). Begins the run anew.
   std::vector<pdf::TextLine> take();
 
  private:
   void end_line();
 
+  LineTaker taker_;
   std::vector<pdf::TextLine> lines_;
   std::string current_;
   bool page_pending_ = false;

@@ -49,6 +49,9 @@ class PrinterJob {
   // number the spooler gave it once it has it (0 before).
   virtual std::string destination() const { return {}; }
   virtual int job_number() const { return 0; }
+  // After a close: the matches of the job's PDF whose sheets did not fit on
+  // one page even in the smallest type, and so got a page a sheet.
+  virtual int matches_apart() const { return 0; }
 };
 
 // What a run asks of its print jobs beyond their bytes.

@@ -26,6 +26,14 @@ struct PageLayout {
   std::string font = kDefaultFont;
   // The document's title in its metadata.
   std::string title;
+  // The smallest size, in points, a match (a section and the ones after it
+  // marked unless_it_fits) is set in so that it fits on one page; 0 sets a
+  // match in the size of the columns only.
+  double smallest_match_size = 0;
 };
+
+// The smallest size a match's sheets are set in to share a page: still
+// legible.
+inline constexpr double kSmallestMatchSize = 7;
 
 }  // namespace pt::pdf

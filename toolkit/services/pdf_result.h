@@ -14,6 +14,9 @@ struct PdfResult {
   int lines_per_page = 0;
   double font_size = 0;
   double pitch = 0;  // from one line's top to the next one's
+  // Matches whose sheets did not fit on one page even at the layout's
+  // smallest size, and so got a page a sheet.
+  int matches_apart = 0;
 };
 
 }  // namespace pt::pdf

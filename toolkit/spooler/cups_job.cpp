@@ -3,14 +3,16 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
-#include "toolkit/pdf/pdf_writer.h"
 #include "toolkit/printer/print_wait_signals.h"
 #include "toolkit/printer/run_lines.h"
 #include "toolkit/spooler/job_watch.h"
+#include "toolkit/spooler/pdf_spool.h"
 #include "toolkit/spooler/spooler_link.h"
 #include "toolkit/text/error_codes.h"
 
@@ -29,6 +31,10 @@ int code_for_failed_job() {
   const SpoolerLink probe(kProbeLimit);
   return probe.http() ? code::kDeviceFault : code::kIoError;
 }
+
+// Gives the spooler the document a chunk at a time: into, at most kChunk
+// bytes; 0 at its end.
+using ReadMore = std::function<std::size_t(char* into)>;
 
 class CupsJob : public PrinterJob {
  public:
@@ -54,29 +60,40 @@ class CupsJob : public PrinterJob {
   void abandon() override {
     bytes_.clear();
     lines_.take();
+    pdf_.clear();
   }
 
   std::string note() const override { return note_; }
   std::string destination() const override { return plan_.destination; }
   int job_number() const override { return job_number_; }
+  int matches_apart() const override { return matches_apart_; }
 
  private:
   int hand_over(bool watched, const StopWanted& stop_wanted) {
     note_.clear();
-    std::string document;
+    const std::string raw = std::exchange(bytes_, {});
+    std::size_t at = 0;  // of the raw bytes given
+    ReadMore read = [&raw, &at](char* into) {
+      const std::size_t n = raw.copy(into, kChunk, at);
+      at += n;
+      return n;
+    };
     const char* format = CUPS_FORMAT_RAW;
-    if (plan_.form == PrintForm::Raw) {
-      document = std::exchange(bytes_, {});
-    } else if (!lines_.empty()) {
-      pdf::PdfResult pdf = pdf::WritePdf(lines_.take(), plan_.layout);
-      if (pdf.bytes.empty()) {
-        note_ = "PDF: " + pdf.error;
+    if (plan_.form == PrintForm::Pdf) {
+      if (lines_.empty()) return 0;  // nothing to print is no job
+      lines_.take();                 // a last line without its end
+      pdf_.start(plan_.layout);      // bytes without a line are a page all the same
+      if (std::string error = pdf_.finish(); !error.empty()) {
+        pdf_.clear();
+        note_ = "PDF: " + error;
         return code::kDeviceFault;
       }
-      document = std::move(pdf.bytes);
+      matches_apart_ = pdf_.matches_apart();
+      read = [this](char* into) { return pdf_.read(into, kChunk); };
       format = CUPS_FORMAT_PDF;
+    } else if (raw.empty()) {
+      return 0;  // nothing to print is no job
     }
-    if (document.empty()) return 0;  // nothing to print is no job
 
     // A signal while the job is handed over and watched withdraws it before
     // the program ends by the signal.
@@ -85,12 +102,13 @@ class CupsJob : public PrinterJob {
     const auto stop = [&stop_wanted] {
       return PrintWaitSignals::caught() != 0 || (stop_wanted && stop_wanted());
     };
-    const int code = send_and_follow(watched, document, format, stop);
+    const int code = send_and_follow(watched, read, format, stop);
+    pdf_.clear();
     if (signals) signals->set_farewell(note_);
     return code;
   }
 
-  int send_and_follow(bool watched, const std::string& document, const char* format,
+  int send_and_follow(bool watched, const ReadMore& document, const char* format,
                       const StopWanted& stop_wanted) {
     // The limit runs from the hand-over: every request from here on ends by it.
     const auto deadline = SpoolerLink::Clock::now() + plan_.limit;
@@ -115,7 +133,7 @@ class CupsJob : public PrinterJob {
   }
 
   // The new job's id, or minus the failure code.
-  int submit(SpoolerLink& link, const std::string& document, const char* format) {
+  int submit(SpoolerLink& link, const ReadMore& document, const char* format) {
     http_t* http = link.http();
     const char* dest = plan_.destination.c_str();
     const char* title = plan_.title.c_str();
@@ -137,9 +155,9 @@ class CupsJob : public PrinterJob {
       note_ = plan_.destination + ": " + cupsLastErrorString();
       return -cancel(link, job_id, code_for_failed_job());
     }
-    for (std::size_t at = 0; at < document.size(); at += kChunk) {
-      const std::size_t n = std::min(kChunk, document.size() - at);
-      if (cupsWriteRequestData(http, document.data() + at, n) != HTTP_STATUS_CONTINUE) {
+    std::vector<char> chunk(kChunk);
+    for (std::size_t n = 0; (n = document(chunk.data())) > 0;) {
+      if (cupsWriteRequestData(http, chunk.data(), n) != HTTP_STATUS_CONTINUE) {
         if (const int code = given_up(link, job_id)) return -code;
         cupsFinishDocument(http, dest);  // ends the broken request
         return -cancel(link, job_id, code::kIoError);
@@ -184,8 +202,10 @@ class CupsJob : public PrinterJob {
   CupsJobPlan plan_;
   int job_number_ = 0;  // the spooler's, once it has the job
   std::string bytes_;   // the raw form's run
-  RunLines lines_;      // the PDF form's run
+  PdfSpool pdf_;        // the PDF form's run, made as its lines come
+  RunLines lines_{[this](pdf::TextLine line) { pdf_.line(line, plan_.layout); }};
   std::string note_;
+  int matches_apart_ = 0;  // of the PDF handed over
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // One job for a spooler destination: the run is collected while it is
-// written and handed over whole at the close, raw or as a PDF of its lines,
-// then followed until it has printed.
+// written (its PDF made page by page into a temporary file) and handed over
+// whole at the close, raw or as a PDF of its lines, then followed until it
+// has printed.
 #pragma once
 
 #include <chrono>

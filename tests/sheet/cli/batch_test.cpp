@@ -346,8 +346,8 @@ TEST(BatchSheets, APdfFileHoldsTheTextAPageASheet) {
 // --pages match, or pages = "match" in the league's settings: both sheets
 // of a match on one page where they fit, each page beginning with the title
 // and a lane line; the option comes before the file. The demo's first match
-// (6 and 5 bowlers, 62 lines) is longer than an A4 page and keeps a page a
-// sheet; its last (5 and 5, 60 lines) fills one exactly.
+// (6 and 5 bowlers, 62 lines) is longer than an A4 page at 80 columns and is
+// set smaller to fit one; its last (5 and 5, 60 lines) fills one exactly.
 TEST(BatchSheets, APdfOfMatchPagesHasBothSheetsOfAMatchOnOnePageWhereTheyFit) {
   TempDir dir;
   CopyDemo();
@@ -355,7 +355,7 @@ TEST(BatchSheets, APdfOfMatchPagesHasBothSheetsOfAMatchOnOnePageWhereTheyFit) {
   // On A4, whatever the system's paper: the fit is that of its 60 lines.
   const std::vector<std::string> base = {"--league", "DEMO",      "--schedule", "WEEK1.csv",
                                          "--output", "WEEK1.pdf", "--paper",    "A4"};
-  const std::vector<int> match_pages = {1, 1, 2, 2, 2};  // the lane lines on each page
+  const std::vector<int> match_pages = {2, 2, 2, 2};  // the lane lines on each page
   const std::vector<int> team_pages(8, 1);
   struct Case {
     const char* what;
@@ -392,6 +392,77 @@ TEST(BatchSheets, APdfOfMatchPagesHasBothSheetsOfAMatchOnOnePageWhereTheyFit) {
         return line.rfind("LANE: ", 0) == 0;
       });
       EXPECT_EQ(lanes, c.lanes[static_cast<std::size_t>(page - 1)]);
+    }
+  }
+}
+
+// A league of teams A, B, ... of these sizes; bowler i of team A is
+// "ROLLERA<i>".
+void WriteSizedLeague(const std::vector<int>& sizes) {
+  const int slots = *std::max_element(sizes.begin(), sizes.end());
+  std::string teams =
+      "SIZED LEAGUE," + std::to_string(sizes.size()) + "," + std::to_string(slots) + "\r\n";
+  std::string bowlers;
+  for (std::size_t t = 0; t < sizes.size(); ++t) {
+    const std::string team(1, static_cast<char>('A' + t));
+    teams += team + ",,,,\r\n";
+    for (int b = 0; b < slots; ++b)
+      bowlers += b < sizes[t] ? "ROLLER" + team + std::to_string(b) + ",PAT,F," + team +
+                                    ",27,4113,150,201,540,12,0\r\n"
+                              : std::string(",,,,,,,,,,\r\n");
+  }
+  WriteFile("SIZED.LDA", teams);
+  WriteFile("SIZED.BDA", bowlers);
+}
+
+// With match pages, a match longer than a page at 80 columns is set smaller
+// so that both its sheets share one, on A4 and letter alike, every bowler
+// row there; one that does not fit even in the smallest type gets a page a
+// sheet, and standard error says so once for the run.
+TEST(BatchSheets, AMatchIsSetSmallerToFitItsPageDownToTheSmallestType) {
+  TempDir dir;
+  const std::vector<int> sizes = {5, 6, 9, 9, 17, 17, 17, 17};
+  WriteSizedLeague(sizes);
+  WriteFile("FIT.csv", "team1,team2,lane\nA,B,1\nC,D,3\n");
+  WriteFile("BIG.csv", "team1,team2,lane\nE,F,1\nG,H,3\n");
+  const std::string notice =
+      "ptsheet: SIZED.pdf: 2 matches do not fit on one page even in 7-point type: each of "
+      "their sheets has a page of its own\n";
+  struct Case {
+    const char* paper;
+    const char* schedule;
+    std::vector<std::string> pages;  // the teams whose bowlers each page holds
+    bool told;
+  };
+  const Case cases[] = {
+      {"A4", "FIT.csv", {"AB", "CD"}, false},
+      {"letter", "FIT.csv", {"AB", "CD"}, false},
+      {"A4", "BIG.csv", {"E", "F", "G", "H"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.paper) + " " + c.schedule);
+    const BatchResult run = Batch({"--league", "SIZED", "--schedule", c.schedule, "--output",
+                                   "SIZED.pdf", "--paper", c.paper, "--pages", "match"});
+    ASSERT_EQ(run.status, kBatchDone) << run.err;
+    EXPECT_EQ(run.err, c.told ? notice : "");
+    const auto info = pt::testing::PdfInfo("SIZED.pdf");
+    ASSERT_TRUE(info);
+    ASSERT_EQ(info->pages, static_cast<int>(c.pages.size()));
+    for (int page = 1; page <= info->pages; ++page) {
+      SCOPED_TRACE("page " + std::to_string(page));
+      const std::vector<std::string> lines = pt::testing::PageText("SIZED.pdf", page);
+      ASSERT_FALSE(lines.empty());
+      EXPECT_EQ(lines[0], "SIZED LEAGUE");
+      const std::string& teams = c.pages[static_cast<std::size_t>(page - 1)];
+      std::vector<std::string> rows, expected;
+      for (const std::string& line : lines)
+        if (line.rfind("║ ROLLER", 0) == 0) rows.push_back(line.substr(0, line.find(',')));
+      for (const char team : teams)
+        for (int b = 0; b < sizes[static_cast<std::size_t>(team - 'A')]; ++b)
+          expected.push_back("║ ROLLER" + std::string(1, team) + std::to_string(b));
+      std::sort(rows.begin(), rows.end());
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(rows, expected);
     }
   }
 }
@@ -805,6 +876,58 @@ TEST(BatchSheets, TooLittleMemoryIsAFailureWithAMessage) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kBatchFailed) << status;
   EXPECT_EQ(said, "ptsheet: out of memory\n");
   EXPECT_EQ(FolderNames(), (std::vector<std::string>{"BIG.BDA", "BIG.LDA"}));
+}
+
+// A PDF is written page by page as the run makes it: a disk that fills up
+// on the way fails the run and leaves last week's PDF whole, nothing beside.
+TEST(BatchSheets, APdfCutShortByAFullDiskLeavesLastWeeksFile) {
+  TempDir dir;
+  CopyDemo();
+  WriteNight(40);  // far more than 16 KiB of PDF
+  const std::string last_week(100000, 'L');
+  WriteFile("OLD.pdf", last_week);
+  const std::vector<std::string> before = FolderNames();
+  namespace fs = std::filesystem;
+  fs::permissions("OLD.pdf", fs::perms(0666));
+  fs::permissions(".", fs::perms::all);  // for the user the run is
+  const BatchResult r = UnprivilegedBatch(
+      {"--league", "DEMO", "--schedule", "NIGHT.csv", "--output", "OLD.pdf"}, 16384);
+  fs::permissions(".", fs::perms::owner_all);
+  EXPECT_EQ(r.status, kBatchFailed);
+  EXPECT_EQ(AfterWarnings(r.err), "ptsheet: OLD.pdf: DISK FULL\n");
+  EXPECT_TRUE(ReadFile("OLD.pdf") == last_week) << "last week's file was cut";
+  EXPECT_EQ(FolderNames(), before) << "no temporary file is left";
+}
+
+// A PDF keeps no more than a page (or a match) of a run: a schedule ten
+// times as long holds little more than its own bytes.
+TEST(BatchSheets, ALongerScheduleMakesAPdfInTheSameMemory) {
+  if (!reliability::HeapPeak::kMeasures) GTEST_SKIP() << "heap peaks are measured with ASan";
+  TempDir dir;
+  CopyDemo();
+  // The first PDF of a process pays for the fonts' set-up, which stays.
+  ASSERT_EQ(
+      Batch({"--league", "DEMO", "--match", "PIN PALS,SPLIT DECISION,1", "--output", "NIGHT.pdf"})
+          .status,
+      kBatchDone);
+  long long peak[2] = {0, 0};
+  const int matches[2] = {100, 1000};
+  for (int i = 0; i < 2; ++i) {
+    WriteNight(matches[i]);
+    for (const char* pages : {"team", "match"}) {
+      SCOPED_TRACE(pages);
+      const reliability::HeapPeak heap;
+      EXPECT_EQ(Batch({"--league", "DEMO", "--schedule", "NIGHT.csv", "--output", "NIGHT.pdf",
+                       "--pages", pages})
+                    .status,
+                kBatchDone);
+      peak[i] = std::max(peak[i], heap.bytes());
+    }
+  }
+  // The 900 matches more hold some 4.5 MiB of sheets; what may grow is the
+  // schedule's bytes and cairo's record of each page (some 60 bytes).
+  const long long growth = 512 * 1024;
+  EXPECT_LT(peak[1] - peak[0], growth) << peak[0] << " then " << peak[1];
 }
 
 // The text goes out as it is made: a schedule ten times as long holds little

@@ -61,6 +61,34 @@ class Printing(E2ETestCase):
         t.wait_for("EXIT PROGRAM")
         self.assertRowEqual(t, NOTE_ROW, "")
 
+    def test_a_match_too_long_for_one_page_is_said_beside_the_print(self):
+        # Two teams of 17 with match pages: even in the smallest type the
+        # two sheets need a page each, and the exit menu says so.
+        folder = self.league_folder()
+        bowlers = "".join(f"ROLLER{team}{b},PAT,F,{team},27,4113,150,201,540,12,0\r\n"
+                          for team in "EF" for b in range(17))
+        with open(os.path.join(folder, "SIZED.LDA"), "w", newline="") as f:
+            f.write("SIZED LEAGUE,2,17\r\nE,,,,\r\nF,,,,\r\n")
+        with open(os.path.join(folder, "SIZED.BDA"), "w", newline="") as f:
+            f.write(bowlers)
+        with open(os.path.join(folder, "SIZED.toml"), "w") as f:
+            f.write('[sheets]\npages = "match"\n')
+        # A printer that takes PDF, so that the sheets are set on pages.
+        self.sandbox.command("add-pdf-printer", "PAGES")
+        env = dict(self.sandbox.env, PT_PRINTER_TIMEOUT="60", PRINTER="PAGES")
+        t = self.start([self.ptsheet], cwd=folder, env=env)
+        walk_to_print_menu(t, "SIZED")
+        t.send_keys("1")
+        answer(t, "TEAM 1 NAME:", "E")
+        answer(t, "LANE NUMBER:", "1")
+        answer(t, "TEAM 2 NAME:", "F")
+        for prompt in ("ROUND AVERAGES (Y/N):", "SORT BY AVERAGE (Y/N):", "EJECT PAGE (Y/N):",
+                       "'A' FOR ABORT, OTHER TO PRINT"):
+            answer(t, prompt)
+        t.wait_for("EXIT PROGRAM")
+        t.wait_for("PRINTED ON PAGES (JOB")
+        self.assertOnScreen(t, "1 match does not fit on one page even in 7-point type")
+
     def test_the_wait_for_the_job_counts_its_seconds_until_esc(self):
         self.sandbox.command("hold", "LANES")
         t = self.print_a_match()

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "toolkit/console/stream_output.h"
+#include "toolkit/output/paged_writers.h"
 #include "toolkit/text/error_codes.h"
 
 namespace pt {
@@ -42,6 +43,11 @@ class PrinterOutput : public StreamOutput {
     const std::string where = job_->destination();
     if (code == 0 && !where.empty() && job_->job_number() > 0)
       done_ = "PRINTED ON " + where + " (JOB " + std::to_string(job_->job_number()) + ")";
+    // A match too long for one page even in the smallest type is said
+    // beside it, so the page a sheet is no surprise.
+    if (const std::string apart = output::MatchesApartNotice(code == 0 ? job_->matches_apart() : 0);
+        !apart.empty())
+      done_ += (done_.empty() ? "" : "\n") + apart;
     job_.reset();
     return code;
   }

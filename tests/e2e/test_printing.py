@@ -85,7 +85,8 @@ class Printing(E2ETestCase):
         for prompt in ("ROUND AVERAGES (Y/N):", "SORT BY AVERAGE (Y/N):", "EJECT PAGE (Y/N):",
                        "'A' FOR ABORT, OTHER TO PRINT"):
             answer(t, prompt)
-        t.wait_for("EXIT PROGRAM")
+        # The driverless printer takes its time over a PDF on a busy machine.
+        t.wait_for("EXIT PROGRAM", timeout=50)
         t.wait_for("PRINTED ON PAGES (JOB")
         self.assertOnScreen(t, "1 match does not fit on one page even in 7-point type")
 

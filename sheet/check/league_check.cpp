@@ -7,8 +7,8 @@
 #include <string_view>
 #include <variant>
 
-#include "sheet/check/item_scan.h"
 #include "sheet/core/handicap.h"
+#include "sheet/core/item_scan.h"
 #include "sheet/core/league.h"
 #include "sheet/core/league_load.h"
 #include "sheet/core/league_records.h"
@@ -155,13 +155,13 @@ class Checker {
     std::optional<Layout> league, bowlers;
     if (Opened(lda_)) {
       ReadCharacters(lda_);
-      league = LayoutOf(lda_.bytes, IsLeagueFileNumber, kHeaderItems, League::kTeamItems);
+      league = LayoutOf(lda_.bytes, IsLeagueFileNumber, {kHeaderItems, League::kTeamItems});
       CheckCp437Text(lda_, *league);
       CheckLeagueFile(*league);
     }
     if (Opened(bda_)) {
       ReadCharacters(bda_);
-      bowlers = LayoutOf(bda_.bytes, IsNoNumber, 0, League::kBowlerItems);
+      bowlers = LayoutOf(bda_.bytes, IsNoNumber, {0, League::kBowlerItems});
       CheckCp437Text(bda_, *bowlers);
       if (league) CheckBowlerFile(*bowlers);
     }
@@ -512,6 +512,10 @@ class Checker {
   template <typename Named>
   void CheckAverage(const std::string& average, const Named& which, long line) {
     if (average.empty()) return;
+    if (HasDecimalComma(average)) {  // read as far as the number goes
+      Add(Severity::Warning, bda_, line, which() + ": " + CommaAverageText({line, average}));
+      return;
+    }
     if (!IsPlainNumber(average)) {
       Add(Severity::Error, bda_, line,
           which() + ": the average " + Shown(average) +
@@ -536,8 +540,12 @@ class Checker {
     const LoadResult loaded = LoadLeague(LeagueSource{over(lda_raw_), over(bda_raw_), encoding_});
     if (loaded.ok()) return;
     const bool in_bowlers = loaded.failure.file == LeagueFile::Bowlers;
-    Add(Severity::Error, in_bowlers ? bda_ : lda_,
-        in_bowlers ? bowlers.last_line : league.last_line,
+    // The line at fault where the failure knows it; else where the file ends.
+    const long line = loaded.failure.shifted     ? loaded.failure.shifted->line
+                      : loaded.failure.character ? loaded.failure.character->line
+                      : in_bowlers               ? bowlers.last_line
+                                                 : league.last_line;
+    Add(Severity::Error, in_bowlers ? bda_ : lda_, line,
         "the league cannot be loaded: " +
             DescribeLoadFailure(loaded.failure, lda_.name, bda_.name));
   }

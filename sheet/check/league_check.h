@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sheet/check/item_scan.h"
+#include "sheet/core/item_scan.h"
 #include "sheet/core/league_settings.h"
 
 namespace pt::sheet {

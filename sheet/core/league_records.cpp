@@ -5,6 +5,7 @@
 
 #include "toolkit/text/cp437.h"
 #include "toolkit/text/error_codes.h"
+#include "toolkit/text/numbers.h"
 
 namespace pt::sheet {
 
@@ -121,6 +122,16 @@ std::string DescribeLoadFailure(const LoadFailure& failure, std::string_view lea
     if (!item_name.ends_with("item")) place += " (" + std::string(item_name) + ")";
     return place;
   };
+  if (failure.shifted) {
+    const std::size_t items = failure.shifted->items;
+    return file + " line " + std::to_string(failure.shifted->line) + " has " +
+           std::to_string(items) + (items == 1 ? " item" : " items") +
+           "; the file holds a record a line and " +
+           (bowlers                      ? "a bowler record has 11"
+            : failure.shifted->line == 1 ? "its first line has 3"
+                                         : "a team record has 5") +
+           ", so every record after it is shifted" + code;
+  }
   if (failure.character) {  // the record and item that hold the character
     const std::string record = std::to_string(failure.record);
     const std::string where =
@@ -141,6 +152,21 @@ std::string DescribeLoadFailure(const LoadFailure& failure, std::string_view lea
   }
   if (failure.code == code::kInputPastEnd) return file + " ends " + place + code;
   return file + " cannot be read " + place + code;
+}
+
+std::string CommaAverageText(const CommaNumber& average) {
+  char read_as[32];
+  std::snprintf(read_as, sizeof read_as, "%g", static_cast<double>(text_number(average.text)));
+  std::string mended = average.text;
+  mended[mended.find(',')] = '.';
+  return "the average \"" + cp437_to_utf8(average.text) +
+         "\" is written with a decimal comma and read as " + read_as + "; write " +
+         cp437_to_utf8(mended);
+}
+
+std::string CommaAverageNote(const CommaNumber& average, std::string_view bowler_file) {
+  return "ptsheet: " + std::string(bowler_file) + " line " + std::to_string(average.line) +
+         ": warning: " + CommaAverageText(average);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "sheet/core/league_load.h"
 #include "sheet/core/league_records.h"
@@ -38,12 +39,29 @@ std::string LookedIn(const std::string& file) {
 // Where a failed load goes, after its message was shown.
 SheetState AfterFailedLoad(DialogState& tk, const LoadFailure& failure, const std::string& name) {
   const std::string file = name + (failure.file == LeagueFile::Bowlers ? ".BDA" : ".LDA");
+  if (failure.shifted) {  // no step of the read failed: the sentence says what did
+    ErrorPrompt(tk, failure.code, failure.where,
+                DescribeLoadFailure(failure, name + ".LDA", name + ".BDA"));
+    return SheetState::ProgramEnd;
+  }
   if (failure.code != code::kFileNotFound) {
     ErrorPrompt(tk, failure.code, failure.where);
     return SheetState::ProgramEnd;
   }
   ErrorPrompt(tk, failure.code, failure.where, LookedIn(file));
   return SheetState::RetryPoint;
+}
+// The first average with a decimal comma, within the row's 78 columns:
+// "DEMO.BDA LINE 3: AVERAGE 138,25 HAS A DECIMAL COMMA: WRITE 138.25".
+std::string LoadWarningRow(const std::vector<CommaNumber>& averages, const std::string& file) {
+  if (averages.empty()) return "";
+  const CommaNumber& first = averages.front();
+  std::string mended = first.text;
+  mended[mended.find(',')] = '.';
+  std::string row = file + " LINE " + std::to_string(first.line) + ": AVERAGE " + first.text +
+                    " HAS A DECIMAL COMMA: WRITE " + mended;
+  if (averages.size() > 1) row += " (" + std::to_string(averages.size() - 1) + " MORE)";
+  return row;
 }
 }  // namespace
 
@@ -83,6 +101,7 @@ SheetState LeaguePrompt(SheetProgram& p) {
   p.LoadedLeague = std::move(*loaded.league);
   p.LeagueRules = std::get<LeagueSettings>(std::move(settings));
   p.FailedLoadNote.clear();
+  p.LoadWarning = LoadWarningRow(loaded.comma_averages, p.LeagueName + ".BDA");
   return SheetState::MatchSetup;
 }
 

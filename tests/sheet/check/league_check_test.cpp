@@ -7,9 +7,11 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "sheet/cli/check_command.h"
+#include "sheet/core/league_load.h"
 #include "support/temp_dir.h"
 #include "toolkit/text/item_reader.h"
 
@@ -80,6 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "(surname, given name"},
         BrokenLeague{"decimal comma", "", "", "150.2", "150,2", 2,
                      "T.BDA:1: error:", "decimal comma (150,2)? write 150.2"},
+        BrokenLeague{"quoted decimal comma", "", "", "160.25", "\"160,25\"", 1, "T.BDA:4: warning:",
+                     "bowler record 4 (\"DUNN, DAN\"): the average \"160,25\" is written with a "
+                     "decimal comma and read as 160; write 160.25"},
         BrokenLeague{"name with an unquoted comma", "", "", "BAKER,BEN", "BAKER,BEN,JR", 2,
                      "T.BDA:2: error:", "12 items"},
         BrokenLeague{"empty line", "", "", "EVANS", "\r\nEVANS", 2,
@@ -160,10 +165,38 @@ TEST(LeagueCheckTest, ACleanLeagueInEveryLayoutIsClean) {
       {"all on one line", with(kLeague, "\r\n", ","), with(kBowlers, "\r\n", ",")},
       {"an item a line", with(kLeague, ",", "\r\n"), with(kBowlers, ",", "\r\n")},
       {"blank lines after the last record", kLeague + "\r\n\r\n", kBowlers + "\r\n"},
+      {"the title alone on its line", with(kLeague, "\",2", "\"\r\n2"), kBowlers},
+      {"the title and each count on a line", with(kLeague, ",3\r", "\r\n3\r"), kBowlers},
   };
   for (const auto& l : layouts) {
     const LeagueCheck check = Check(l.lda, l.bda);
     EXPECT_EQ(check.exit_status(), 0) << l.layout << "\n" << Lines(check);
+  }
+}
+
+// Leagues whose items are spread over lines at random (a comma or a line end
+// after each item) are clean as their items are, and load.
+TEST(LeagueCheckTest, ALeagueSpreadOverLinesAnyWayIsClean) {
+  std::mt19937 random(20270107);
+  auto spread = [&random](const std::string& text) {
+    std::string out;
+    bool quoted = false;
+    for (const char c : text) {
+      if (c == '"') quoted = !quoted;
+      if (!quoted && (c == ',' || c == '\r' || c == '\n')) {
+        if (c == '\n') continue;
+        out += random() % 2 == 0 ? "," : "\r\n";
+      } else {
+        out += c;
+      }
+    }
+    return out;
+  };
+  for (int league = 0; league < 30; ++league) {
+    const std::string lda = spread(kLeague), bda = spread(kBowlers);
+    const LeagueCheck check = Check(lda, bda);
+    EXPECT_EQ(check.exit_status(), 0) << lda << "\n" << bda << "\n" << Lines(check);
+    EXPECT_TRUE(LoadLeague(LeagueBytes(lda, bda)).ok()) << lda << "\n" << bda;
   }
 }
 
@@ -215,8 +248,8 @@ TEST(LeagueCheckTest, TheLimitsHoldUpToTheirValue) {
        "the title has 79 characters", 2},
       {"CP437 box lines around the title", title, "\xC9\xCD\xCD\xBB CITY LEAGUE \xC9\xCD\xCD\xBB",
        0, nullptr},
-      {"a UTF-8 letter and a CP437 letter", "COOK,CORA", "COOK,C\xC3\xB3RA,\x82", 2,
-       "has 12 items"},
+      {"a UTF-8 letter and a CP437 letter", "COOK,CORA", "COOK,C\xC3\xB3RA,\x82", 2, "has 12 items",
+       2},
       {"UTF-8 box lines", title, "\xE2\x95\x94\xE2\x95\x90 CITY", 1,
        "the line holds UTF-8 text (U+2554)"},
       {"IPA letters that CP437 box corners spell", title, "\xC9\xBB\xC8\xBC", 0, nullptr},
@@ -266,11 +299,11 @@ TEST(LeagueCheckTest, AUtf8FileIsToldWithEveryCharacterCp437Lacks) {
             "T.BDA:1: error: Ô (U+00D4) is not in code page 437, which the league is read in: "
             "write O or ô instead; the league does not load while the file holds it; also on "
             "lines 3 and 6\n"
-            "T.BDA:4: error: Ł (U+0141) is not in code page 437, which the league is read in: "
-            "write L instead; the league does not load while the file holds it\n"
-            "T.BDA:6: error: the league cannot be loaded: T.BDA line 1, bowler record 1 "
+            "T.BDA:1: error: the league cannot be loaded: T.BDA line 1, bowler record 1 "
             "(surname): Ô (U+00D4) is not in code page 437, which the league is read in: write O "
-            "or ô instead (code 5)\n");
+            "or ô instead (code 5)\n"
+            "T.BDA:4: error: Ł (U+0141) is not in code page 437, which the league is read in: "
+            "write L instead; the league does not load while the file holds it\n");
   EXPECT_EQ(SummaryLine(check, "T"), "T: 3 errors, 3 warnings; T.LDA and T.BDA are read as UTF-8");
   EXPECT_EQ(SummaryLine(Check(kLeague, Replaced(kBowlers, "COOK", "CÖOK")), "T"),
             "T: 0 errors, 1 warning; T.LDA is read as CP437, T.BDA as UTF-8");

@@ -1136,6 +1136,38 @@ TEST(BatchSheets, ABrokenLeagueNamesItsRecord) {
   EXPECT_FALSE(std::filesystem::exists("O.CAP"));
 }
 
+// A line of the demo's bowler file with an item too many shifts every record
+// after it: the run stops, naming the line, and writes nothing. A quoted
+// average with a decimal comma prints as its number reads, with a warning.
+TEST(BatchSheets, AShiftedLineStopsTheRunAndADecimalCommaIsAWarning) {
+  TempDir dir;
+  CopyDemo();
+  const std::string bowlers = ReadFile("DEMO.BDA");
+  const std::size_t third = bowlers.find("\r\n", bowlers.find("\r\n") + 2) + 2;
+  const std::size_t end = bowlers.find("\r\n", third);
+  std::string shifted = bowlers;
+  WriteFile("DEMO.BDA", shifted.insert(end, ",EXTRA"));
+  BatchResult r = Batch({"--league", "DEMO", "--schedule", std::string(PT_DEMO_DIR) + "/WEEK1.csv",
+                         "--output", "W.txt"});
+  EXPECT_EQ(r.status, kBatchFailed);
+  EXPECT_EQ(r.err,
+            "ptsheet: DEMO.BDA line 3 has 12 items; the file holds a record a line and a bowler "
+            "record has 11, so every record after it is shifted (code 62). To list every problem "
+            "of the league: ptsheet --check-league DEMO\n");
+  EXPECT_FALSE(std::filesystem::exists("W.txt"));
+
+  std::string comma = bowlers;
+  const std::size_t average = comma.find("138.25", third);
+  ASSERT_LT(average, end);
+  WriteFile("DEMO.BDA", comma.replace(average, 6, "\"138,25\""));
+  r = Batch({"--league", "DEMO", "--match", "PIN PALS,,1", "--output", "W.txt"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "ptsheet: DEMO.BDA line 3: warning: the average \"138,25\" is written with a decimal "
+            "comma and read as 138; write 138.25\n");
+  EXPECT_NE(ReadFile("W.txt").find("THISTLEDOWN, CORA         \u2502 138   \u2502"), std::string::npos);
+}
+
 // A league a Linux editor saved (UTF-8, LF) prints its letters: the .CAP
 // file holds their CP437 bytes and the .txt file the letters themselves. A
 // letter CP437 lacks stops the run with the place and what to write instead.

@@ -205,18 +205,19 @@ class Checker {
     const bool as_utf8 = encoding_ == FileEncoding::Utf8 || mark || utf8;
     report_.characters.push_back(FileCharacters{file.name, as_utf8});
     if (!as_utf8) return;
+    // Told, not warned for: a file of CP437's characters reads the same either way.
     const std::string converted =
         "the file is read as UTF-8 and converted to CP437; the suite's main program writes the "
         "league files in CP437, which its other programs read: convert the file to CP437 "
-        "(league-files.md shows how)";
+        "(league-files.md shows how: " PT_LEAGUE_FILES_DOC ", or docs/ in the source tree)";
     if (mark) {
-      Add(Severity::Warning, file, 1,
+      Add(Severity::Note, file, 1,
           "the file begins with a UTF-8 byte-order mark, which an editor adds: " + converted +
               (utf8 ? "; line " + std::to_string(utf8->line) +
                           " is the first to hold UTF-8 text (" + Utf8Shown(*utf8) + ")"
                     : std::string()));
     } else if (utf8) {
-      Add(Severity::Warning, file, utf8->line,
+      Add(Severity::Note, file, utf8->line,
           "the line holds UTF-8 text (" + Utf8Shown(*utf8) + ")" + LaterUtf8Lines(*utf8) + ": " +
               converted);
     }
@@ -565,7 +566,9 @@ class Checker {
 int LeagueCheck::exit_status() const {
   int status = 0;
   for (const Finding& f : findings)
-    status = std::max(status, f.severity == Severity::Error ? 2 : 1);
+    status = std::max(status, f.severity == Severity::Error     ? 2
+                              : f.severity == Severity::Warning ? 1
+                                                                : 0);
   return status;
 }
 
@@ -587,20 +590,24 @@ void CheckSettings(const SettingsResult& settings, LeagueCheck& check) {
 std::string FindingLine(const Finding& finding) {
   std::string line = finding.file + ":";
   if (finding.line > 0) line += std::to_string(finding.line) + ":";
-  line += finding.severity == Severity::Error ? " error: " : " warning: ";
+  line += finding.severity == Severity::Error     ? " error: "
+          : finding.severity == Severity::Warning ? " warning: "
+                                                  : " note: ";
   return line + finding.text;
 }
 
 std::string SummaryLine(const LeagueCheck& check, const std::string& league) {
   std::string line = league + ": ";
-  if (check.findings.empty()) {
+  auto count = [&check](Severity severity) {
+    return static_cast<std::size_t>(
+        std::count_if(check.findings.begin(), check.findings.end(),
+                      [severity](const Finding& f) { return f.severity == severity; }));
+  };
+  const std::size_t errors = count(Severity::Error), warnings = count(Severity::Warning);
+  if (errors + warnings == 0) {
     line += "no problems found";
   } else {
-    const auto errors = static_cast<std::size_t>(
-        std::count_if(check.findings.begin(), check.findings.end(),
-                      [](const Finding& f) { return f.severity == Severity::Error; }));
-    line += Plural(errors, "error", "errors") + ", " +
-            Plural(check.findings.size() - errors, "warning", "warnings");
+    line += Plural(errors, "error", "errors") + ", " + Plural(warnings, "warning", "warnings");
   }
   const auto read_as = [](const FileCharacters& file) { return file.utf8 ? "UTF-8" : "CP437"; };
   const std::vector<FileCharacters>& files = check.characters;

@@ -12,6 +12,7 @@
 namespace pt::sheet {
 
 enum class Severity {
+  Note,     // how the league is read: information, the league is clean with it
   Warning,  // the league loads, but something in it will not show or cannot be typed
   Error,    // the league does not load, or loads other than the files mean
 };
@@ -44,7 +45,7 @@ struct LeagueCheck {
   // The handicap rule of the league's settings file in words; "" for none.
   std::string rule;
   std::vector<FileCharacters> characters;
-  // 0 when the league is clean, 1 with warnings only, 2 with errors.
+  // 0 when the league is clean (notes only), 1 with warnings only, 2 with errors.
   int exit_status() const;
 };
 
@@ -56,7 +57,8 @@ LeagueCheck CheckLeague(const CheckedFile& league_file, const CheckedFile& bowle
 // an error of the report, or its handicap rule for the summary.
 void CheckSettings(const SettingsResult& settings, LeagueCheck& check);
 
-// "DEMO.BDA:41: error: ..." (the line left out for the file as a whole).
+// "DEMO.BDA:41: error: ...", "warning: ", "note: " (the line left out for
+// the file as a whole).
 std::string FindingLine(const Finding& finding);
 
 // The last line of a check, with how the files are read and the league's

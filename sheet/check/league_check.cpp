@@ -68,7 +68,8 @@ std::string Folded(std::string_view text) {
 // "ó, U+00F3": a UTF-8 sequence as the terminal shows it, and its number;
 // anything but a letter (a direction mark, say) only by its number.
 std::string Utf8Shown(const Utf8Text& text) {
-  const bool letter = text.code_point >= 0xA0 && text.code_point < 0x2000;
+  const bool letter = text.code_point >= 0xA0 && text.code_point < 0x2000 &&
+                      !(text.code_point >= 0x0300 && text.code_point <= 0x036F);  // no accent alone
   return (letter ? text.bytes + ", " : std::string()) + CodePointName(text.code_point);
 }
 

@@ -51,11 +51,37 @@ std::string HexBytes(std::string_view bytes) {
 // punctuation, signs, arrows and CJK, but no control, format character (a
 // direction mark, a line separator) or private use, which are named only by
 // their number.
+bool IsCombiningAccent(char32_t cp) { return cp >= 0x0300 && cp <= 0x036F; }
+
 bool Shows(char32_t cp) {
+  if (IsCombiningAccent(cp)) return false;  // it would sit on the parenthesis
   return (cp >= 0xA0 && cp < 0x2000) || (cp >= 0x2010 && cp <= 0x2027) ||
          (cp >= 0x2030 && cp <= 0x205E) || (cp >= 0x20A0 && cp <= 0x214F) ||
          (cp >= 0x2190 && cp <= 0x2BFF) || (cp >= 0x3000 && cp <= 0x9FFF) ||
          (cp >= 0xAC00 && cp <= 0xD7AF);
+}
+
+// An accent an editor writes after its letter (E, then U+0301, for É):
+// what to write instead, with a letter CP437 has that takes it.
+std::string AccentHint(char32_t cp) {
+  static constexpr struct {
+    char32_t accent;
+    const char* letter;
+    const char* composed;  // UTF-8
+  } kExamples[] = {
+      {0x0300, "a", "\u00E0"}, {0x0301, "E", "\u00C9"}, {0x0302, "a", "\u00E2"},
+      {0x0303, "N", "\u00D1"}, {0x0308, "U", "\u00DC"}, {0x030A, "A", "\u00C5"},
+      {0x0327, "C", "\u00C7"},
+  };
+  const std::string lead = "it is an accent written after its letter";
+  for (const auto& example : kExamples)
+    if (example.accent == cp)
+      return lead + " (" + example.letter + " and " + CodePointName(cp) + " for " +
+             example.composed + "): write the letter with its accent as one character (" +
+             example.composed + "), as code page 437 has it, or the letter alone";
+  return lead +
+         ": write the letter with its accent as one character where code page 437 has "
+         "it, or the letter alone";
 }
 
 // "O or ô", "O, ô or ö": what CP437 has, as the terminal shows it.
@@ -88,8 +114,9 @@ std::string CharacterFaultText(const CharacterFault& fault, bool byte_order_mark
   const std::string character = Shows(fault.code_point)
                                     ? fault.bytes + " (" + CodePointName(fault.code_point) + ")"
                                     : "the character " + CodePointName(fault.code_point);
-  return character + " is not in code page 437, which the league is read in: write " +
-         (alternatives.empty() ? "it otherwise" : alternatives + " instead");
+  const std::string lacking = character + " is not in code page 437, which the league is read in: ";
+  if (IsCombiningAccent(fault.code_point)) return lacking + AccentHint(fault.code_point);
+  return lacking + "write " + (alternatives.empty() ? "it otherwise" : alternatives + " instead");
 }
 
 std::string_view HeaderItemName(int item) { return NameIn(kHeaderItems, item); }

@@ -767,6 +767,16 @@ TEST(LoadLeague, ACharacterCp437LacksStopsTheLoad) {
        LoadStep::LeagueTeamItem,
        "L.LDA line 3, team record 2 (team name): € (U+20AC) is not in code page 437, which the "
        "league is read in: write it otherwise (code 5)"},
+      {"the first team record: its own line, not the title's",
+       replaced(lda, "LES QUILLES", "LES QU\u00CELLES"), bda, LoadStep::LeagueTeamItem,
+       "L.LDA line 2, team record 1 (team name): \u00CE (U+00CE) is not in code page 437, which "
+       "the league is read in: write I or \u00EE instead (code 5)"},
+      {"an accent written after its letter", lda, replaced(bda, "S2,ÉLISE", "S2,E\u0301LISE"),
+       LoadStep::BowlerItem,
+       "L.BDA line 2, bowler record 2 (given name): the character U+0301 is not in code page "
+       "437, which the league is read in: it is an accent written after its letter (E and U+0301 "
+       "for É): write the letter with its accent as one character (É), as code page 437 has it, "
+       "or the letter alone (code 5)"},
       {"a control character, named by its number only", lda,
        "\xEF\xBB\xBF" + replaced(bda, "S1", "S\xC2\x85"), LoadStep::BowlerItem,
        "L.BDA line 1, bowler record 1 (surname): the character U+0085 is not in code page 437, "

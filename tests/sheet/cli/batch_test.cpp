@@ -233,6 +233,10 @@ TEST(BatchSheets, BadInputStopsBeforeAnythingIsWritten) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(ReadFile("OUT.CAP"), "LAST WEEK\r\n");
   }
+  const BatchResult no_team = Batch({"--league", "DEMO", "--match", "", "--output", "OUT.CAP"});
+  EXPECT_EQ(no_team.status, kBatchBadInput);
+  EXPECT_EQ(no_team.err.rfind("--match: no first team", 0), 0u) << no_team.err;
+  EXPECT_EQ(ReadFile("OUT.CAP"), "LAST WEEK\r\n");
   const BatchResult no_league =
       Batch({"--league", "NONE", "--match", "PIN PALS,,1", "--output", "OUT.CAP"});
   EXPECT_EQ(no_league.status, kBatchFailed);
@@ -693,6 +697,23 @@ TEST(BatchSheets, StandardOutputThatCannotBeWrittenIsAFailure) {
   TempDir dir;
   CopyDemo();
   WriteNight(40);
+  // One match is fewer bytes than the stream holds: only its flush at the
+  // end can find the device full.
+  {
+    FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    char* err = nullptr;
+    std::size_t err_size = 0;
+    FILE* err_stream = open_memstream(&err, &err_size);
+    EXPECT_EQ(RunBatch(std::get<BatchRequest>(ParseBatchArgs(
+                           {"--league", "DEMO", "--match", "PIN PALS,,1", "--output", "-"})),
+                       full, err_stream),
+              kBatchFailed);
+    std::fclose(err_stream);
+    std::fclose(full);
+    EXPECT_EQ(std::string(err, err_size), "ptsheet: standard output: No space left on device\n");
+    std::free(err);
+  }
   const BatchRequest request = std::get<BatchRequest>(
       ParseBatchArgs({"--league", "DEMO", "--schedule", "NIGHT.csv", "--output", "-"}));
   const struct {
@@ -1165,7 +1186,8 @@ TEST(BatchSheets, AShiftedLineStopsTheRunAndADecimalCommaIsAWarning) {
   EXPECT_EQ(r.err,
             "ptsheet: DEMO.BDA line 3: warning: the average \"138,25\" is written with a decimal "
             "comma and read as 138; write 138.25\n");
-  EXPECT_NE(ReadFile("W.txt").find("THISTLEDOWN, CORA         \u2502 138   \u2502"), std::string::npos);
+  EXPECT_NE(ReadFile("W.txt").find("THISTLEDOWN, CORA         \u2502 138   \u2502"),
+            std::string::npos);
 }
 
 // A league a Linux editor saved (UTF-8, LF) prints its letters: the .CAP

@@ -107,6 +107,8 @@ TEST(ParseLeagueSettings, EachErrorNamesTheLineAndTheKey) {
        "1 to 32 printable"},
       {"encoding = \"latin-1\"\n", 1, "encoding", "\"CP437\" or \"UTF-8\""},
       {"\"a\\u001bb\" = 1\n", 1, "a?b", "no setting"},
+      {"\"a\\u007fb\" = 1\n", 1, "a?b", "no setting"},
+      {"[sheets]\npaper = \"A4\\u007f\"\n", 2, "sheets.paper", "not the text \"A4?\""},
       {"[handicap]\npercent = 90\nbasis 220\n", 3, "", "is not TOML"},
       {"[handicap]\npercent = 90\npercent = 80\n", 3, "", "is not TOML"},
       {"\x81\x82 = 1\n", 1, "", "is not TOML"},
@@ -183,6 +185,19 @@ TEST(ParseLeagueSettings, KeysAndNestingStayWithinBounds) {
 TEST(SettingsErrorText, OneLineWithFileLineAndKey) {
   EXPECT_EQ(SettingsErrorText(Refused("[handicap]\npercent = 120\nbasis = 220\n")),
             "SUNNY.toml line 2: handicap.percent must be a whole number from 1 to 100, not 120");
+  // A value of 40 characters is quoted whole, one of 41 cut after its 40th;
+  // a key likewise.
+  const std::string forty(40, 'P');
+  EXPECT_EQ(SettingsErrorText(Refused("[sheets]\npaper = \"" + forty + "\"\n")),
+            "SUNNY.toml line 2: sheets.paper must be a paper name (\"A4\", \"letter\") of 1 to 32 "
+            "printable ASCII characters, not the text \"" +
+                forty + "\"");
+  EXPECT_EQ(SettingsErrorText(Refused("[sheets]\npaper = \"" + forty + "Q\"\n")),
+            "SUNNY.toml line 2: sheets.paper must be a paper name (\"A4\", \"letter\") of 1 to 32 "
+            "printable ASCII characters, not the text \"" +
+                forty + "...\"");
+  EXPECT_EQ(Refused(std::string(40, 'k') + " = 1\n").key, std::string(40, 'k'));
+  EXPECT_EQ(Refused(std::string(41, 'k') + " = 1\n").key, std::string(40, 'k') + "...");
   // A number as the file writes it, and the line of a text quoted whole or cut.
   EXPECT_EQ(SettingsErrorText(Refused("[handicap]\npercent = 0.9\nbasis = 220\n")),
             "SUNNY.toml line 2: handicap.percent must be a whole number from 1 to 100, not 0.9");
@@ -217,6 +232,18 @@ TEST(LeagueSettingsFor, TheFileBesideTheLeagueInAnyCase) {
   EXPECT_EQ(SettingsErrorText(std::get<SettingsError>(broken))
                 .rfind("leagues/Rainy.toml line 1: handicap.basis is missing", 0),
             0u);
+}
+
+// A league name with dots of its own: the settings are the name up to the
+// suffix's dot, not up to the first dot.
+TEST(LeagueSettingsFor, ALeagueNameWithDotsKeepsThemInTheSettingsFileName) {
+  TempDir dir;
+  WriteFile("MY.toml", "[handicap]\npercent = 10\nbasis = 100\n");
+  WriteFile("MY.LEAGUE.toml", "[handicap]\npercent = 80\nbasis = 200\n");
+  const SettingsResult result = LeagueSettingsFor("MY.LEAGUE.LDA");
+  ASSERT_TRUE(std::holds_alternative<LeagueSettings>(result));
+  ASSERT_TRUE(std::get<LeagueSettings>(result).handicap);
+  EXPECT_EQ(std::get<LeagueSettings>(result).handicap->percent, 80);
 }
 
 // Two files whose names differ only in capitals: neither is taken.

@@ -124,29 +124,25 @@ class LineTally {
     if (in_line_ == shape_.items_each) ++fitting_;
   }
 
-  // Whether the line ended where a record ends; the first line that did not
-  // is at fault once a later line of a whole record does not either.
+  // Whether the line ended where a record ends. A record the load reads that
+  // begins inside a line, where the lines are out of step with the records
+  // (the line began or ends out of step), is shifted: the first line out of
+  // step is at fault. A line of two whole records, or a record over two
+  // lines, shifts nothing.
   void Step() {
+    const bool began_in_step = !out_of_step_;
     const bool in_step =
         items_ >= first_record_ && (items_ - first_record_) % shape_.items_each == 0;
-    if (in_step) {
-      out_of_step_.reset();
-      return;
-    }
-    if (!out_of_step_) {
-      out_of_step_ = ShiftedLine{line_, in_line_};
-      return;
-    }
-    if (!shifted_ && in_line_ == shape_.items_each && StartsARecordRead()) shifted_ = out_of_step_;
+    if (!in_step && !out_of_step_) out_of_step_ = ShiftedLine{line_, in_line_};
+    if (!shifted_ && !(began_in_step && in_step) && ARecordReadBeginsInside())
+      shifted_ = out_of_step_;
+    if (in_step) out_of_step_.reset();
   }
 
-  // Whether a record the load reads begins inside the line: one that the
-  // shift moves (the rest of the file is no record's).
-  bool StartsARecordRead() const {
+  bool ARecordReadBeginsInside() const {
     std::size_t start = first_record_;
-    if (line_starts_at_ > start)
-      start +=
-          (line_starts_at_ - start + shape_.items_each - 1) / shape_.items_each * shape_.items_each;
+    if (line_starts_at_ >= start)
+      start += ((line_starts_at_ - start) / shape_.items_each + 1) * shape_.items_each;
     return start < items_ && start < shape_.items_read;
   }
 

@@ -106,8 +106,8 @@ struct Layout {
   std::vector<ScannedItem> first_items;  // the file's first items, up to the first record's
   long last_line = 0;                    // the line of the last item
   std::optional<Oversized> oversized;    // an item too long to read
-  // In a file written a record a line: the first line after which a line of
-  // a whole record no longer ends where a record ends, among the records read.
+  // In a file written a record a line: where a record the load reads begins
+  // inside a line out of step with the records, the first line out of step.
   std::optional<ShiftedLine> shifted;
   std::vector<CommaNumber> comma_numbers;  // at number_item of each record read
 };

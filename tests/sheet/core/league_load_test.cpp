@@ -567,6 +567,10 @@ TEST(LoadLeague, ALineThatShiftsTheRecordsOfAFileWrittenARecordALineStopsTheLoad
        "every record after it is shifted (code 62)"},
       {"the title alone on its line", "T\r\n2,2\r\nA,1,2,3,4\r\nB,5,6,7,8\r\n", bda, nullptr},
       {"a record over two lines", lda, at_line(bda, 2, "4113,", "4113\r\n"), nullptr},
+      {"an item too many before the last record read", lda, at_line(bda, 3, "\r\n", ",EXTRA\r\n"),
+       "L.BDA line 3 has 12 items; the file holds a record a line and a bowler record has 11, so "
+       "every record after it is shifted (code 62)"},
+      {"two records on one line", lda, at_line(bda, 2, "0\r\nS3", "0,S3"), nullptr},
       {"an item too many in the last record read: no record after it", lda,
        at_line(bda, 4, "\r\n", ",EXTRA\r\n"), nullptr},
       {"a short line past the records read", lda, bda + "JUNK,1\r\n" + Record("S5", "G", "A", "1"),

@@ -1,6 +1,7 @@
 #include "sheet/core/item_scan.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -45,7 +46,9 @@ long ItemScanner::LineAt(std::size_t offset) {
 }
 
 bool ItemScanner::next(ScannedItem& item) {
-  item = ScannedItem{};
+  item.text.clear();  // its room is kept for the next item
+  item.line = 0;
+  item.ends_line = false;
   if (done_) return false;
   const std::size_t start = reader_.offset();
   int code = 0;
@@ -54,7 +57,7 @@ bool ItemScanner::next(ScannedItem& item) {
     code = reader_.read_number(value);
     if (code == 0) item.text = reader_.last_number_text();
   } else {
-    code = reader_.read_text(item.text);
+    code = reader_.append_text(item.text);  // item.text is empty: the plain items' quick path
   }
   item.line = LineAt(start);
   if (code != 0) {
@@ -92,6 +95,16 @@ class LineTally {
     has_text_ = has_text_ || !item.text.empty();
     ++items_;
     if (item.ends_line) close();
+  }
+
+  // A whole line at once, its items counted elsewhere.
+  void add_line(long line, std::size_t items, bool has_text) {
+    line_ = line;
+    line_starts_at_ = items_;
+    in_line_ = items;
+    has_text_ = has_text;
+    items_ += items;
+    close();
   }
 
   void close() {
@@ -216,6 +229,100 @@ bool RecordReader::next(Record& record) {
   want_ = items_each_;
   whole_first_ = false;
   return record.count != 0;
+}
+
+}  // namespace pt::sheet
+
+namespace pt::sheet {
+
+namespace {
+
+// The lines of a plain file as its bytes arrive: a line's items are its
+// commas and one (at the data's end, an item needs a character that is not
+// a blank). Whether the file is plain is known only at its end.
+class PlainLines {
+ public:
+  explicit PlainLines(LineTally& tally) : tally_(tally) {}
+
+  // False once a byte shows the file is not plain.
+  bool take(const char* at, const char* end) {
+    while (at != end) {
+      if (after_cr_) {  // a CR ends a line only with its LF here
+        if (*at++ != '\n') return false;
+        after_cr_ = false;
+        EndLine();
+        continue;
+      }
+      const char* stop = std::find_if(at, end, [](char c) { return IsStop(c); });
+      Segment(at, stop);
+      if (stop == end) return true;
+      at = stop + 1;
+      if (*stop == '"' || *stop == '\x1A') return false;  // quotes, the end mark: the full reading
+      if (*stop == '\r') {
+        after_cr_ = true;
+      } else {
+        EndLine();
+      }
+    }
+    return true;
+  }
+
+  bool finish() {
+    if (after_cr_) return false;
+    if (commas_ > 0 || tail_text_) tally_.add_line(++line_, commas_ + (tail_text_ ? 1 : 0), text_);
+    return true;
+  }
+
+ private:
+  static bool IsStop(char c) { return c == '\n' || c == '\r' || c == '"' || c == '\x1A'; }
+  static bool IsText(char c) { return c != ' ' && c != ','; }
+
+  void Segment(const char* at, const char* stop) {
+    const auto reversed_comma =
+        std::find(std::make_reverse_iterator(stop), std::make_reverse_iterator(at), ',');
+    const char* after_comma = reversed_comma.base();  // at when the piece holds none
+    if (after_comma != at) {
+      commas_ += static_cast<std::size_t>(std::count(at, after_comma, ','));
+      tail_text_ = false;
+    }
+    tail_text_ = tail_text_ || std::any_of(after_comma, stop, IsText);
+    text_ = text_ || tail_text_ || std::any_of(at, after_comma, IsText);
+  }
+
+  void EndLine() {
+    tally_.add_line(++line_, commas_ + 1, text_);
+    commas_ = 0;
+    text_ = tail_text_ = false;
+  }
+
+  LineTally& tally_;
+  long line_ = 0;
+  std::size_t commas_ = 0;
+  bool text_ = false, tail_text_ = false, after_cr_ = false;
+};
+
+}  // namespace
+
+std::optional<Layout> PlainLayoutOf(const ByteStream& stream, const RecordShape& shape) {
+  LineTally tally(shape);
+  PlainLines lines(tally);
+  const ItemReader::Refill pass = stream();
+  std::vector<char> chunk(64 * 1024);
+  bool first = true;
+  for (long n; (n = pass(chunk.data(), chunk.size())) > 0; first = false) {
+    const char* at = chunk.data();
+    // An editor's byte-order mark is no character (one split over reads is
+    // left to the full reading).
+    if (first && n >= 3 && std::memcmp(at, "\xEF\xBB\xBF", 3) == 0) at += 3;
+    if (first && n < 3) return std::nullopt;
+    if (!lines.take(at, chunk.data() + n)) return std::nullopt;
+  }
+  if (!lines.finish()) return std::nullopt;
+  Layout layout;
+  tally.close();
+  layout.by_line = tally.by_line();
+  if (layout.by_line) layout.shifted = tally.shifted();
+  return layout;
 }
 
 }  // namespace pt::sheet

@@ -126,6 +126,12 @@ struct RecordShape {
 
 Layout LayoutOf(const ByteStream& stream, const NumberItems& is_number, const RecordShape& shape);
 
+// The same rule from the bytes alone, for a file of text items that is plain:
+// no double quote, no code 26, every CR with its LF, so that a line's items
+// are its commas and one. The load's quick look; nothing for any other file,
+// which LayoutOf reads item by item. Only by_line and shifted are set.
+std::optional<Layout> PlainLayoutOf(const ByteStream& stream, const RecordShape& shape);
+
 class RecordReader {
  public:
   RecordReader(const ByteStream& stream, NumberItems is_number, const Layout& layout,

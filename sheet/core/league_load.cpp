@@ -130,6 +130,10 @@ std::optional<LoadFailure> ReadLeagueFile(ItemReader& items, std::size_t size, L
 std::optional<Layout> LinesOf(const OpenedFile& file, const RecordShape& shape,
                               const NumberItems& is_number) {
   if (!file.bytes) return std::nullopt;
+  // A bowler file of plain items is looked at by its bytes alone; a file
+  // with quotes may hold a decimal comma, which only its items show.
+  if (shape.first_items == 0)
+    if (std::optional<Layout> plain = PlainLayoutOf(file.bytes, shape)) return plain;
   return LayoutOf(file.bytes, is_number, shape);
 }
 

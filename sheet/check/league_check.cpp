@@ -8,8 +8,8 @@
 #include <string_view>
 #include <variant>
 
-#include "sheet/check/item_scan.h"
 #include "sheet/core/handicap.h"
+#include "sheet/core/item_scan.h"
 #include "sheet/core/league.h"
 #include "sheet/core/league_load.h"
 #include "sheet/core/league_records.h"
@@ -72,7 +72,8 @@ std::string Folded(std::string_view text) {
 // "ó, U+00F3": a UTF-8 sequence as the terminal shows it, and its number;
 // anything but a letter (a direction mark, say) only by its number.
 std::string Utf8Shown(const Utf8Text& text) {
-  const bool letter = text.code_point >= 0xA0 && text.code_point < 0x2000;
+  const bool letter = text.code_point >= 0xA0 && text.code_point < 0x2000 &&
+                      !(text.code_point >= 0x0300 && text.code_point <= 0x036F);  // no accent alone
   return (letter ? text.bytes + ", " : std::string()) + CodePointName(text.code_point);
 }
 
@@ -160,14 +161,14 @@ class Checker {
     if (Opened(lda_)) {
       CheckLeagueName();
       ReadCharacters(lda_);
-      league = LayoutOf(lda_.bytes, IsLeagueFileNumber, kHeaderItems, League::kTeamItems);
+      league = LayoutOf(lda_.bytes, IsLeagueFileNumber, {kHeaderItems, League::kTeamItems});
       CheckCp437Text(lda_, *league);
       CheckLeagueFile(*league);
       CheckChoosableTeams();
     }
     if (Opened(bda_)) {
       ReadCharacters(bda_);
-      bowlers = LayoutOf(bda_.bytes, IsNoNumber, 0, League::kBowlerItems);
+      bowlers = LayoutOf(bda_.bytes, IsNoNumber, {0, League::kBowlerItems});
       CheckCp437Text(bda_, *bowlers);
       if (league) CheckBowlerFile(*bowlers);
     }
@@ -223,18 +224,19 @@ class Checker {
     const bool as_utf8 = encoding_ == FileEncoding::Utf8 || mark || utf8;
     report_.characters.push_back(FileCharacters{file.name, as_utf8});
     if (!as_utf8) return;
+    // Told, not warned for: a file of CP437's characters reads the same either way.
     const std::string converted =
         "the file is read as UTF-8 and converted to CP437; the suite's main program writes the "
         "league files in CP437, which its other programs read: convert the file to CP437 "
-        "(league-files.md shows how)";
+        "(league-files.md shows how: " PT_LEAGUE_FILES_DOC ", or docs/ in the source tree)";
     if (mark) {
-      Add(Severity::Warning, file, 1,
+      Add(Severity::Note, file, 1,
           "the file begins with a UTF-8 byte-order mark, which an editor adds: " + converted +
               (utf8 ? "; line " + std::to_string(utf8->line) +
                           " is the first to hold UTF-8 text (" + Utf8Shown(*utf8) + ")"
                     : std::string()));
     } else if (utf8) {
-      Add(Severity::Warning, file, utf8->line,
+      Add(Severity::Note, file, utf8->line,
           "the line holds UTF-8 text (" + Utf8Shown(*utf8) + ")" + LaterUtf8Lines(*utf8) + ": " +
               converted);
     }
@@ -569,6 +571,10 @@ class Checker {
   template <typename Named>
   void CheckAverage(const std::string& average, const Named& which, long line) {
     if (average.empty()) return;
+    if (HasDecimalComma(average)) {  // read as far as the number goes
+      Add(Severity::Warning, bda_, line, which() + ": " + CommaAverageText({line, average}));
+      return;
+    }
     if (!IsPlainNumber(average)) {
       Add(Severity::Error, bda_, line,
           which() + ": the average " + Shown(average) +
@@ -593,8 +599,12 @@ class Checker {
     const LoadResult loaded = LoadLeague(LeagueSource{over(lda_raw_), over(bda_raw_), encoding_});
     if (loaded.ok()) return;
     const bool in_bowlers = loaded.failure.file == LeagueFile::Bowlers;
-    Add(Severity::Error, in_bowlers ? bda_ : lda_,
-        in_bowlers ? bowlers.last_line : league.last_line,
+    // The line at fault where the failure knows it; else where the file ends.
+    const long line = loaded.failure.shifted     ? loaded.failure.shifted->line
+                      : loaded.failure.character ? loaded.failure.character->line
+                      : in_bowlers               ? bowlers.last_line
+                                                 : league.last_line;
+    Add(Severity::Error, in_bowlers ? bda_ : lda_, line,
         "the league cannot be loaded: " +
             DescribeLoadFailure(loaded.failure, lda_.name, bda_.name));
   }
@@ -615,7 +625,9 @@ class Checker {
 int LeagueCheck::exit_status() const {
   int status = 0;
   for (const Finding& f : findings)
-    status = std::max(status, f.severity == Severity::Error ? 2 : 1);
+    status = std::max(status, f.severity == Severity::Error     ? 2
+                              : f.severity == Severity::Warning ? 1
+                                                                : 0);
   return status;
 }
 
@@ -675,20 +687,24 @@ void CheckSettings(const SettingsResult& settings, LeagueCheck& check) {
 std::string FindingLine(const Finding& finding) {
   std::string line = finding.file + ":";
   if (finding.line > 0) line += std::to_string(finding.line) + ":";
-  line += finding.severity == Severity::Error ? " error: " : " warning: ";
+  line += finding.severity == Severity::Error     ? " error: "
+          : finding.severity == Severity::Warning ? " warning: "
+                                                  : " note: ";
   return line + finding.text;
 }
 
 std::string SummaryLine(const LeagueCheck& check, const std::string& league) {
   std::string line = league + ": ";
-  if (check.findings.empty()) {
+  auto count = [&check](Severity severity) {
+    return static_cast<std::size_t>(
+        std::count_if(check.findings.begin(), check.findings.end(),
+                      [severity](const Finding& f) { return f.severity == severity; }));
+  };
+  const std::size_t errors = count(Severity::Error), warnings = count(Severity::Warning);
+  if (errors + warnings == 0) {
     line += "no problems found";
   } else {
-    const auto errors = static_cast<std::size_t>(
-        std::count_if(check.findings.begin(), check.findings.end(),
-                      [](const Finding& f) { return f.severity == Severity::Error; }));
-    line += Plural(errors, "error", "errors") + ", " +
-            Plural(check.findings.size() - errors, "warning", "warnings");
+    line += Plural(errors, "error", "errors") + ", " + Plural(warnings, "warning", "warnings");
   }
   const auto read_as = [](const FileCharacters& file) { return file.utf8 ? "UTF-8" : "CP437"; };
   const std::vector<FileCharacters>& files = check.characters;

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "sheet/check/item_scan.h"
+#include "sheet/core/item_scan.h"
 #include "sheet/core/league_settings.h"
 
 namespace pt::sheet {
 
 enum class Severity {
+  Note,     // how the league is read: information, the league is clean with it
   Warning,  // the league loads, but something in it will not show or cannot be typed
   Error,    // the league does not load, or loads other than the files mean
 };
@@ -56,7 +57,7 @@ struct LeagueCheck {
   std::vector<TeamSize> teams;
   std::string league_file;  // the league file's name, for those warnings
   std::vector<FileCharacters> characters;
-  // 0 when the league is clean, 1 with warnings only, 2 with errors.
+  // 0 when the league is clean (notes only), 1 with warnings only, 2 with errors.
   int exit_status() const;
 };
 
@@ -70,7 +71,8 @@ LeagueCheck CheckLeague(const CheckedFile& league_file, const CheckedFile& bowle
 // twice the strength).
 void CheckSettings(const SettingsResult& settings, LeagueCheck& check);
 
-// "DEMO.BDA:41: error: ..." (the line left out for the file as a whole).
+// "DEMO.BDA:41: error: ...", "warning: ", "note: " (the line left out for
+// the file as a whole).
 std::string FindingLine(const Finding& finding);
 
 // The last line of a check, with how the files are read and the league's

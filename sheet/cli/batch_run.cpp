@@ -56,6 +56,7 @@ int Run(const BatchRequest& request, std::FILE* out, std::FILE* err,
     std::fprintf(err, "%s\n", loaded.failure.c_str());
     return kBatchFailed;
   }
+  for (const std::string& warning : loaded.warnings) std::fprintf(err, "%s\n", warning.c_str());
   const League& league = *loaded.league;
   if (const auto* error = std::get_if<SettingsError>(&settings.effective)) {
     std::fprintf(err, "%s\n", SettingsMistakeText(*error).c_str());

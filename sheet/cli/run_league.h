@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sheet/core/league.h"
 #include "sheet/core/league_load.h"
@@ -12,9 +13,10 @@
 namespace pt::sheet {
 
 struct RunLeague {
-  std::optional<League> league;  // set when it loaded
-  TeamIndex teams;               // its teams, found by name
-  std::string failure;           // the message, when it did not
+  std::optional<League> league;       // set when it loaded
+  TeamIndex teams;                    // its teams, found by name
+  std::string failure;                // the message, when it did not
+  std::vector<std::string> warnings;  // what loaded but may not be what the files mean
 };
 
 // league: as the user named it (a base name or the path of the .LDA file);

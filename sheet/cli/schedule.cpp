@@ -281,7 +281,9 @@ ScheduleRecord ParseMatch(std::string_view text) {
   if (pos < text.size()) return ScheduleError{1, "one match only: " + Escaped(text)};
   auto match = MatchOf(record, ScheduleColumns{});
   if (auto* error = std::get_if<std::string>(&match))
-    return ScheduleError{1, *error + ": " + Escaped(text)};
+    return ScheduleError{1, *error + (text.empty() ? std::string(": the match is empty, give it as "
+                                                                 "'TEAM1,TEAM2,LANE'")
+                                                   : ": " + Escaped(text))};
   ScheduledMatch& m = std::get<ScheduledMatch>(match);
   m.line = 1;
   m.text = std::string(text);

@@ -112,7 +112,7 @@ std::size_t RoomFor(std::size_t file_size) { return file_size + file_size / 64 +
 
 LoadFailure Failed(int code, LoadStep where, LeagueFile file = LeagueFile::League,
                    long long record = 0, int item = 0) {
-  return LoadFailure{code, where, file, record, item, std::nullopt, false};
+  return LoadFailure{code, where, file, record, item, std::nullopt, false, std::nullopt};
 }
 
 // A read that stopped at a character of a UTF-8 file fails as that.
@@ -138,6 +138,29 @@ std::optional<LoadFailure> ReadLeagueFile(ItemReader& items, std::size_t size, L
                   failed->item);
   return std::nullopt;
 }
+
+// A second step over a file whose records all read: how its lines lay them
+// out (a file read in one pass is not looked at again).
+std::optional<Layout> LinesOf(const OpenedFile& file, const RecordShape& shape,
+                              const NumberItems& is_number) {
+  if (!file.bytes) return std::nullopt;
+  // A bowler file of plain items is looked at by its bytes alone; a file
+  // with quotes may hold a decimal comma, which only its items show.
+  if (shape.first_items == 0)
+    if (std::optional<Layout> plain = PlainLayoutOf(file.bytes, shape)) return plain;
+  return LayoutOf(file.bytes, is_number, shape);
+}
+
+std::optional<LoadFailure> ShiftFailure(const std::optional<Layout>& layout, LoadStep where,
+                                        LeagueFile file) {
+  if (!layout || !layout->shifted) return std::nullopt;
+  LoadFailure failure = Failed(code::kInputPastEnd, where, file);
+  failure.shifted = layout->shifted;
+  return failure;
+}
+
+bool IsCount(std::size_t item) { return item == 1 || item == 2; }
+bool IsNoCount(std::size_t) { return false; }
 
 }  // namespace
 
@@ -177,6 +200,13 @@ LoadResult LoadLeague(const LeagueSource& source, const std::function<void()>& b
     result.failure = WithCharacter(*failure, *reader.reading);
     return result;
   }
+  const std::size_t team_items =
+      3 + static_cast<std::size_t>(league.teams.rows()) * League::kTeamItems;
+  if (auto failure = ShiftFailure(LinesOf(*file, {3, League::kTeamItems, team_items}, IsCount),
+                                  LoadStep::LeagueTeamItem, LeagueFile::League)) {
+    result.failure = *failure;
+    return result;
+  }
   reader = FileReader{};
   file.reset();  // one file open at a time
   if (between_files) between_files();
@@ -195,6 +225,15 @@ LoadResult LoadLeague(const LeagueSource& source, const std::function<void()>& b
                                    *reader.reading);
     return result;
   }
+  const std::size_t bowler_items =
+      static_cast<std::size_t>(league.bowlers.rows()) * League::kBowlerItems;
+  const std::optional<Layout> lines =
+      LinesOf(*file, {0, League::kBowlerItems, bowler_items, League::kBowlerAverage}, IsNoCount);
+  if (auto failure = ShiftFailure(lines, LoadStep::BowlerItem, LeagueFile::Bowlers)) {
+    result.failure = *failure;
+    return result;
+  }
+  if (lines) result.comma_averages = lines->comma_numbers;
   result.league = std::move(league);
   return result;
 }

@@ -10,7 +10,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "sheet/core/item_scan.h"
 #include "sheet/core/league.h"
 #include "sheet/core/league_settings.h"
 #include "sheet/core/locations.h"
@@ -34,11 +36,17 @@ struct LoadFailure {
   // that are not UTF-8, and whether the file's byte-order mark made it UTF-8.
   std::optional<CharacterFault> character;
   bool byte_order_mark = false;
+  // Code 62 of a file written a record a line (see LayoutOf) whose records
+  // all read, but a line of which shifts the records after it: that line.
+  std::optional<ShiftedLine> shifted;
 };
 
 struct LoadResult {
   std::optional<League> league;  // set when the load succeeded
   LoadFailure failure;           // code 0 when it succeeded
+  // Averages of the bowler file written with a decimal comma ("152,4"),
+  // read as far as the number goes (152): the league loads, with a warning.
+  std::vector<CommaNumber> comma_averages;
   bool ok() const { return league.has_value(); }
 };
 

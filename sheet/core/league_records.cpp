@@ -5,6 +5,7 @@
 
 #include "toolkit/text/cp437.h"
 #include "toolkit/text/error_codes.h"
+#include "toolkit/text/numbers.h"
 
 namespace pt::sheet {
 
@@ -50,11 +51,37 @@ std::string HexBytes(std::string_view bytes) {
 // punctuation, signs, arrows and CJK, but no control, format character (a
 // direction mark, a line separator) or private use, which are named only by
 // their number.
+bool IsCombiningAccent(char32_t cp) { return cp >= 0x0300 && cp <= 0x036F; }
+
 bool Shows(char32_t cp) {
+  if (IsCombiningAccent(cp)) return false;  // it would sit on the parenthesis
   return (cp >= 0xA0 && cp < 0x2000) || (cp >= 0x2010 && cp <= 0x2027) ||
          (cp >= 0x2030 && cp <= 0x205E) || (cp >= 0x20A0 && cp <= 0x214F) ||
          (cp >= 0x2190 && cp <= 0x2BFF) || (cp >= 0x3000 && cp <= 0x9FFF) ||
          (cp >= 0xAC00 && cp <= 0xD7AF);
+}
+
+// An accent an editor writes after its letter (E, then U+0301, for É):
+// what to write instead, with a letter CP437 has that takes it.
+std::string AccentHint(char32_t cp) {
+  static constexpr struct {
+    char32_t accent;
+    const char* letter;
+    const char* composed;  // UTF-8
+  } kExamples[] = {
+      {0x0300, "a", "\u00E0"}, {0x0301, "E", "\u00C9"}, {0x0302, "a", "\u00E2"},
+      {0x0303, "N", "\u00D1"}, {0x0308, "U", "\u00DC"}, {0x030A, "A", "\u00C5"},
+      {0x0327, "C", "\u00C7"},
+  };
+  const std::string lead = "it is an accent written after its letter";
+  for (const auto& example : kExamples)
+    if (example.accent == cp)
+      return lead + " (" + example.letter + " and " + CodePointName(cp) + " for " +
+             example.composed + "): write the letter with its accent as one character (" +
+             example.composed + "), as code page 437 has it, or the letter alone";
+  return lead +
+         ": write the letter with its accent as one character where code page 437 has "
+         "it, or the letter alone";
 }
 
 // "O or ô", "O, ô or ö": what CP437 has, as the terminal shows it.
@@ -87,8 +114,9 @@ std::string CharacterFaultText(const CharacterFault& fault, bool byte_order_mark
   const std::string character = Shows(fault.code_point)
                                     ? fault.bytes + " (" + CodePointName(fault.code_point) + ")"
                                     : "the character " + CodePointName(fault.code_point);
-  return character + " is not in code page 437, which the league is read in: write " +
-         (alternatives.empty() ? "it otherwise" : alternatives + " instead");
+  const std::string lacking = character + " is not in code page 437, which the league is read in: ";
+  if (IsCombiningAccent(fault.code_point)) return lacking + AccentHint(fault.code_point);
+  return lacking + "write " + (alternatives.empty() ? "it otherwise" : alternatives + " instead");
 }
 
 std::string_view HeaderItemName(int item) { return NameIn(kHeaderItems, item); }
@@ -121,6 +149,16 @@ std::string DescribeLoadFailure(const LoadFailure& failure, std::string_view lea
     if (!item_name.ends_with("item")) place += " (" + std::string(item_name) + ")";
     return place;
   };
+  if (failure.shifted) {
+    const std::size_t items = failure.shifted->items;
+    return file + " line " + std::to_string(failure.shifted->line) + " has " +
+           std::to_string(items) + (items == 1 ? " item" : " items") +
+           "; the file holds a record a line and " +
+           (bowlers                      ? "a bowler record has 11"
+            : failure.shifted->line == 1 ? "its first line has 3"
+                                         : "a team record has 5") +
+           ", so every record after it is shifted" + code;
+  }
   if (failure.character) {  // the record and item that hold the character
     const std::string record = std::to_string(failure.record);
     const std::string where =
@@ -141,6 +179,21 @@ std::string DescribeLoadFailure(const LoadFailure& failure, std::string_view lea
   }
   if (failure.code == code::kInputPastEnd) return file + " ends " + place + code;
   return file + " cannot be read " + place + code;
+}
+
+std::string CommaAverageText(const CommaNumber& average) {
+  char read_as[32];
+  std::snprintf(read_as, sizeof read_as, "%g", static_cast<double>(text_number(average.text)));
+  std::string mended = average.text;
+  mended[mended.find(',')] = '.';
+  return "the average \"" + cp437_to_utf8(average.text) +
+         "\" is written with a decimal comma and read as " + read_as + "; write " +
+         cp437_to_utf8(mended);
+}
+
+std::string CommaAverageNote(const CommaNumber& average, std::string_view bowler_file) {
+  return "ptsheet: " + std::string(bowler_file) + " line " + std::to_string(average.line) +
+         ": warning: " + CommaAverageText(average);
 }
 
 namespace {

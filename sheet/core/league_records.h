@@ -45,6 +45,13 @@ std::string LoadFailureReason(const LoadFailure& failure, std::string_view leagu
 std::string LoadFailureNote(const LoadFailure& failure, std::string_view league_file,
                             std::string_view bowler_file, std::string_view league);
 
+// An average written with a decimal comma, which loads as far as its number
+// goes: "the average \"152,4\" is written with a decimal comma and read as
+// 152; write 152.4", and the line the command line and the screens show:
+// "ptsheet: DEMO.BDA line 3: warning: " and the same.
+std::string CommaAverageText(const CommaNumber& average);
+std::string CommaAverageNote(const CommaNumber& average, std::string_view bowler_file);
+
 // The same for a settings file that stops the load: "SUNNY.toml line 3:
 // handicap.percent must be ...", and the command; the note is "ptsheet: "
 // and the reason.

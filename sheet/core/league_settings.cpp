@@ -4,10 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <sstream>
+#include <charconv>
 #include <utility>
 #include <vector>
 
+#include "sheet/core/settings_bounds.h"
 #include "sheet/core/settings_table.h"
 #include "toolkit/text/ascii_fold.h"
 #include "toolkit/text/error_codes.h"
@@ -36,9 +37,10 @@ std::string Printable(std::string text) {
 std::string ValueWords(const toml::node& node) {
   if (const auto* v = node.as_integer()) return std::to_string(v->get());
   if (const auto* v = node.as_floating_point()) {
-    std::ostringstream out;
-    out << *v;
-    return out.str();
+    // The shortest text that reads back as the number: 0.9 as the file has it.
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, v->get()).ptr;
+    return std::string(text, end);
   }
   if (const auto* v = node.as_boolean()) return v->get() ? "true" : "false";
   if (const auto* v = node.as_string()) {
@@ -223,21 +225,44 @@ bool IsTableName(std::string_view name) {
   });
 }
 
-// A table's keys: the required ones first, then the others as they come.
+// The table's key that is the row's but for the case of its letters.
+const toml::key* KeyInOtherCase(const toml::table& table, const SettingRow& row) {
+  for (const auto& [key, node] : table)
+    if (key.str() != row.key && equals_folded(key.str(), row.key)) return &key;
+  return nullptr;
+}
+
+// Why a key of a table is none of its settings, with what it may have meant.
+std::string UnknownInTable(std::string_view name, std::string_view key) {
+  std::string reason =
+      "is no setting of [" + std::string(name) + "], which holds " + KeysWords(name);
+  for (const SettingRow& row : SettingRows()) {
+    if (row.table == name && equals_folded(key, row.key))
+      return reason + "; keys are written in small letters: " + std::string(row.key);
+    if (row.table.empty() && row.key == key)
+      return reason + "; " + std::string(key) +
+             " belongs at the top of the file, before the first table";
+  }
+  return reason;
+}
+
+// A table's keys: the required ones first, then the others as they come. A
+// required key written in other capitals is told as the unknown key it is,
+// at its own line, not as missing.
 void ReadTable(std::string_view name, const toml::table& table, LeagueSettings& settings,
                Findings& findings) {
   for (const SettingRow& row : SettingRows()) {
     if (row.table != name || !row.required) continue;
     if (const toml::node* node = table.get(row.key))
       ReadValue(row, *node, settings, findings);
-    else
+    else if (KeyInOtherCase(table, row) == nullptr)
       findings.add(LineOf(table), KeyOf(row), "is missing: " + NeedsWords(name));
   }
   for (const auto& [key, node] : table) {
     const SettingRow* row = RowOf(name, key.str());
     if (row == nullptr)
       findings.add(LineOf(node), std::string(name) + "." + std::string(key.str()),
-                   "is no setting of [" + std::string(name) + "], which holds " + KeysWords(name));
+                   UnknownInTable(name, key.str()));
     else if (!row->required)
       ReadValue(*row, node, settings, findings);
   }
@@ -295,6 +320,9 @@ std::optional<Lineup> LineupOf(const LeagueSettings& settings) {
 }
 
 SettingsResult ParseLeagueSettings(std::string_view text, const std::string& file_name) {
+  // The parser recurses into keys and values: a file far deeper than any
+  // settings is refused before it can run it out of stack.
+  if (auto error = SettingsOutOfBounds(text, file_name)) return std::move(*error);
   toml::table root;
   try {
     root = toml::parse(text, file_name);
@@ -330,8 +358,15 @@ SettingsResult LeagueSettingsFor(const std::string& league_file) {
   const std::optional<std::string> entry = find_entry(dir, base + ".toml");
   if (!entry) return LeagueSettings{};
   // Messages name the file as the league file is named: in its folder, if any.
-  const std::string file_name =
-      slash == std::string::npos ? *entry : league_file.substr(0, slash + 1) + *entry;
+  const std::string folder = slash == std::string::npos ? "" : league_file.substr(0, slash + 1);
+  const std::string file_name = folder + *entry;
+  // Two names that differ in capitals only: either could be meant, so neither is read.
+  for (const std::string& other : folded_entries(dir, base + ".toml"))
+    if (other != *entry)
+      return SettingsError{file_name, 0, "",
+                           "has a twin, " + folder + other +
+                               ", whose name differs only in capitals; either could be the "
+                               "league's settings, so neither is read: remove or rename one"};
   auto bytes = ReadFile(dir + "/" + *entry, file_name);
   if (auto* error = std::get_if<SettingsError>(&bytes)) return std::move(*error);
   return ParseLeagueSettings(std::get<std::string>(bytes), file_name);

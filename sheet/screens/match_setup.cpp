@@ -39,9 +39,10 @@ void DrawTitle(Console& con) {
   DrawTitleBar(con, 34, "PRINT MENU", 36);
 }
 
-// The box and the two blank rows under it; also where a printer that could
+// The box and the two rows under it, the first holding what the league
+// loaded with but may not mean (else blank); also where a printer that could
 // not be opened brings the operator back to.
-void DrawDeviceBox(DialogState& tk) {
+void DrawDeviceBox(DialogState& tk, const std::string& warning) {
   tk.Console.move_cursor(3, 1);
   tk.Console.set_colors(color::kWhite, color::kBlue);
   std::vector<std::string_view> rows;
@@ -49,7 +50,7 @@ void DrawDeviceBox(DialogState& tk) {
   DrawMenuBox(tk, rows);
   tk.Console.set_colors(color::kWhite, color::kBlack);
   const std::string blank_row(78, ' ');
-  tk.Console.write_line(blank_row);
+  tk.Console.write_line(warning.empty() ? blank_row : (warning + blank_row).substr(0, 78));
   tk.Console.write_line(blank_row);
 }
 
@@ -153,7 +154,7 @@ SheetState MatchSetup(SheetProgram& p) {
   Reset(p);
   DrawTitle(p.Dialogs.Console);
   for (;;) {
-    DrawDeviceBox(p.Dialogs);
+    DrawDeviceBox(p.Dialogs, p.LoadWarning);
     ChooseDevice(p);
     if (!AskFirstTeam(p) || !AskLane(p) || !AskSecondTeam(p) || !AskOptions(p) ||
         !ConfirmPrint(p.Dialogs)) {

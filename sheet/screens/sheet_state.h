@@ -60,6 +60,9 @@ struct SheetProgram {
   // Why the last load failed, for the terminal once the screen is put back;
   // empty after a load that succeeded.
   std::string FailedLoadNote;
+  // What the league loaded with but may not mean (an average with a decimal
+  // comma), for the row under the print menu's box; empty for none.
+  std::string LoadWarning;
 
   // The print menu's answers, reset at every entry to it.
   const OutputChoice* ChosenOutput = nullptr;

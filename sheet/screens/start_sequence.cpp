@@ -51,6 +51,11 @@ std::string NotFoundReason(const std::string& file) {
 // Where a failed load goes, after its message and why it failed were shown.
 SheetState AfterFailedLoad(DialogState& tk, const LoadFailure& failure, const std::string& name) {
   const std::string file = name + (failure.file == LeagueFile::Bowlers ? ".BDA" : ".LDA");
+  if (failure.shifted) {  // no step of the read failed: the sentence says what did
+    ErrorPrompt(tk, failure.code, failure.where,
+                DescribeLoadFailure(failure, name + ".LDA", name + ".BDA"));
+    return SheetState::ProgramEnd;
+  }
   if (failure.code != code::kFileNotFound) {
     ErrorPrompt(tk, failure.code, failure.where,
                 LoadFailureReason(failure, name + ".LDA", name + ".BDA", name));
@@ -58,6 +63,18 @@ SheetState AfterFailedLoad(DialogState& tk, const LoadFailure& failure, const st
   }
   ErrorPrompt(tk, failure.code, failure.where, NotFoundReason(file));
   return SheetState::RetryPoint;
+}
+// The first average with a decimal comma, within the row's 78 columns:
+// "DEMO.BDA LINE 3: AVERAGE 138,25 HAS A DECIMAL COMMA: WRITE 138.25".
+std::string LoadWarningRow(const std::vector<CommaNumber>& averages, const std::string& file) {
+  if (averages.empty()) return "";
+  const CommaNumber& first = averages.front();
+  std::string mended = first.text;
+  mended[mended.find(',')] = '.';
+  std::string row = file + " LINE " + std::to_string(first.line) + ": AVERAGE " + first.text +
+                    " HAS A DECIMAL COMMA: WRITE " + mended;
+  if (averages.size() > 1) row += " (" + std::to_string(averages.size() - 1) + " MORE)";
+  return row;
 }
 }  // namespace
 
@@ -101,6 +118,7 @@ SheetState LeaguePrompt(SheetProgram& p) {
   p.LoadedTeams = TeamIndex(p.LoadedLeague);
   p.LeagueRules = std::get<LeagueSettings>(std::move(settings));
   p.FailedLoadNote.clear();
+  p.LoadWarning = LoadWarningRow(loaded.comma_averages, p.LeagueName + ".BDA");
   return SheetState::MatchSetup;
 }
 

@@ -85,9 +85,9 @@ class LeagueCheck(E2ETestCase):
         with open(os.path.join(folder, "U.CAP"), "rb") as f:
             self.assertIn(b"COT\x90, \x90LISE", f.read())
         check = ptsheet("--check-league", "SUNNY")
-        self.assertEqual(check.returncode, 1, check.stdout)
+        self.assertEqual(check.returncode, 0, check.stdout)
         self.assertTrue(check.stdout.decode().endswith(
-            "SUNNY: 0 errors, 1 warning; SUNNY.LDA is read as CP437, SUNNY.BDA as UTF-8\n"),
+            "SUNNY: no problems found; SUNNY.LDA is read as CP437, SUNNY.BDA as UTF-8\n"),
             check.stdout.decode())
 
         write("CÔTÉ")

@@ -36,7 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       {"F.LDA", pt::sheet::StreamOfBytes(lda), 0}, {"F.BDA", pt::sheet::StreamOfBytes(bda), 0});
   int worst = 0;
   for (const pt::sheet::Finding& finding : check.findings) {
-    worst = std::max(worst, finding.severity == pt::sheet::Severity::Error ? 2 : 1);
+    worst = std::max(worst, finding.severity == pt::sheet::Severity::Error     ? 2
+                            : finding.severity == pt::sheet::Severity::Warning ? 1
+                                                                               : 0);
     const std::string line = pt::sheet::FindingLine(finding);
     for (std::size_t i = 0; i < line.size();) {
       const std::size_t at = i;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ using sheet::testing::MakeLeague;
 using sheet::testing::TempDir;
 
 constexpr PageSize kLetter{612, 792};
+constexpr PageSize kLegal{612, 1008};
 
 // The lines of a run as the printer gets them: each sheet after the first
 // begins a page. with_roles: each line says what it is to the pages, as the
@@ -106,6 +108,9 @@ std::vector<std::string> ExtractedLines(const std::vector<TextLine>& lines, std:
 class PdfWriterTest : public ::testing::Test {
  protected:
   // Writes the PDF of the lines to a file of the test's folder.
+  // One sheet of 60 bowlers on the layout's paper: its heads on every page.
+  void RepeatsItsHeadsOnEachPage(const PageLayout& layout);
+
   PdfResult Write(const std::vector<TextLine>& lines, PageLayout layout = {}) {
     PdfResult pdf = WritePdf(lines, layout);
     EXPECT_EQ(pdf.error, "");
@@ -180,9 +185,7 @@ TEST_F(PdfWriterTest, ASheetLongerThanAPageGoesOnOverTheNext) {
   }
 }
 
-// Every page begins with the run's heading; a sheet's pages after its first
-// go on with its lane line and heads.
-TEST_F(PdfWriterTest, ASheetGoingOnOverPagesRepeatsItsTeamAndColumnHeadsOnEach) {
+void PdfWriterTest::RepeatsItsHeadsOnEachPage(const PageLayout& layout) {
   const std::vector<TextLine> lines = RunOf(TwoTeams(60), true);
   std::size_t second = 0;
   for (std::size_t i = 0; i < lines.size(); ++i)
@@ -196,9 +199,13 @@ TEST_F(PdfWriterTest, ASheetGoingOnOverPagesRepeatsItsTeamAndColumnHeadsOnEach) 
   ASSERT_EQ(heads[2], "LANE: 8");
   ASSERT_EQ(heads[4], "║ ALLEYCATS ║");
 
-  const PdfResult pdf = Write(lines);
+  const PdfResult pdf = Write(lines, layout);
   ASSERT_GT(pdf.pages, 3) << "the test needs the sheet on three pages at least";
   ASSERT_EQ(pt::testing::PdfInfo(path_)->pages, pdf.pages);
+  std::set<std::string> separators;  // the rules between two rows, as the PDF gives them back
+  for (const TextLine& line : lines)
+    if (line.role == LineRole::Separator) separators.insert(Extracted(line.text));
+  ASSERT_FALSE(separators.empty());
   std::vector<std::string> rows;  // the bowler rows of the sheet's pages, in order
   std::vector<std::string> all;   // every line of those pages but the repeated heads
   for (int page = 2; page <= pdf.pages; ++page) {
@@ -209,7 +216,17 @@ TEST_F(PdfWriterTest, ASheetGoingOnOverPagesRepeatsItsTeamAndColumnHeadsOnEach) 
     EXPECT_EQ(std::vector(text.begin(), text.begin() + static_cast<long>(repeated.size())),
               repeated);
     if (page > 2) {
-      EXPECT_NE(text[8].find("BOWLER"), std::string::npos) << "a rule under the heads: " << text[8];
+      // A bowler row under the heads, or the bottom border of the rows when
+      // the page holds only the sheet's foot; never a rule between two rows.
+      EXPECT_EQ(separators.count(text[8]), 0u) << "a rule under the heads: " << text[8];
+      const bool rows = std::any_of(text.begin() + 8, text.end(), [](const std::string& line) {
+        return line.find("BOWLER") != std::string::npos;
+      });
+      if (rows) {
+        EXPECT_NE(text[8].find("BOWLER"), std::string::npos) << text[8];
+      } else {
+        EXPECT_EQ(text[8].rfind("╚", 0), 0u) << text[8];
+      }
     }
     const std::size_t from = repeated.size();
     for (std::size_t i = from; i < text.size(); ++i) {
@@ -236,6 +253,23 @@ TEST_F(PdfWriterTest, ASheetGoingOnOverPagesRepeatsItsTeamAndColumnHeadsOnEach) 
   }
   EXPECT_EQ(at, all.size());
   EXPECT_LE(left_out, static_cast<std::size_t>(pdf.pages - 2));
+}
+
+// Every page begins with the run's heading; a sheet's pages after its first
+// go on with its lane line and heads, and a bowler row under them, on each
+// paper: where a page breaks (on a bowler row or on the rule under one)
+// depends on how many lines the paper holds.
+TEST_F(PdfWriterTest, ASheetGoingOnOverPagesRepeatsItsTeamAndColumnHeadsOnEach) {
+  const struct {
+    const char* what;
+    PageSize paper;
+  } papers[] = {{"A4", kA4}, {"letter", kLetter}, {"legal", kLegal}};
+  for (const auto& paper : papers) {
+    SCOPED_TRACE(paper.what);
+    PageLayout layout;
+    layout.paper = paper.paper;
+    RepeatsItsHeadsOnEachPage(layout);
+  }
 }
 
 // With the sheets of a match on one page, the second stays under the first

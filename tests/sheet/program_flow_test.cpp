@@ -368,6 +368,30 @@ TEST_F(FlowTest, ABrokenSettingsFileEndsAfterItsMessage) {
   ExpectEndScreen(ended);
 }
 
+// A bowler file written a record a line with a line of an item too many
+// stops at the load with the sentence that names the line; a quoted average
+// with a decimal comma loads, and the print menu says so under its box.
+TEST_F(FlowTest, AShiftedLineStopsTheLoadAndADecimalCommaIsShownAtThePrintMenu) {
+  WriteFile("SUNNY.LDA", "SUNNY,1,3\r\nCAFE,,,,\r\n");
+  const std::string bowler = "ABLE,ANN,F,CAFE,30,1,150,1,1,1,0\r\n";
+  WriteFile("SUNNY.BDA", bowler + "BAKER,BO,F,CAFE,30,1,140,1,1,1,0,EXTRA\r\n" + bowler);
+  EXPECT_FALSE(RunScript("ENTER SUNNY ENTER"));
+  EXPECT_EQ(BoxMessage(), "ERROR 62 @ LINE  111 - PRESS RETURN") << Dump();
+  const std::string sentence = "SUNNY.BDA line 2 has 12 items; the file holds a record a line";
+  // Whole, on the rows above the box.
+  EXPECT_NE((Text(18) + Text(19) + Text(20)).find(sentence.substr(0, 40)), std::string::npos)
+      << Dump();
+  EXPECT_EQ(p.FailedLoadNote.rfind("ptsheet: " + sentence, 0), 0u) << p.FailedLoadNote;
+
+  WriteFile("SUNNY.BDA", bowler + "BAKER,BO,F,CAFE,30,1,\"140,5\",1,1,1,0\r\n" + bowler);
+  Session comma;
+  EXPECT_FALSE(comma.RunScript("ENTER SUNNY ENTER"));
+  EXPECT_EQ(comma.BoxMessage(), "SELECT OUTPUT DEVICE") << comma.Dump();
+  EXPECT_NE(comma.Dump().find("SUNNY.BDA LINE 2: AVERAGE 140,5 HAS A DECIMAL COMMA: WRITE 140.5"),
+            std::string::npos)
+      << comma.Dump();
+}
+
 // ---- the exit menu -----------------------------------------------------------
 
 // From a fresh start to the exit menu: the printer, then ESC at the first team.

@@ -85,6 +85,19 @@ TEST(ReplacingFile, OnlyACommitReplacesTheTarget) {
   }
 }
 
+// A commit whose rename fails (a folder has taken the target's name) fails
+// with its code and leaves no temporary file behind.
+TEST(ReplacingFile, AFailedCommitRemovesTheTemporaryFile) {
+  testing::TempDir dir;
+  int code = -1;
+  std::optional<ReplacingFile> file = ReplacingFile::open_name("out.txt", code);
+  ASSERT_TRUE(file) << code;
+  ASSERT_EQ(file->write("NEW"), 0);
+  fs::create_directories("out.txt/held");
+  EXPECT_NE(file->commit(), 0);
+  EXPECT_EQ(Folder(), std::set<std::string>{"out.txt"});
+}
+
 TEST(ReplacingFile, WritesSmallAndLargeKeepTheirOrder) {
   testing::TempDir dir;
   // Around the writer's 64 KiB gathering: small pieces, one block larger

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <csignal>
 #include <set>
 #include <string>
@@ -334,6 +335,45 @@ TEST(TerminalGuard, TermAndHupGoToTheRegisteredChildHookFirst) {
     EXPECT_EQ(ended_by, c.sig);
     EXPECT_EQ(hook_got, c.hook_got);
   }
+}
+
+// Deep enough to run any stack out (the limit is only to stop the compiler
+// from calling it endless); the frame is kept by its use.
+int Recurse(long depth, long limit) {
+  volatile char frame[1024];
+  frame[0] = static_cast<char>(depth);
+  if (depth == limit) return frame[0];
+  return Recurse(depth + 1, limit) + frame[0];
+}
+
+// A crash by a stack run out still puts the terminal back: the handler has a
+// stack of its own. The child's terminal is a pipe (its standard output is
+// no terminal, so the guard writes to standard input), which gets the reset.
+TEST(TerminalGuard, AStackOverflowStillRestoresTheTerminal) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    dup2(fds[1], STDIN_FILENO);
+    dup2(fds[1], STDOUT_FILENO);
+    rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    rlimit small_stack{1 << 20, 1 << 20};
+    setrlimit(RLIMIT_STACK, &small_stack);
+    TerminalGuard guard;
+    guard.arm();
+    _exit(Recurse(0, getpid() > 0 ? LONG_MAX : 0));
+  }
+  close(fds[1]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  char reset[64];
+  const ssize_t got = read(fds[0], reset, sizeof reset);
+  close(fds[0]);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+  EXPECT_GT(got, 0) << "the terminal was not put back";
 }
 
 }  // namespace

@@ -34,8 +34,13 @@ struct Saved {
   std::array<bool, kSignals.size()> ignored{};
   std::terminate_handler previous_terminate = nullptr;
   std::atomic<ChildHook> child_hook{nullptr};
+  stack_t previous_stack{};
 };
 Saved saved;
+
+// The handlers run on a stack of their own, so that a crash by a stack run
+// out (a deep recursion) still puts the terminal back.
+alignas(16) char signal_stack[64 * 1024];
 static_assert(std::atomic<ChildHook>::is_always_lock_free, "the signal handler reads the hook");
 
 void append_cap(const char* name) {
@@ -105,8 +110,13 @@ void TerminalGuard::arm() {
     saved.reset_length += 2;
   }
 
+  stack_t stack{};
+  stack.ss_sp = signal_stack;
+  stack.ss_size = sizeof signal_stack;
+  sigaltstack(&stack, &saved.previous_stack);
   struct sigaction sa {};
   sa.sa_handler = on_fatal_signal;
+  sa.sa_flags = SA_ONSTACK;
   sigfillset(&sa.sa_mask);
   for (std::size_t i = 0; i < kSignals.size(); ++i)
     if (!saved.ignored[i]) sigaction(kSignals[i], &sa, &saved.previous[i]);
@@ -119,6 +129,7 @@ TerminalGuard::~TerminalGuard() {
   for (std::size_t i = 0; i < kSignals.size(); ++i)
     if (!saved.ignored[i]) sigaction(kSignals[i], &saved.previous[i], nullptr);
   std::set_terminate(saved.previous_terminate);
+  sigaltstack(&saved.previous_stack, nullptr);
   saved.armed = false;
 }
 

@@ -7,9 +7,11 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "sheet/cli/check_command.h"
+#include "sheet/core/league_load.h"
 #include "support/temp_dir.h"
 #include "toolkit/text/item_reader.h"
 
@@ -80,6 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "(surname, given name"},
         BrokenLeague{"decimal comma", "", "", "150.2", "150,2", 2,
                      "T.BDA:1: error:", "decimal comma (150,2)? write 150.2"},
+        BrokenLeague{"quoted decimal comma", "", "", "160.25", "\"160,25\"", 1, "T.BDA:4: warning:",
+                     "bowler record 4 (\"DUNN, DAN\"): the average \"160,25\" is written with a "
+                     "decimal comma and read as 160; write 160.25"},
         BrokenLeague{"name with an unquoted comma", "", "", "BAKER,BEN", "BAKER,BEN,JR", 2,
                      "T.BDA:2: error:", "12 items"},
         BrokenLeague{"empty line", "", "", "EVANS", "\r\nEVANS", 2,
@@ -114,9 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "sheet (the league has \"ALLEY CATS\""},
         BrokenLeague{"average above 300", "", "", "170,210", "317,210", 1,
                      "T.BDA:2: warning:", "the average \"317\" is one no bowler can have"},
-        BrokenLeague{"byte-order mark", "\"TEST", "\xEF\xBB\xBF\"TEST", "", "", 1,
-                     "T.LDA:1: warning:", "UTF-8 byte-order mark"},
-        BrokenLeague{"UTF-8 name", "", "", "COOK,CORA", "COOK,C\xC3\xB3RA", 1, "T.BDA:3: warning:",
+        BrokenLeague{"byte-order mark", "\"TEST", "\xEF\xBB\xBF\"TEST", "", "", 0,
+                     "T.LDA:1: note:", "UTF-8 byte-order mark"},
+        BrokenLeague{"UTF-8 name", "", "", "COOK,CORA", "COOK,C\xC3\xB3RA", 0, "T.BDA:3: note:",
                      "UTF-8 text (\xC3\xB3, U+00F3): the file is read as UTF-8 and converted to "
                      "CP437; the suite's main program writes the league files in CP437"},
         BrokenLeague{"fraction of a count", ",2,3", ",2,2.9", "", "", 1, "T.LDA:1: warning:",
@@ -160,10 +165,38 @@ TEST(LeagueCheckTest, ACleanLeagueInEveryLayoutIsClean) {
       {"all on one line", with(kLeague, "\r\n", ","), with(kBowlers, "\r\n", ",")},
       {"an item a line", with(kLeague, ",", "\r\n"), with(kBowlers, ",", "\r\n")},
       {"blank lines after the last record", kLeague + "\r\n\r\n", kBowlers + "\r\n"},
+      {"the title alone on its line", with(kLeague, "\",2", "\"\r\n2"), kBowlers},
+      {"the title and each count on a line", with(kLeague, ",3\r", "\r\n3\r"), kBowlers},
   };
   for (const auto& l : layouts) {
     const LeagueCheck check = Check(l.lda, l.bda);
     EXPECT_EQ(check.exit_status(), 0) << l.layout << "\n" << Lines(check);
+  }
+}
+
+// Leagues whose items are spread over lines at random (a comma or a line end
+// after each item) are clean as their items are, and load.
+TEST(LeagueCheckTest, ALeagueSpreadOverLinesAnyWayIsClean) {
+  std::mt19937 random(20270107);
+  auto spread = [&random](const std::string& text) {
+    std::string out;
+    bool quoted = false;
+    for (const char c : text) {
+      if (c == '"') quoted = !quoted;
+      if (!quoted && (c == ',' || c == '\r' || c == '\n')) {
+        if (c == '\n') continue;
+        out += random() % 2 == 0 ? "," : "\r\n";
+      } else {
+        out += c;
+      }
+    }
+    return out;
+  };
+  for (int league = 0; league < 30; ++league) {
+    const std::string lda = spread(kLeague), bda = spread(kBowlers);
+    const LeagueCheck check = Check(lda, bda);
+    EXPECT_EQ(check.exit_status(), 0) << lda << "\n" << bda << "\n" << Lines(check);
+    EXPECT_TRUE(LoadLeague(LeagueBytes(lda, bda)).ok()) << lda << "\n" << bda;
   }
 }
 
@@ -209,18 +242,18 @@ TEST(LeagueCheckTest, TheLimitsHoldUpToTheirValue) {
       {"a title of 78 characters", title, std::string(78, 'T'), 0, nullptr},
       {"a title of 79 characters", title, std::string(79, 'T'), 1,
        "T.LDA:1: warning: the title has 79 characters; a sheet's line holds 78"},
-      {"a UTF-8 title of 78 characters", title, "\xC3\x89" + std::string(77, 'T'), 1,
+      {"a UTF-8 title of 78 characters", title, "\xC3\x89" + std::string(77, 'T'), 0,
        "the line holds UTF-8 text"},
       {"a UTF-8 title of 79 characters", title, "\xC3\x89" + std::string(78, 'T'), 1,
        "the title has 79 characters", 2},
       {"CP437 box lines around the title", title, "\xC9\xCD\xCD\xBB CITY LEAGUE \xC9\xCD\xCD\xBB",
        0, nullptr},
-      {"a UTF-8 letter and a CP437 letter", "COOK,CORA", "COOK,C\xC3\xB3RA,\x82", 2,
-       "has 12 items"},
-      {"UTF-8 box lines", title, "\xE2\x95\x94\xE2\x95\x90 CITY", 1,
+      {"a UTF-8 letter and a CP437 letter", "COOK,CORA", "COOK,C\xC3\xB3RA,\x82", 2, "has 12 items",
+       2},
+      {"UTF-8 box lines", title, "\xE2\x95\x94\xE2\x95\x90 CITY", 0,
        "the line holds UTF-8 text (U+2554)"},
       {"IPA letters that CP437 box corners spell", title, "\xC9\xBB\xC8\xBC", 0, nullptr},
-      {"UTF-8 on two lines", "COOK,CORA", "COOK,C\xC3\xB3RA", 1, nullptr},
+      {"UTF-8 on two lines", "COOK,CORA", "COOK,C\xC3\xB3RA", 0, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.limit);
@@ -235,10 +268,11 @@ TEST(LeagueCheckTest, TheLimitsHoldUpToTheirValue) {
   const LeagueCheck twice =
       Check(kLeague, Replaced(Replaced(kBowlers, "CORA", "\xC3\x87ORA"), "EVE,", "\xC3\x87VE,"));
   EXPECT_EQ(Lines(twice),
-            "T.BDA:3: warning: the line holds UTF-8 text (\xC3\x87, U+00C7); 1 later line holds "
+            "T.BDA:3: note: the line holds UTF-8 text (\xC3\x87, U+00C7); 1 later line holds "
             "UTF-8 text too: the file is read as UTF-8 and converted to CP437; the suite's main "
             "program writes the league files in CP437, which its other programs read: convert "
-            "the file to CP437 (league-files.md shows how)\n");
+            "the file to CP437 (league-files.md shows how: "
+            "/usr/share/doc/pintally-sheets/league-files.md.gz, or docs/ in the source tree)\n");
 }
 
 // A league saved in UTF-8 is checked as the load reads it, converted: the
@@ -252,28 +286,29 @@ TEST(LeagueCheckTest, AUtf8FileIsToldWithEveryCharacterCp437Lacks) {
   const LeagueCheck check = Check(lda, bda);
   EXPECT_EQ(check.exit_status(), 2);
   EXPECT_EQ(Lines(check),
-            "T.LDA:3: warning: the line holds UTF-8 text (Ä, U+00C4): the file is read as UTF-8 "
+            "T.LDA:3: note: the line holds UTF-8 text (Ä, U+00C4): the file is read as UTF-8 "
             "and converted to CP437; the suite's main program writes the league files in CP437, "
-            "which its other programs read: convert the file to CP437 (league-files.md shows "
-            "how)\n"
+            "which its other programs read: convert the file to CP437 (league-files.md shows how: "
+            "/usr/share/doc/pintally-sheets/league-files.md.gz, or docs/ in the source tree)\n"
             "T.LDA:3: warning: team record 2: the team name \"ALLEY CÄTS\" has \"Ä\", which the "
             "print menu cannot type (it takes capitals, digits, the blank and !@#$%^&*()-+_); its "
             "sheets can be made only with the command-line form (--match or --schedule)\n"
-            "T.BDA:1: warning: the line holds UTF-8 text (Ô, U+00D4); 3 later lines hold UTF-8 "
+            "T.BDA:1: note: the line holds UTF-8 text (Ô, U+00D4); 3 later lines hold UTF-8 "
             "text too: the file is read as UTF-8 and converted to CP437; the suite's main program "
             "writes the league files in CP437, which its other programs read: convert the file "
-            "to CP437 (league-files.md shows how)\n"
+            "to CP437 (league-files.md shows how: "
+            "/usr/share/doc/pintally-sheets/league-files.md.gz, or docs/ in the source tree)\n"
             "T.BDA:1: error: Ô (U+00D4) is not in code page 437, which the league is read in: "
             "write O or ô instead; the league does not load while the file holds it; also on "
             "lines 3 and 6\n"
-            "T.BDA:4: error: Ł (U+0141) is not in code page 437, which the league is read in: "
-            "write L instead; the league does not load while the file holds it\n"
-            "T.BDA:6: error: the league cannot be loaded: T.BDA line 1, bowler record 1 "
+            "T.BDA:1: error: the league cannot be loaded: T.BDA line 1, bowler record 1 "
             "(surname): Ô (U+00D4) is not in code page 437, which the league is read in: write O "
-            "or ô instead (code 5)\n");
-  EXPECT_EQ(SummaryLine(check, "T"), "T: 3 errors, 3 warnings; T.LDA and T.BDA are read as UTF-8");
+            "or ô instead (code 5)\n"
+            "T.BDA:4: error: Ł (U+0141) is not in code page 437, which the league is read in: "
+            "write L instead; the league does not load while the file holds it\n");
+  EXPECT_EQ(SummaryLine(check, "T"), "T: 3 errors, 1 warning; T.LDA and T.BDA are read as UTF-8");
   EXPECT_EQ(SummaryLine(Check(kLeague, Replaced(kBowlers, "COOK", "CÖOK")), "T"),
-            "T: 0 errors, 1 warning; T.LDA is read as CP437, T.BDA as UTF-8");
+            "T: no problems found; T.LDA is read as CP437, T.BDA as UTF-8");
   // A character on many lines: the first few are named, the rest counted.
   std::string many;
   for (int line = 1; line <= 9; ++line) many += "ŁUK,A,F,PIN PALS,1,2,150,1,2,3,0\r\n";
@@ -304,15 +339,15 @@ TEST(LeagueCheckTest, TheSettingsMayNameTheFilesCharacters) {
             "T.BDA:3: warning: the line holds UTF-8 text (Ö, U+00D6); the league's settings say "
             "its files are CP437 (encoding = \"CP437\"), where these bytes read as \"├û\"\n");
   EXPECT_EQ(check(kLeague, cp437, FileEncoding::Cp437).exit_status(), 0);
-  EXPECT_EQ(check(kLeague, utf8, FileEncoding::Utf8).exit_status(), 1);
+  EXPECT_EQ(check(kLeague, utf8, FileEncoding::Utf8).exit_status(), 0);
 }
 
 // A UTF-8 letter whose two bytes come in two reads is still one letter.
 TEST(LeagueCheckTest, AUtf8LetterAcrossTwoReadsIsOneLetter) {
   const std::string surname = std::string(64 * 1024 - 1, 'A') + "\xC3\xB3";
   const LeagueCheck check = Check(kLeague, Replaced(kBowlers, "ADAMS", surname));
-  EXPECT_EQ(check.exit_status(), 1) << Lines(check);
-  EXPECT_NE(Lines(check).find("T.BDA:1: warning: the line holds UTF-8 text (\xC3\xB3, U+00F3)"),
+  EXPECT_EQ(check.exit_status(), 0) << Lines(check);
+  EXPECT_NE(Lines(check).find("T.BDA:1: note: the line holds UTF-8 text (\xC3\xB3, U+00F3)"),
             std::string::npos)
       << Lines(check).substr(0, 300);
 }

@@ -284,6 +284,11 @@ TEST(BatchSheets, BadInputStopsBeforeAnythingIsWritten) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(ReadFile("OUT.CAP"), "LAST WEEK\r\n");
   }
+  const BatchResult no_team = Batch({"--league", "DEMO", "--match", "", "--output", "OUT.CAP"});
+  EXPECT_EQ(no_team.status, kBatchBadInput);
+  EXPECT_EQ(no_team.err,
+            "ptsheet: --match: no first team: the match is empty, give it as 'TEAM1,TEAM2,LANE'\n");
+  EXPECT_EQ(ReadFile("OUT.CAP"), "LAST WEEK\r\n");
   const BatchResult no_league =
       Batch({"--league", "NONE", "--match", "PIN PALS,,1", "--output", "OUT.CAP"});
   EXPECT_EQ(no_league.status, kBatchFailed);
@@ -815,6 +820,23 @@ TEST(BatchSheets, StandardOutputThatCannotBeWrittenIsAFailure) {
   TempDir dir;
   CopyDemo();
   WriteNight(40);
+  // One match is fewer bytes than the stream holds: only its flush at the
+  // end can find the device full.
+  {
+    FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    char* err = nullptr;
+    std::size_t err_size = 0;
+    FILE* err_stream = open_memstream(&err, &err_size);
+    EXPECT_EQ(RunBatch(std::get<BatchRequest>(ParseBatchArgs(
+                           {"--league", "DEMO", "--match", "PIN PALS,,1", "--output", "-"})),
+                       full, err_stream),
+              kBatchFailed);
+    std::fclose(err_stream);
+    std::fclose(full);
+    EXPECT_EQ(std::string(err, err_size), "ptsheet: standard output: No space left on device\n");
+    std::free(err);
+  }
   const BatchRequest request = std::get<BatchRequest>(
       ParseBatchArgs({"--league", "DEMO", "--schedule", "NIGHT.csv", "--output", "-"}));
   const struct {
@@ -1412,6 +1434,39 @@ TEST(BatchSheets, ABrokenLeagueNamesItsRecord) {
             "ptsheet: DEMO.BDA ends in bowler record 40, before its 11th item (code 62). To list "
             "every problem of the league: ptsheet --check-league DEMO\n");
   EXPECT_FALSE(std::filesystem::exists("O.CAP"));
+}
+
+// A line of the demo's bowler file with an item too many shifts every record
+// after it: the run stops, naming the line, and writes nothing. A quoted
+// average with a decimal comma prints as its number reads, with a warning.
+TEST(BatchSheets, AShiftedLineStopsTheRunAndADecimalCommaIsAWarning) {
+  TempDir dir;
+  CopyDemo();
+  const std::string bowlers = ReadFile("DEMO.BDA");
+  const std::size_t third = bowlers.find("\r\n", bowlers.find("\r\n") + 2) + 2;
+  const std::size_t end = bowlers.find("\r\n", third);
+  std::string shifted = bowlers;
+  WriteFile("DEMO.BDA", shifted.insert(end, ",EXTRA"));
+  BatchResult r = Batch({"--league", "DEMO", "--schedule", std::string(PT_DEMO_DIR) + "/WEEK1.csv",
+                         "--output", "W.txt"});
+  EXPECT_EQ(r.status, kBatchFailed);
+  EXPECT_EQ(r.err,
+            "ptsheet: DEMO.BDA line 3 has 12 items; the file holds a record a line and a bowler "
+            "record has 11, so every record after it is shifted (code 62). To list every problem "
+            "of the league: ptsheet --check-league DEMO\n");
+  EXPECT_FALSE(std::filesystem::exists("W.txt"));
+
+  std::string comma = bowlers;
+  const std::size_t average = comma.find("138.25", third);
+  ASSERT_LT(average, end);
+  WriteFile("DEMO.BDA", comma.replace(average, 6, "\"138,25\""));
+  r = Batch({"--league", "DEMO", "--match", "PIN PALS,,1", "--output", "W.txt"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "ptsheet: DEMO.BDA line 3: warning: the average \"138,25\" is written with a decimal "
+            "comma and read as 138; write 138.25\n");
+  EXPECT_NE(ReadFile("W.txt").find("THISTLEDOWN, CORA         \u2502 138   \u2502"),
+            std::string::npos);
 }
 
 // A league a Linux editor saved (UTF-8, LF) prints its letters: the .CAP

@@ -526,6 +526,137 @@ TEST(LoadLeague, AFailureNamesItsFileRecordAndItem) {
             "L.LDA is not in this folder (code 53)");
 }
 
+// A file written a record a line is refused when one of its lines holds more
+// or fewer items than a record and so shifts the records after it; a file
+// laid out any other way loads as its items say, however its lines fall.
+TEST(LoadLeague, ALineThatShiftsTheRecordsOfAFileWrittenARecordALineStopsTheLoad) {
+  const std::string lda = "T,2,2\r\nA,1,2,3,4\r\nB,5,6,7,8\r\n";
+  const std::string bda = Record("S1", "G", "A", "100") + Record("S2", "G", "A", "110") +
+                          Record("S3", "G", "B", "120") + Record("S4", "G", "B", "130") +
+                          Record("S5", "G", "B", "140");  // past the count: never read
+  auto at_line = [](std::string text, int line, const std::string& from, const std::string& to) {
+    std::size_t start = 0;
+    for (int l = 1; l < line; ++l) start = text.find("\r\n", start) + 2;
+    text.replace(text.find(from, start), from.size(), to);
+    return text;
+  };
+  auto all = [](std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+      text.replace(at, from.size(), to);
+    return text;
+  };
+  const struct {
+    const char* what;
+    std::string lda, bda;
+    const char* sentence;  // nullptr: the league loads
+  } cases[] = {
+      {"an item too many", lda, at_line(bda, 2, "\r\n", ",EXTRA\r\n"),
+       "L.BDA line 2 has 12 items; the file holds a record a line and a bowler record has 11, so "
+       "every record after it is shifted (code 62)"},
+      {"an item too few", lda, at_line(bda, 1, "M,", ""),
+       "L.BDA line 1 has 10 items; the file holds a record a line and a bowler record has 11, so "
+       "every record after it is shifted (code 62)"},
+      {"an empty line", lda, at_line(bda, 3, "S3", "\r\nS3"),
+       "L.BDA line 3 has 1 item; the file holds a record a line and a bowler record has 11, so "
+       "every record after it is shifted (code 62)"},
+      {"a team record an item long", "T,3,1\r\nA,1,2,3,4,X\r\nB,5,6,7,8\r\nC,1,2,3,4\r\n", bda,
+       "L.LDA line 2 has 6 items; the file holds a record a line and a team record has 5, so "
+       "every record after it is shifted (code 62)"},
+      {"an item after the counts", "T,2,2,X\r\nA,1,2,3,4\r\nB,5,6,7,8\r\n", bda,
+       "L.LDA line 1 has 4 items; the file holds a record a line and its first line has 3, so "
+       "every record after it is shifted (code 62)"},
+      {"the title alone on its line", "T\r\n2,2\r\nA,1,2,3,4\r\nB,5,6,7,8\r\n", bda, nullptr},
+      {"a record over two lines", lda, at_line(bda, 2, "4113,", "4113\r\n"), nullptr},
+      {"an item too many before the last record read", lda, at_line(bda, 3, "\r\n", ",EXTRA\r\n"),
+       "L.BDA line 3 has 12 items; the file holds a record a line and a bowler record has 11, so "
+       "every record after it is shifted (code 62)"},
+      {"two records on one line", lda, at_line(bda, 2, "0\r\nS3", "0,S3"), nullptr},
+      {"an item too many in the last record read: no record after it", lda,
+       at_line(bda, 4, "\r\n", ",EXTRA\r\n"), nullptr},
+      {"a short line past the records read", lda, bda + "JUNK,1\r\n" + Record("S5", "G", "A", "1"),
+       nullptr},
+      {"an item a line", lda, all(bda, ",", "\r\n"), nullptr},
+      {"two records a line", lda, all(bda, "0\r\nS", "0,S"), nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const LoadResult loaded = LoadLeague(LeagueBytes(c.lda, c.bda));
+    if (c.sentence == nullptr) {
+      EXPECT_TRUE(loaded.ok()) << DescribeLoadFailure(loaded.failure, "L.LDA", "L.BDA");
+      continue;
+    }
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_EQ(loaded.failure.code, 62);
+    EXPECT_EQ(DescribeLoadFailure(loaded.failure, "L.LDA", "L.BDA"), c.sentence);
+  }
+}
+
+// The load's quick look at a plain bowler file, its bytes alone, comes to
+// what the reading of its items does; a file it cannot judge is left to that.
+TEST(LoadLeague, TheQuickLookAtAPlainFileAgreesWithItsItems) {
+  const std::string line = "S,G,M,A,27,4113,150,201,540,12,0";
+  auto lines = [](std::initializer_list<std::string> parts, const std::string& end) {
+    std::string text;
+    for (const std::string& part : parts) text += part + end;
+    return text;
+  };
+  const struct {
+    const char* what;
+    std::string bda;
+    bool plain;
+    bool shifted;
+  } cases[] = {
+      {"a record a line", lines({line, line, line, line}, "\r\n"), true, false},
+      {"an item too many", lines({line, line + ",X", line, line}, "\r\n"), true, true},
+      {"an item too few", lines({line.substr(2), line, line, line}, "\n"), true, true},
+      {"an empty line", lines({line, "", line, line}, "\n"), true, true},
+      {"a line of blanks", lines({line, "   ", line, line}, "\r\n"), true, true},
+      {"no line end at the end", lines({line, line, line}, "\n") + line, true, false},
+      {"a comma and blanks at the end", lines({line, line, line}, "\n") + line + ", ", true, false},
+      {"blanks at the end", lines({line, line, line, line}, "\n") + "  ", true, false},
+      {"an item a line", lines({line, line}, ",\n"), true, false},
+      {"a byte-order mark", "\xEF\xBB\xBF" + lines({line, line + ",X", line, line}, "\n"), true,
+       true},
+      {"a CR alone", lines({line, line + ",X", line}, "\r"), false, false},
+      {"a quote", lines({line, "\"S\"" + line.substr(1), line}, "\n"), false, false},
+      {"code 26", lines({line, line + ",X", line}, "\n") + "\x1A" + line, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RecordShape shape{0, League::kBowlerItems, 3 * League::kBowlerItems,
+                            League::kBowlerAverage};
+    const std::optional<Layout> quick = PlainLayoutOf(StreamOfBytes(c.bda), shape);
+    ASSERT_EQ(quick.has_value(), c.plain);
+    if (!quick) continue;
+    const Layout read = LayoutOf(
+        StreamOfBytes(c.bda), [](std::size_t) { return false; }, shape);
+    EXPECT_EQ(quick->by_line, read.by_line);
+    EXPECT_EQ(read.shifted.has_value(), c.shifted);
+    ASSERT_EQ(quick->shifted.has_value(), read.shifted.has_value());
+    if (read.shifted) {
+      EXPECT_EQ(quick->shifted->line, read.shifted->line);
+      EXPECT_EQ(quick->shifted->items, read.shifted->items);
+    }
+  }
+}
+
+// A quoted average with a decimal comma reads as far as its number goes; the
+// load tells its line and text.
+TEST(LoadLeague, AnAverageWithADecimalCommaIsToldWithItsLine) {
+  const std::string bda = Record("S1", "G", "A", "100") + Record("S2", "G", "A", "\"152,4\"") +
+                          Record("S3", "G", "A", "\"1,5 OR SO\"");
+  const LoadResult loaded = LoadLeague(LeagueBytes("T,1,3\r\nA,,,,\r\n", bda));
+  ASSERT_TRUE(loaded.ok());
+  EXPECT_EQ(text_number(loaded.league->bowler(1, League::kBowlerAverage)), 152.0f);
+  ASSERT_EQ(loaded.comma_averages.size(), 2u);
+  EXPECT_EQ(loaded.comma_averages[0].line, 2);
+  EXPECT_EQ(loaded.comma_averages[0].text, "152,4");
+  EXPECT_EQ(loaded.comma_averages[1].line, 3);
+  EXPECT_EQ(CommaAverageNote(loaded.comma_averages[0], "L.BDA"),
+            "ptsheet: L.BDA line 2: warning: the average \"152,4\" is written with a decimal "
+            "comma and read as 152; write 152.4");
+}
+
 // The note a failed load leaves names the command that lists every problem,
 // with the league as the user named it, quoted for the shell where needed.
 TEST(LoadLeague, AFailureNoteNamesTheCheckCommand) {
@@ -689,6 +820,16 @@ TEST(LoadLeague, ACharacterCp437LacksStopsTheLoad) {
        LoadStep::LeagueTeamItem,
        "L.LDA line 3, team record 2 (team name): € (U+20AC) is not in code page 437, which the "
        "league is read in: write it otherwise (code 5)"},
+      {"the first team record: its own line, not the title's",
+       replaced(lda, "LES QUILLES", "LES QU\u00CELLES"), bda, LoadStep::LeagueTeamItem,
+       "L.LDA line 2, team record 1 (team name): \u00CE (U+00CE) is not in code page 437, which "
+       "the league is read in: write I or \u00EE instead (code 5)"},
+      {"an accent written after its letter", lda, replaced(bda, "S2,ÉLISE", "S2,E\u0301LISE"),
+       LoadStep::BowlerItem,
+       "L.BDA line 2, bowler record 2 (given name): the character U+0301 is not in code page "
+       "437, which the league is read in: it is an accent written after its letter (E and U+0301 "
+       "for É): write the letter with its accent as one character (É), as code page 437 has it, "
+       "or the letter alone (code 5)"},
       {"a control character, named by its number only", lda,
        "\xEF\xBB\xBF" + replaced(bda, "S1", "S\xC2\x85"), LoadStep::BowlerItem,
        "L.BDA line 1, bowler record 1 (surname): the character U+0085 is not in code page 437, "

@@ -132,6 +132,8 @@ TEST(ParseLeagueSettings, EachErrorNamesTheLineAndTheKey) {
        "1 to 32 printable"},
       {"encoding = \"latin-1\"\n", 1, "encoding", "\"CP437\" or \"UTF-8\""},
       {"\"a\\u001bb\" = 1\n", 1, "a?b", "no setting"},
+      {"\"a\\u007fb\" = 1\n", 1, "a?b", "no setting"},
+      {"[sheets]\npaper = \"A4\\u007f\"\n", 2, "sheets.paper", "not the text \"A4?\""},
       {"[handicap]\npercent = 90\nbasis 220\n", 3, "", "is not TOML"},
       {"[handicap]\npercent = 90\npercent = 80\n", 3, "", "is not TOML"},
       {"\x81\x82 = 1\n", 1, "", "is not TOML"},
@@ -146,6 +148,11 @@ TEST(ParseLeagueSettings, EachErrorNamesTheLineAndTheKey) {
       {"bowlers = 5\n", 1, "bowlers", "no setting"},
       {"[sheets]\ngames = 5\n", 2, "sheets.games", "from 1 to 4, not 5"},
       {"[sheets]\ngames = \"3\"\n", 2, "sheets.games", "not the text \"3\""},
+      {"[handicap]\nPercent = 90\nbasis = 220\n", 2, "handicap.Percent",
+       "is no setting of [handicap], which holds percent, basis, maximum and negative; keys are "
+       "written in small letters: percent"},
+      {"[handicap]\npercent = 90\nbasis = 220\nencoding = \"CP437\"\n", 4, "handicap.encoding",
+       "; encoding belongs at the top of the file, before the first table"},
       // Of several errors, the first in the file.
       {"[sheets]\ncopies = 0\n[handicap]\npercent = 0\nbasis = 0\n", 2, "sheets.copies", "not 0"},
   };
@@ -159,9 +166,77 @@ TEST(ParseLeagueSettings, EachErrorNamesTheLineAndTheKey) {
   }
 }
 
+// Keys of many parts and values nested deep are refused with their line
+// before the parser, which walks them by recursion, sees them; the same
+// characters in a string or a comment are text and count for nothing.
+TEST(ParseLeagueSettings, KeysAndNestingStayWithinBounds) {
+  auto repeated = [](const std::string& part, std::size_t times) {
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i) text += part;
+    return text;
+  };
+  const std::string parts_31 = "a" + repeated(".a", 30), parts_32 = parts_31 + ".a",
+                    parts_33 = parts_32 + ".a";
+  const struct {
+    const char* what;
+    std::string text;
+    int line;                 // 0: within the bounds
+    const char* reason_part;  // within them: what the parser makes of it
+  } cases[] = {
+      {"a 64 KB key", "# big\n" + parts_32 + repeated(".a", 32 * 1024) + " = 1\n", 2,
+       "has a key of more than 32 dotted parts"},
+      {"a heading of 50 000 parts", "[handicap]\n[" + repeated("a.", 50000) + "a]\n", 2,
+       "has a table heading of more than 32 dotted parts"},
+      {"an array of tables heading", "[[" + parts_33 + "]]\n", 1, "table heading of more than 32"},
+      {"a key of 33 parts", parts_33 + " = 1\n", 1, "has a key of more than 32"},
+      {"a quoted part with dots is one part", parts_31 + ".\"x.y.z\" = 1\n", 0, "is no table"},
+      {"a key of 32 parts", parts_32 + " = 1\n", 0, "is no table"},
+      {"lists 33 deep", "a = " + repeated("[", 33) + repeated("]", 33) + "\n", 1,
+       "nested more than 32 deep"},
+      {"lists 33 deep over lines", "a = [\n" + repeated("[\n", 32) + repeated("]\n", 33), 33,
+       "nested more than 32 deep"},
+      {"inline tables 33 deep", "a = " + repeated("{b = ", 33) + "1" + repeated("}", 33) + "\n", 1,
+       "nested more than 32 deep"},
+      {"a key of 33 parts in an inline table", "a = {x = 1, " + parts_33 + " = 2}\n", 1,
+       "has a key of more than 32"},
+      {"lists 32 deep", "a = " + repeated("[", 32) + repeated("]", 32) + "\n", 0, "no setting"},
+      {"dots and brackets in strings and comments",
+       "[sheets] # [[[[" + repeated("[.", 40) + "\npaper = \"" + repeated("[.", 16) +
+           "\"\npages = '''" + repeated("{.\n", 40) + "'''\n",
+       0, "pages must be"},
+      {"an escaped quote does not end a string",
+       "[sheets]\npaper = \"\\\"" + repeated("[", 20) + "\"\npages = 1\n", 0, "pages must be"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SettingsError error = Refused(c.text);
+    const std::string text = SettingsErrorText(error);
+    EXPECT_NE(text.find(c.reason_part), std::string::npos) << text.substr(0, 300);
+    if (c.line != 0) {
+      EXPECT_EQ(error.line, c.line);
+    }
+  }
+}
+
 TEST(SettingsErrorText, OneLineWithFileLineAndKey) {
   EXPECT_EQ(SettingsErrorText(Refused("[handicap]\npercent = 120\nbasis = 220\n")),
             "SUNNY.toml line 2: handicap.percent must be a whole number from 1 to 100, not 120");
+  // A value of 40 characters is quoted whole, one of 41 cut after its 40th;
+  // a key likewise.
+  const std::string forty(40, 'P');
+  EXPECT_EQ(SettingsErrorText(Refused("[sheets]\npaper = \"" + forty + "\"\n")),
+            "SUNNY.toml line 2: sheets.paper must be a paper name (\"A4\", \"letter\") of 1 to 32 "
+            "printable ASCII characters, not the text \"" +
+                forty + "\"");
+  EXPECT_EQ(SettingsErrorText(Refused("[sheets]\npaper = \"" + forty + "Q\"\n")),
+            "SUNNY.toml line 2: sheets.paper must be a paper name (\"A4\", \"letter\") of 1 to 32 "
+            "printable ASCII characters, not the text \"" +
+                forty + "...\"");
+  EXPECT_EQ(Refused(std::string(40, 'k') + " = 1\n").key, std::string(40, 'k'));
+  EXPECT_EQ(Refused(std::string(41, 'k') + " = 1\n").key, std::string(40, 'k') + "...");
+  // A number as the file writes it, and the line of a text quoted whole or cut.
+  EXPECT_EQ(SettingsErrorText(Refused("[handicap]\npercent = 0.9\nbasis = 220\n")),
+            "SUNNY.toml line 2: handicap.percent must be a whole number from 1 to 100, not 0.9");
   const std::string not_toml = SettingsErrorText(Refused("[handicap\n"));
   EXPECT_EQ(not_toml.rfind("SUNNY.toml line 1: the file is not TOML (", 0), 0u) << not_toml;
   EXPECT_EQ(not_toml.find('\n'), std::string::npos);
@@ -193,6 +268,30 @@ TEST(LeagueSettingsFor, TheFileBesideTheLeagueInAnyCase) {
   EXPECT_EQ(SettingsErrorText(std::get<SettingsError>(broken))
                 .rfind("leagues/Rainy.toml line 1: handicap.basis is missing", 0),
             0u);
+}
+
+// A league name with dots of its own: the settings are the name up to the
+// suffix's dot, not up to the first dot.
+TEST(LeagueSettingsFor, ALeagueNameWithDotsKeepsThemInTheSettingsFileName) {
+  TempDir dir;
+  WriteFile("MY.toml", "[handicap]\npercent = 10\nbasis = 100\n");
+  WriteFile("MY.LEAGUE.toml", "[handicap]\npercent = 80\nbasis = 200\n");
+  const SettingsResult result = LeagueSettingsFor("MY.LEAGUE.LDA");
+  ASSERT_TRUE(std::holds_alternative<LeagueSettings>(result));
+  ASSERT_TRUE(std::get<LeagueSettings>(result).handicap);
+  EXPECT_EQ(std::get<LeagueSettings>(result).handicap->percent, 80);
+}
+
+// Two files whose names differ only in capitals: neither is taken.
+TEST(LeagueSettingsFor, TwoFilesOfOneNameInOtherCapitalsAreRefused) {
+  TempDir dir;
+  WriteFile("SUNNY.toml", "[handicap]\npercent = 80\nbasis = 200\n");
+  WriteFile("sunny.TOML", "[handicap]\npercent = 90\nbasis = 220\n");
+  const SettingsResult result = LeagueSettingsFor("SUNNY.LDA");
+  ASSERT_TRUE(std::holds_alternative<SettingsError>(result));
+  EXPECT_EQ(SettingsErrorText(std::get<SettingsError>(result)),
+            "SUNNY.toml: the file has a twin, sunny.TOML, whose name differs only in capitals; "
+            "either could be the league's settings, so neither is read: remove or rename one");
 }
 
 TEST(LeagueSettingsFor, AFileThatCannotBeReadIsAnErrorOfTheWholeFile) {

@@ -74,23 +74,63 @@ struct Record {
   bool empty() const { return blank; }
 };
 
+// A line of a file written a record a line that holds more or fewer items
+// than a record, so that the records after it start elsewhere than their lines.
+struct ShiftedLine {
+  long line = 0;
+  std::size_t items = 0;
+};
+
+// "152,4": digits, a comma and a digit, as a decimal comma writes a number.
+bool HasDecimalComma(std::string_view text);
+
+// A record's item that reads as a number but holds a decimal comma ("152,4").
+struct CommaNumber {
+  long line = 0;
+  std::string text;
+};
+
 // How a file is laid out. One written a record a line (as the league program
 // writes them) is checked line by line, so that one bad line is named and
 // the lines after it are not blamed for its shift; one laid out otherwise
 // (the loader reads items in one stream, whatever the lines) is cut into
 // records in the order the loader reads them.
+//
+// The rule: the lines that hold items (a line with one empty item is no
+// record's) are counted, the first record's lines as one (the league file's
+// title and counts may stand on lines of their own); the file is written a
+// record a line when at least half of them hold exactly one record's items.
 struct Layout {
   bool by_line = false;
   bool byte_order_mark = false;
   std::vector<ScannedItem> first_items;  // the file's first items, up to the first record's
   long last_line = 0;                    // the line of the last item
   std::optional<Oversized> oversized;    // an item too long to read
+  // In a file written a record a line: where a record the load reads begins
+  // inside a line out of step with the records, the first line out of step.
+  std::optional<ShiftedLine> shifted;
+  std::vector<CommaNumber> comma_numbers;  // at number_item of each record read
 };
 
-// first_items: the items of the first record when it differs from the others
-// (the league file's first line), else 0.
-Layout LayoutOf(const ByteStream& stream, const NumberItems& is_number, std::size_t first_items,
-                std::size_t items_each);
+// What a file's records are: first_items, the items of the first record when
+// it differs from the others (the league file's first line), else 0;
+// items_each, those of every other record; items_read, how many items the
+// load reads (the rest of the file is no record's); number_item, the item of
+// each later record read as a number, told when it holds a decimal comma.
+struct RecordShape {
+  std::size_t first_items = 0;
+  std::size_t items_each = 1;
+  std::size_t items_read = static_cast<std::size_t>(-1);
+  std::size_t number_item = static_cast<std::size_t>(-1);
+};
+
+Layout LayoutOf(const ByteStream& stream, const NumberItems& is_number, const RecordShape& shape);
+
+// The same rule from the bytes alone, for a file of text items that is plain:
+// no double quote, no code 26, every CR with its LF, so that a line's items
+// are its commas and one. The load's quick look; nothing for any other file,
+// which LayoutOf reads item by item. Only by_line and shifted are set.
+std::optional<Layout> PlainLayoutOf(const ByteStream& stream, const RecordShape& shape);
 
 class RecordReader {
  public:
@@ -101,6 +141,7 @@ class RecordReader {
  private:
   ItemScanner scanner_;
   bool by_line_;
+  bool whole_first_;  // the first record is read whole, over as many lines as it takes
   std::size_t want_;
   std::size_t items_each_;
 };

@@ -1,0 +1,328 @@
+#include "sheet/core/item_scan.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string_view>
+
+namespace pt::sheet {
+
+namespace {
+// The reader's refill, keeping each byte it hands over until it is counted.
+template <typename Seen>
+ItemReader::Refill Keeping(ItemReader::Refill refill, std::shared_ptr<Seen> seen) {
+  return [refill = std::move(refill), seen](char* buf, std::size_t cap) -> long {
+    const long n = refill(buf, cap);
+    if (n > 0) {
+      seen->bytes.erase(0, seen->head);
+      seen->head = 0;
+      seen->bytes.append(buf, static_cast<std::size_t>(n));
+    }
+    return n;
+  };
+}
+}  // namespace
+
+ItemScanner::ItemScanner(const ByteStream& stream, NumberItems is_number)
+    : seen_(std::make_shared<Seen>()),
+      is_number_(std::move(is_number)),
+      reader_(Keeping(stream(), seen_)) {
+  byte_order_mark_ = reader_.skip_byte_order_mark();
+}
+
+long ItemScanner::LineAt(std::size_t offset) {
+  // CR LF, a CR alone and an LF alone each end a line: every CR, and every
+  // LF that no CR comes before.
+  Seen& seen = *seen_;
+  const std::size_t n = std::min(offset - seen.start, seen.bytes.size() - seen.head);
+  for (std::size_t i = seen.head; i < seen.head + n; ++i) {
+    const char c = seen.bytes[i];
+    if (c == '\r' || (c == '\n' && !seen.after_cr)) ++seen.line;
+    seen.after_cr = c == '\r';
+  }
+  seen.head += n;
+  seen.start += n;
+  return seen.line;
+}
+
+bool ItemScanner::next(ScannedItem& item) {
+  item.text.clear();  // its room is kept for the next item
+  item.line = 0;
+  item.ends_line = false;
+  if (done_) return false;
+  const std::size_t start = reader_.offset();
+  int code = 0;
+  if (is_number_(items_)) {
+    float value = 0;
+    code = reader_.read_number(value);
+    if (code == 0) item.text = reader_.last_number_text();
+  } else {
+    code = reader_.append_text(item.text);  // item.text is empty: the plain items' quick path
+  }
+  item.line = LineAt(start);
+  if (code != 0) {
+    done_ = true;
+    if (reader_.item_too_long()) oversized_ = Oversized{item.line, items_};
+    std::string().swap(seen_->bytes);
+    return false;
+  }
+  ++items_;
+  // The separator the item took: a line end closes the line.
+  const std::size_t end = reader_.offset();
+  const std::size_t last = seen_->head + (end - 1 - seen_->start);
+  if (end > start && last < seen_->bytes.size())
+    item.ends_line = seen_->bytes[last] == '\n' || seen_->bytes[last] == '\r';
+  return true;
+}
+
+namespace {
+
+// The lines of a file as its items go by: how many hold a record, and where
+// the records first stop ending with their lines.
+class LineTally {
+ public:
+  explicit LineTally(const RecordShape& shape)
+      : shape_(shape),
+        first_record_(shape.first_items != 0 ? shape.first_items : shape.items_each),
+        in_first_(shape.first_items != 0) {}
+
+  void add(const ScannedItem& item) {
+    if (in_line_ == 0) {
+      line_ = item.line;
+      line_starts_at_ = items_;
+    }
+    ++in_line_;
+    has_text_ = has_text_ || !item.text.empty();
+    ++items_;
+    if (item.ends_line) close();
+  }
+
+  // A whole line at once, its items counted elsewhere.
+  void add_line(long line, std::size_t items, bool has_text) {
+    line_ = line;
+    line_starts_at_ = items_;
+    in_line_ = items;
+    has_text_ = has_text;
+    items_ += items;
+    close();
+  }
+
+  void close() {
+    if (in_line_ == 0) return;
+    Count();
+    Step();
+    in_line_ = 0;
+    has_text_ = false;
+  }
+
+  bool by_line() const { return fitting_ * 2 >= lines_; }
+  const std::optional<ShiftedLine>& shifted() const { return shifted_; }
+
+ private:
+  // The first record's lines are one line of the count when it is a record
+  // of its own (the league file's title and counts).
+  void Count() {
+    const bool holds_items = in_line_ > 1 || has_text_;
+    if (in_first_) {
+      first_lines_ = first_lines_ || holds_items;
+      if (items_ < first_record_) return;
+      in_first_ = false;
+      if (!first_lines_) return;
+      ++lines_;
+      if (items_ == first_record_) ++fitting_;
+      return;
+    }
+    if (!holds_items) return;
+    ++lines_;
+    if (in_line_ == shape_.items_each) ++fitting_;
+  }
+
+  // Whether the line ended where a record ends. A record the load reads that
+  // begins inside a line, where the lines are out of step with the records
+  // (the line began or ends out of step), is shifted: the first line out of
+  // step is at fault. A line of two whole records, or a record over two
+  // lines, shifts nothing.
+  void Step() {
+    const bool began_in_step = !out_of_step_;
+    const bool in_step =
+        items_ >= first_record_ && (items_ - first_record_) % shape_.items_each == 0;
+    if (!in_step && !out_of_step_) out_of_step_ = ShiftedLine{line_, in_line_};
+    if (!shifted_ && !(began_in_step && in_step) && ARecordReadBeginsInside())
+      shifted_ = out_of_step_;
+    if (in_step) out_of_step_.reset();
+  }
+
+  bool ARecordReadBeginsInside() const {
+    std::size_t start = first_record_;
+    if (line_starts_at_ >= start)
+      start += ((line_starts_at_ - start) / shape_.items_each + 1) * shape_.items_each;
+    return start < items_ && start < shape_.items_read;
+  }
+
+  const RecordShape shape_;
+  const std::size_t first_record_;
+  bool in_first_;
+  bool first_lines_ = false;
+  std::size_t items_ = 0, in_line_ = 0, line_starts_at_ = 0;
+  std::size_t lines_ = 0, fitting_ = 0;
+  bool has_text_ = false;
+  long line_ = 0;
+  std::optional<ShiftedLine> out_of_step_, shifted_;
+};
+
+}  // namespace
+
+// "152,4": digits, a comma and a digit, as a decimal comma writes a number.
+bool HasDecimalComma(std::string_view text) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string_view::npos || comma + 1 >= text.size()) return false;
+  const std::size_t digit = text.find_first_of("0123456789");
+  return digit < comma && text.find_first_not_of(" +-.0123456789") >= comma &&
+         text[comma + 1] >= '0' && text[comma + 1] <= '9';
+}
+
+Layout LayoutOf(const ByteStream& stream, const NumberItems& is_number, const RecordShape& shape) {
+  Layout layout;
+  ItemScanner scanner(stream, is_number);
+  layout.byte_order_mark = scanner.byte_order_mark();
+  const std::size_t first_record = shape.first_items != 0 ? shape.first_items : shape.items_each;
+  LineTally lines(shape);
+  std::size_t index = 0;
+  for (ScannedItem item; scanner.next(item); ++index) {
+    layout.last_line = item.line;
+    lines.add(item);
+    if (index >= first_record && index < shape.items_read &&
+        (index - first_record) % shape.items_each == shape.number_item &&
+        HasDecimalComma(item.text))
+      layout.comma_numbers.push_back(CommaNumber{item.line, item.text});
+    if (layout.first_items.size() < first_record) layout.first_items.push_back(std::move(item));
+  }
+  lines.close();
+  layout.by_line = lines.by_line();
+  if (layout.by_line) layout.shifted = lines.shifted();
+  layout.oversized = scanner.oversized();
+  return layout;
+}
+
+RecordReader::RecordReader(const ByteStream& stream, NumberItems is_number, const Layout& layout,
+                           std::size_t first_items, std::size_t items_each)
+    : scanner_(stream, std::move(is_number)),
+      by_line_(layout.by_line),
+      whole_first_(first_items != 0),
+      want_(first_items != 0 ? first_items : items_each),
+      items_each_(items_each) {}
+
+bool RecordReader::next(Record& record) {
+  record = Record{};
+  // A line's items past these are counted, not kept: the checks look at the
+  // items a record should have and the one after them.
+  const std::size_t kept = want_ + 1;
+  for (ScannedItem item; record.count < want_ || by_line_;) {
+    if (!scanner_.next(item)) break;
+    if (record.count == 0) record.line = item.line;
+    ++record.count;
+    record.blank = record.blank && item.text.empty();
+    if (record.items.size() < kept) record.items.push_back(std::move(item.text));
+    // The first record of its own may stand on lines of its own.
+    if (by_line_ && item.ends_line && !(whole_first_ && record.count < want_)) break;
+  }
+  want_ = items_each_;
+  whole_first_ = false;
+  return record.count != 0;
+}
+
+}  // namespace pt::sheet
+
+namespace pt::sheet {
+
+namespace {
+
+// The lines of a plain file as its bytes arrive: a line's items are its
+// commas and one (at the data's end, an item needs a character that is not
+// a blank). Whether the file is plain is known only at its end.
+class PlainLines {
+ public:
+  explicit PlainLines(LineTally& tally) : tally_(tally) {}
+
+  // False once a byte shows the file is not plain.
+  bool take(const char* at, const char* end) {
+    while (at != end) {
+      if (after_cr_) {  // a CR ends a line only with its LF here
+        if (*at++ != '\n') return false;
+        after_cr_ = false;
+        EndLine();
+        continue;
+      }
+      const char* stop = std::find_if(at, end, [](char c) { return IsStop(c); });
+      Segment(at, stop);
+      if (stop == end) return true;
+      at = stop + 1;
+      if (*stop == '"' || *stop == '\x1A') return false;  // quotes, the end mark: the full reading
+      if (*stop == '\r') {
+        after_cr_ = true;
+      } else {
+        EndLine();
+      }
+    }
+    return true;
+  }
+
+  bool finish() {
+    if (after_cr_) return false;
+    if (commas_ > 0 || tail_text_) tally_.add_line(++line_, commas_ + (tail_text_ ? 1 : 0), text_);
+    return true;
+  }
+
+ private:
+  static bool IsStop(char c) { return c == '\n' || c == '\r' || c == '"' || c == '\x1A'; }
+  static bool IsText(char c) { return c != ' ' && c != ','; }
+
+  void Segment(const char* at, const char* stop) {
+    const auto reversed_comma =
+        std::find(std::make_reverse_iterator(stop), std::make_reverse_iterator(at), ',');
+    const char* after_comma = reversed_comma.base();  // at when the piece holds none
+    if (after_comma != at) {
+      commas_ += static_cast<std::size_t>(std::count(at, after_comma, ','));
+      tail_text_ = false;
+    }
+    tail_text_ = tail_text_ || std::any_of(after_comma, stop, IsText);
+    text_ = text_ || tail_text_ || std::any_of(at, after_comma, IsText);
+  }
+
+  void EndLine() {
+    tally_.add_line(++line_, commas_ + 1, text_);
+    commas_ = 0;
+    text_ = tail_text_ = false;
+  }
+
+  LineTally& tally_;
+  long line_ = 0;
+  std::size_t commas_ = 0;
+  bool text_ = false, tail_text_ = false, after_cr_ = false;
+};
+
+}  // namespace
+
+std::optional<Layout> PlainLayoutOf(const ByteStream& stream, const RecordShape& shape) {
+  LineTally tally(shape);
+  PlainLines lines(tally);
+  const ItemReader::Refill pass = stream();
+  std::vector<char> chunk(64 * 1024);
+  bool first = true;
+  for (long n; (n = pass(chunk.data(), chunk.size())) > 0; first = false) {
+    const char* at = chunk.data();
+    // An editor's byte-order mark is no character (one split over reads is
+    // left to the full reading).
+    if (first && n >= 3 && std::memcmp(at, "\xEF\xBB\xBF", 3) == 0) at += 3;
+    if (first && n < 3) return std::nullopt;
+    if (!lines.take(at, chunk.data() + n)) return std::nullopt;
+  }
+  if (!lines.finish()) return std::nullopt;
+  Layout layout;
+  tally.close();
+  layout.by_line = tally.by_line();
+  if (layout.by_line) layout.shifted = tally.shifted();
+  return layout;
+}
+
+}  // namespace pt::sheet

@@ -73,6 +73,11 @@ TEST(EscapeFilter, UnknownSequencesAreDroppedWhole) {
       {"Alt+ESC, then nothing", "\x1B\x1B|", V{keys::kEsc}},
       {"bracketed paste is typed", "\x1B[200~DEMO\r\x1B[201~|",
        V{"D", "E", "M", "O", keys::kEnter}},
+      // A new ESC ends a sequence cut short; RETURN after one is RETURN.
+      {"an SS3 cut by a keypad key", "\x1BO\x1BOq", V{"1"}},
+      {"a CSI cut by an arrow's sequence", "\x1B[1;\x1BOyA", V{"9", "A"}},
+      {"an SS3 cut by RETURN", "\x1BO\r", V{keys::kEnter}},
+      {"a CSI cut by RETURN", "\x1B[2\rB", V{keys::kEnter, "B"}},
       {"a broken CSI drops its byte",
        "\x1B[\x01"
        "A",

@@ -106,6 +106,16 @@ class TerminalTypes(E2ETestCase):
                 self.assertEqual(after, before, "terminal settings changed")
                 t.close()
 
+    def test_an_unset_terminal_type_is_named_so(self):
+        for command in (["env", "-u", "TERM", self.ptsheet], ["env", "TERM=", self.ptlaunch]):
+            with self.subTest(command=command[1:3]):
+                t = self.start(command, cwd=self.league_folder(), marker=True)
+                self.assertEqual(t.wait_exit(), 1)
+                screen = t.wait_for(Terminal.END_MARKER)
+                self.assertIn("TERM is unset", screen)
+                self.assertNotIn("''", screen)
+                t.close()
+
     @staticmethod
     def bar_rows(t):
         """Menu rows 7-10 whose bar cells (columns 26-55) all look alike and differ

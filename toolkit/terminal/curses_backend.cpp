@@ -205,6 +205,7 @@ CursesBackend::CursesBackend() : s_(std::make_unique<State>()) {
 
   const char* term = std::getenv("TERM");
   const std::string term_name = term ? term : "";
+  if (term_name.empty()) throw std::runtime_error("cannot use the terminal: TERM is unset");
   s_->screen = newterm(nullptr, stdout, stdin);
   if (s_->screen == nullptr)
     throw std::runtime_error("cannot use the terminal type '" + term_name + "'");

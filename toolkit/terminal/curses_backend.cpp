@@ -4,6 +4,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -19,7 +20,9 @@
 #include "toolkit/terminal/escape_filter.h"
 #include "toolkit/terminal/glyphs.h"
 #include "toolkit/terminal/key_decoder.h"
+#include "toolkit/terminal/paste_gatherer.h"
 #include "toolkit/text/cp437.h"
+#include "toolkit/text/fd_io.h"
 
 namespace pt::terminal {
 namespace {
@@ -151,6 +154,54 @@ bool has_capability(const char* name) {
   return cap != nullptr && cap != reinterpret_cast<char*>(-1) && *cap != '\0';
 }
 
+// What the programs turn on once curses has set the terminal up: pastes
+// marked as such, and the numeric keypad. Curses' keypad mode (smkx) is
+// needed for the cursor keys; where it also puts the keypad in application
+// mode (ESC =), ESC > puts the keypad back and leaves the cursor keys be.
+// Kept in static memory: the suspend handler writes them.
+char modes_on[16];
+std::size_t modes_on_length = 0;
+constexpr char kPasteOff[] = "\033[?2004l";
+
+void prepare_modes_on() {
+  const char* smkx = tigetstr("smkx");
+  const bool application_keypad = smkx != nullptr && smkx != reinterpret_cast<char*>(-1) &&
+                                  std::strstr(smkx, "\033=") != nullptr;
+  const std::string on = std::string("\033[?2004h") + (application_keypad ? "\033>" : "");
+  std::memcpy(modes_on, on.data(), on.size());
+  modes_on_length = on.size();
+}
+
+void write_modes_on() { write_all(STDOUT_FILENO, std::string_view(modes_on, modes_on_length)); }
+
+// Ctrl-Z: curses' own handler leaves curses mode, stops the program and, when
+// it goes on, takes the terminal back (keypad mode included); around it the
+// paste marks go off and the modes come on again.
+struct sigaction curses_tstp {};
+
+extern "C" void on_stop(int sig) {
+  write_all(STDOUT_FILENO, std::string_view(kPasteOff, sizeof kPasteOff - 1));
+  if (curses_tstp.sa_handler != SIG_DFL && curses_tstp.sa_handler != SIG_IGN &&
+      curses_tstp.sa_handler != nullptr) {
+    curses_tstp.sa_handler(sig);
+  } else {
+    raise(SIGSTOP);
+  }
+  write_modes_on();
+}
+
+void chain_stop_handler() {
+  struct sigaction now {};
+  sigaction(SIGTSTP, nullptr, &now);
+  if (now.sa_handler == SIG_IGN) return;  // a shell without job control: never stopped
+  curses_tstp = now;
+  struct sigaction sa {};
+  sa.sa_handler = on_stop;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGTSTP, &sa, nullptr);
+}
+
 }  // namespace
 
 struct CursesBackend::State {
@@ -167,6 +218,7 @@ struct CursesBackend::State {
   const ScreenGrid* grid = nullptr;  // the last grid presented, for redraws
   Clock::time_point last_draw{}, last_poll{};
   EscapeFilter escapes;  // sequences the key table does not know
+  PasteGatherer pastes;
   int cursor_mode = -1;
   bool very_visible_works = true;
 
@@ -227,6 +279,9 @@ CursesBackend::CursesBackend() : s_(std::make_unique<State>()) {
   }
   bind_extra_keys();
   unbind_keypad_keys();
+  prepare_modes_on();
+  write_modes_on();
+  chain_stop_handler();
   set_escdelay(kEscDelayMs);
   typeahead(-1);  // a pending key must not cut a screen update short
   // No use_default_colors: the DOS screen is white on black whatever the
@@ -275,7 +330,7 @@ std::optional<std::string> CursesBackend::next_key(int wait_ms) {
       on_resize();
     } else if (LINES < kTextRows || COLS < kCols) {
       // The notice hides the screen: a key would act on what nobody sees.
-    } else if (auto key = s_->escapes.feed({rc == KEY_CODE_YES, static_cast<std::uint32_t>(ch)})) {
+    } else if (auto key = read_input({rc == KEY_CODE_YES, static_cast<std::uint32_t>(ch)})) {
       return key;
     }
     // An ignored key does not end the wait; only what is left of it remains.
@@ -284,6 +339,12 @@ std::optional<std::string> CursesBackend::next_key(int wait_ms) {
       wait_ms = static_cast<int>(std::max<long long>(0, left.count()));
     }
   }
+}
+
+// The filter first: whether a paste is open is known only after it.
+std::optional<std::string> CursesBackend::read_input(RawKey raw) {
+  std::optional<std::string> key = s_->escapes.feed(raw);
+  return s_->pastes.take(std::move(key), s_->escapes.pasting());
 }
 
 // Blocks in the kernel until the terminal has input or a signal comes, then
@@ -397,11 +458,14 @@ void CursesBackend::bell() { beep(); }
 void CursesBackend::suspend() {
   def_prog_mode();
   endwin();
+  std::fputs(kPasteOff, stdout);
+  std::fflush(stdout);
 }
 
 void CursesBackend::resume() {
   reset_child_modes();
   reset_prog_mode();
+  write_modes_on();
   flushinp();  // keys typed for the other program are not ours
   // Curses does not know what the child drew: repaint every cell.
   clearok(curscr, TRUE);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "toolkit/console/backend.h"
+#include "toolkit/terminal/key_decoder.h"
 
 namespace pt::terminal {
 
@@ -37,6 +38,7 @@ class CursesBackend : public Backend {
   void place_cursor(const ScreenGrid& grid, int shown_rows);
   void on_resize();
   std::optional<std::string> next_key(int wait_ms);
+  std::optional<std::string> read_input(RawKey raw);  // one input through filter and paste
   // Off again what a full-screen program commonly leaves on: mouse reports
   // of every kind, bracketed paste, the line-drawing character set.
   void reset_child_modes();

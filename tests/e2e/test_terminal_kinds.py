@@ -106,6 +106,21 @@ class TerminalTypes(E2ETestCase):
                 self.assertEqual(after, before, "terminal settings changed")
                 t.close()
 
+    def test_the_last_words_stand_at_the_top_without_an_alternate_screen(self):
+        for term in ("linux", "vt100"):
+            with self.subTest(TERM=term):
+                t = self.start([self.ptlaunch], cwd=self.league_folder(), term=term)
+                t.wait_for("PRESS RETURN TO START")
+                t.send_keys("Enter")
+                t.wait_for("PTCONFIG - .CFG file editor")
+                t.send_keys("Escape")
+                self.assertEqual(t.wait_exit(), 0)
+                lines = [line.rstrip() for line in t.lines()]
+                self.assertEqual(lines[0], "PTLAUNCH ENDED - BACK TO THE SYSTEM")
+                self.assertEqual(lines[1:], [""] * 24, "the rest of the screen is clear")
+                self.assertEqual(t.display("#{cursor_y}"), "1", "the cursor on the row after")
+                t.close()
+
     def test_an_unset_terminal_type_is_named_so(self):
         for command in (["env", "-u", "TERM", self.ptsheet], ["env", "TERM=", self.ptlaunch]):
             with self.subTest(command=command[1:3]):

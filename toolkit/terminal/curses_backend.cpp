@@ -21,6 +21,7 @@
 #include "toolkit/terminal/glyphs.h"
 #include "toolkit/terminal/key_decoder.h"
 #include "toolkit/terminal/paste_gatherer.h"
+#include "toolkit/terminal/terminal_guard.h"
 #include "toolkit/text/cp437.h"
 #include "toolkit/text/fd_io.h"
 
@@ -493,9 +494,15 @@ void CursesBackend::finish(const ScreenGrid& last) {
   endwin();
   reset_child_modes();
   s_->ended = true;
-  if (!alternate) return;  // the last screen is still there
   // The alternate screen is gone with endwin: repeat the last screen's text
-  // (usually a one-line notice) on the normal one.
+  // (usually a one-line notice) on the normal one. Without one, the screen
+  // is cleared first, so that the text stands at the top with the shell's
+  // prompt after it rather than 24 rows below it.
+  if (!alternate) {
+    const char* clear = tigetstr("clear");
+    if (clear == nullptr || clear == reinterpret_cast<char*>(-1)) return;
+    std::fputs(strip_terminfo_padding(clear).c_str(), stdout);
+  }
   int first = 0, end = 0;
   for (int r = 1; r <= kRows; ++r) {
     if (row_for_terminal(last.row_text(r), false).empty()) continue;

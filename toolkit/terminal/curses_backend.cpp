@@ -287,6 +287,9 @@ struct CursesBackend::State {
   bool wrote_direct = false;   // since curses' last update
   Pen pen;                     // the colours a direct update left
   int at_row = 0, at_col = 0;  // the terminal's cursor after a direct update; 0: unknown
+  // Rows written directly since curses' last update: curses' idea of them is
+  // stale, and a cell changed back to what curses last drew would be skipped.
+  std::array<bool, kRows> direct_rows{};
 
   const Drawn& style(std::uint8_t attr) {
     Drawn& d = styles[attr];
@@ -510,6 +513,7 @@ void CursesBackend::refresh_by_curses() {
 void CursesBackend::note_curses_cursor(int row, int col) {
   State& s = *s_;
   s.wrote_direct = false;
+  s.direct_rows.fill(false);  // curses' picture of the screen is the terminal's again
   s.at_row = row;
   s.at_col = col;
   s.pen = {};
@@ -549,6 +553,7 @@ void CursesBackend::draw_direct(const ScreenGrid& grid, int shown_rows) {
       if (shown == cell) continue;
       draw_cell(r, c, cell);  // the window stays the truth for curses' own updates
       shown = cell;
+      s.direct_rows[static_cast<std::size_t>(r - 1)] = true;
       if (r != s.at_row || c != s.at_col) direct_bytes += cursor_move(r, c);
       const Drawn& d = s.style(cell.attr);
       const Pen pen{d.fg, d.bg, (d.attrs & A_BOLD) != 0};
@@ -566,19 +571,23 @@ void CursesBackend::draw_direct(const ScreenGrid& grid, int shown_rows) {
   if (row != s.at_row || col != s.at_col) direct_bytes += cursor_move(row, col);
   s.at_row = row;
   s.at_col = col;
-  // Curses' own next update starts from the window as it is now: it redraws
-  // only cells that are not on the terminal yet.
+  // Curses takes the window as its next screen without writing anything; the
+  // rows written here it redraws whole when it next writes itself.
   wnoutrefresh(stdscr);
   std::fflush(stdout);
   write_all(STDOUT_FILENO, direct_bytes);
   s.wrote_direct = true;
 }
 
-// Before curses writes again on its own: the cursor where curses believes it is.
+// Before curses writes again on its own: the cursor where curses believes it
+// is, and the rows written directly redrawn whole by curses.
 void CursesBackend::hand_back_cursor() {
   take_stop_repaint();
   if (!s_->wrote_direct) return;
   write_curses_cursor();
+  for (int r = 0; r < kRows; ++r)
+    if (s_->direct_rows[static_cast<std::size_t>(r)] && r < LINES) wredrawln(stdscr, r, 1);
+  s_->direct_rows.fill(false);
   s_->wrote_direct = false;
   s_->at_row = s_->at_col = 0;
   s_->pen = {};

@@ -5,7 +5,7 @@ that cannot be used at all."""
 
 import unittest
 
-from e2e_support import E2ETestCase
+from e2e_support import E2ETestCase, walk_to_print_menu
 from tmux_driver import RED, Terminal
 
 NOTICE = "80 x 24"  # the notice asks for at least this size
@@ -92,6 +92,27 @@ class TerminalTypes(E2ETestCase):
                 self.assertEqual(t.wait_exit(), 0)
                 before, after = t.stty_records()
                 self.assertEqual(after, before, "terminal settings changed")
+                t.close()
+
+    def test_box_lines_show_on_eight_colours(self):
+        # The colour as sent, not as bold lifts it: many eight-colour
+        # terminals show bold black as black.
+        box = set("═║╔╗╚╝╠╣╦╩╬─│┌┐└┘├┤┬┴┼")
+        for program, walk, prompt in [(self.ptlaunch, None, "PRESS RETURN TO START"),
+                                      (self.ptsheet, walk_to_print_menu,
+                                       "SELECT OUTPUT DEVICE")]:
+            with self.subTest(prompt=prompt):
+                t = self.start([program], cwd=self.league_folder(), term="xterm")
+                if walk:
+                    walk(t)
+                t.wait_for(prompt)
+                cells = [(r + 1, c + 1, cell) for r, row in enumerate(t.cells())
+                         for c, cell in enumerate(row) if cell.char in box]
+                self.assertGreater(len(cells), 40, "the screen has its boxes")
+                hidden = [(r, c, cell) for r, c, cell in cells if cell.fg == cell.bg]
+                if hidden:
+                    t.fail(f"{len(hidden)} box characters in their background's colour, "
+                           f"the first {hidden[:3]}")
                 t.close()
 
     def test_a_terminal_type_that_cannot_be_used(self):

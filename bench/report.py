@@ -44,7 +44,8 @@ LOAD_LEAGUE = 2_000_000  # bowlers of the load target's league, in 2 teams
 
 IDLE_TARGET = 1.0  # percent of one core
 WAKEUP_TARGET = 2.0  # voluntary context switches a second while a program waits
-TRAFFIC_TARGET = 1.5  # times the least bytes, for a bar move and a typed character
+MOVE_TARGET = 1.1  # times the least bytes, for a bar move
+CHAR_TARGET = 1.0  # a typed character: at most the least
 STARTUP_TARGET_MS = 20.0
 RUN_LOAD_TARGET = 3.0  # disk run of 1 000 000 per team, times its league's load
 SCALE_TARGET = 15.0  # run time for 10x the bowlers per team
@@ -255,6 +256,7 @@ def traffic_section(rows):
     for r in rows:
         ratio = r["ratio"]
         bounded = r["kind"] in ("move", "char")
+        target = MOVE_TARGET if r["kind"] == "move" else CHAR_TARGET
         body.append([
             r["label"],
             r["bytes"],
@@ -262,7 +264,7 @@ def traffic_section(rows):
             r["least_bytes"],
             f"{ratio:.2f}" if ratio is not None else "-",
             r["full_repaint_bytes"],
-            verdict(ratio is not None and ratio <= TRAFFIC_TARGET) if bounded else "reported",
+            verdict(ratio is not None and ratio <= target) if bounded else "reported",
         ])
     return "\n".join([
         "## 2. Terminal traffic",
@@ -272,8 +274,8 @@ def traffic_section(rows):
         "(python3-pyte); the least a terminal needs for the cells that changed is one cursor "
         "move (`ESC [ row ; col H`) per run of neighbouring changed cells in a row, one colour "
         "change (`ESC [ fg ; bg m`, 8 bytes) per run of equal colours in it (a blank matches "
-        "any foreground) and the UTF-8 bytes of each glyph. Target: a bar move and a typed "
-        f"character within {TRAFFIC_TARGET:g} times that least. Reference line: a full "
+        "any foreground) and the UTF-8 bytes of each glyph. Target: a bar move within "
+        f"{MOVE_TARGET:g} times that least, a typed character at most that least. Reference line: a full "
         "repaint, the same least for all 2000 cells of the screen after the key.",
         "",
         table(["Key and what it changes", "bytes", "changed cells", "least bytes", "ratio",

@@ -3,15 +3,12 @@
 // waiting PauseHandler.
 #include "sheet/screens/pause.h"
 
-#include "sheet/screens/screen_hold.h"
-
 namespace pt::sheet {
 
 void PauseHandler(SheetProgram& p) {
   Console& con = p.Dialogs.Console;
-  // At a hold of the screen run the pause takes the place of the hold: its
-  // hint would ask for a key the pause does not take.
-  ClearHoldHint(p);
+  // The pause shows nothing of its own: a hold's hint stays where it is, and
+  // the hold ends with the pause once F2 has ended it.
   con.key_trap_off(kPauseKey);
   con.key_trap_on(kContinueKey);
   p.PauseReleased = false;

@@ -22,8 +22,7 @@ void HoldScreen(SheetProgram& p) {
   ClearHoldHint(p);
 }
 
-// The hint counts as shown until it is gone: an F1 read during these steps
-// pauses, and its pause takes the hint away first.
+// The hint counts as shown until it is gone.
 void ClearHoldHint(SheetProgram& p) {
   if (!p.ShownHoldHint) return;
   Console& con = p.Dialogs.Console;

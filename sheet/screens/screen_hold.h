@@ -2,7 +2,7 @@
 // stands still each time it has filled the screen, and once more before the
 // final clear, so the operator can read it. A short hint on the free row
 // under the last line says how to go on; RETURN or F2 does. F1 there pauses
-// as it does anywhere in the run (the hint goes), and F2 then lets it go on.
+// as it does anywhere in the run (the hint stays), and F2 then lets it go on.
 #pragma once
 
 #include "sheet/screens/sheet_state.h"

@@ -3,8 +3,9 @@
 The screen run holds by itself at each full screen (test_screen_hold.py),
 so this test writes a league of its own with one team of more bowlers than
 several screens have rows. F1 at such a hold pauses the run there, with
-nothing shown (the hold's hint goes); typed with the RETURN that lets a held
-run go on, F1 pauses it as it writes the next screen. Only F2 ends a pause.
+nothing shown of its own (the hold's hint stays); typed with the RETURN that
+lets a held run go on, F1 pauses it as it writes the next screen. Only F2
+ends a pause.
 """
 
 import time
@@ -43,11 +44,17 @@ class PauseAndContinue(E2ETestCase):
             if now != screen:
                 t.fail(f"{what}: the screen moved on; it showed before:\n{screen}", now)
 
-    def assertPaused(self, t, screen, what):
+    def assertPaused(self, t, screen, what, at_hold=False):
         if "EXIT PROGRAM" in screen:
             t.fail(f"{what}: the output ended before F1 held it: make the league bigger", screen)
         self.assertIn(", NUMBER", screen, "the pause should hold the sheet on the screen")
-        self.assertNotIn(HINT, screen, "a pause shows nothing")
+        if at_hold is None:  # the pause may come at the hold the run reached meanwhile
+            at_hold = HINT in screen
+        if at_hold:
+            self.assertEqual(screen.rstrip("\n").split("\n")[-1].rstrip(), HINT,
+                             "the hold's hint stays on the last row")
+        else:
+            self.assertNotIn(HINT, screen, "a pause shows nothing")
 
     def test_f1_holds_the_screen_output_and_f2_lets_it_go_on(self):
         league = self.league_folder()
@@ -55,11 +62,11 @@ class PauseAndContinue(E2ETestCase):
         t = self.start([self.ptsheet], cwd=league)
         start_marathon_screen_run(t, "BIG")
 
-        t.wait_for(HINT)  # bowler rows fill the screen, the run holds
+        held = t.wait_for(HINT)  # bowler rows fill the screen, the run holds
         t.send_keys("F1")
-        t.wait_until(lambda s: HINT not in s, "F1 to take the hold's hint away")
         paused = self.wait_still(t, 0.5)
-        self.assertPaused(t, paused, "F1 at a hold")
+        self.assertEqual(paused, held, "F1 at a hold changes nothing on the screen")
+        self.assertPaused(t, paused, "F1 at a hold", at_hold=True)
         self.assertStill(t, paused, 1.0, "paused by F1")
 
         t.send_keys("F1")  # a second F1 does not end the pause
@@ -71,7 +78,7 @@ class PauseAndContinue(E2ETestCase):
         # written: typed with the RETURN that lets the hold go.
         t.send_keys("Enter", "F1")
         paused_again = self.wait_still(t, 0.5)
-        self.assertPaused(t, paused_again, "F1 after RETURN")
+        self.assertPaused(t, paused_again, "F1 after RETURN", at_hold=None)
         self.assertNotEqual(paused_again, paused)
         self.assertStill(t, paused_again, 0.5, "paused by the second F1")
 

@@ -5,7 +5,7 @@ that cannot be used at all."""
 
 import unittest
 
-from e2e_support import E2ETestCase
+from e2e_support import E2ETestCase, walk_to_print_menu
 from tmux_driver import RED, Terminal
 
 NOTICE = "80 x 24"  # the notice asks for at least this size
@@ -94,6 +94,27 @@ class TerminalTypes(E2ETestCase):
                 self.assertEqual(after, before, "terminal settings changed")
                 t.close()
 
+    def test_box_lines_show_on_eight_colours(self):
+        # The colour as sent, not as bold lifts it: many eight-colour
+        # terminals show bold black as black.
+        box = set("═║╔╗╚╝╠╣╦╩╬─│┌┐└┘├┤┬┴┼")
+        for program, walk, prompt in [(self.ptlaunch, None, "PRESS RETURN TO START"),
+                                      (self.ptsheet, walk_to_print_menu,
+                                       "SELECT OUTPUT DEVICE")]:
+            with self.subTest(prompt=prompt):
+                t = self.start([program], cwd=self.league_folder(), term="xterm")
+                if walk:
+                    walk(t)
+                t.wait_for(prompt)
+                cells = [(r + 1, c + 1, cell) for r, row in enumerate(t.cells())
+                         for c, cell in enumerate(row) if cell.char in box]
+                self.assertGreater(len(cells), 40, "the screen has its boxes")
+                hidden = [(r, c, cell) for r, c, cell in cells if cell.fg == cell.bg]
+                if hidden:
+                    t.fail(f"{len(hidden)} box characters in their background's colour, "
+                           f"the first {hidden[:3]}")
+                t.close()
+
     def test_a_terminal_type_that_cannot_be_used(self):
         for term in ("nosuchterm", "dumb"):  # unknown; no cursor addressing
             with self.subTest(TERM=term):
@@ -104,6 +125,31 @@ class TerminalTypes(E2ETestCase):
                 self.assertIn(f"'{term}'", screen, "the message names the terminal type")
                 before, after = t.stty_records()
                 self.assertEqual(after, before, "terminal settings changed")
+                t.close()
+
+    def test_the_last_words_stand_at_the_top_without_an_alternate_screen(self):
+        for term in ("linux", "vt100"):
+            with self.subTest(TERM=term):
+                t = self.start([self.ptlaunch], cwd=self.league_folder(), term=term)
+                t.wait_for("PRESS RETURN TO START")
+                t.send_keys("Enter")
+                t.wait_for("PTCONFIG - .CFG file editor")
+                t.send_keys("Escape")
+                self.assertEqual(t.wait_exit(), 0)
+                lines = [line.rstrip() for line in t.lines()]
+                self.assertEqual(lines[0], "PTLAUNCH ENDED - BACK TO THE SYSTEM")
+                self.assertEqual(lines[1:], [""] * 24, "the rest of the screen is clear")
+                self.assertEqual(t.display("#{cursor_y}"), "1", "the cursor on the row after")
+                t.close()
+
+    def test_an_unset_terminal_type_is_named_so(self):
+        for command in (["env", "-u", "TERM", self.ptsheet], ["env", "TERM=", self.ptlaunch]):
+            with self.subTest(command=command[1:3]):
+                t = self.start(command, cwd=self.league_folder(), marker=True)
+                self.assertEqual(t.wait_exit(), 1)
+                screen = t.wait_for(Terminal.END_MARKER)
+                self.assertIn("TERM is unset", screen)
+                self.assertNotIn("''", screen)
                 t.close()
 
     @staticmethod

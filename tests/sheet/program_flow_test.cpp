@@ -704,15 +704,18 @@ TEST_F(ScreenHoldTest, EachFullScreenWaitsForReturnOrF2WithTheHintUnderTheSheet)
   EXPECT_FALSE(con.channel_open(1));
 }
 
-// F1 at a hold is the pause of the run: the hint goes (RETURN does not end a
-// pause), only F2 ends it, and the run then goes on to the next screen.
+// F1 at a hold is the pause of the run: the hint stays (though RETURN does
+// not end a pause), only F2 ends it, and the run then goes on to the next
+// screen.
 TEST_F(ScreenHoldTest, F1AtAHoldPausesAndF2GoesOn) {
   ASSERT_FALSE(RunScript(run_ + "F1 F1 F2 " + Returns(kHolds - 1))) << Dump();
   ASSERT_EQ(backend.pauses.size(), 1u) << Dump();
   const auto& pause = backend.pauses[0];
   EXPECT_EQ(pause.keys, (std::vector<std::string>{keys::function_key(1), keys::function_key(2)}));
   EXPECT_FALSE(pause.screen_changed);
-  EXPECT_EQ(pause.screen->row_text(24), std::string(kCols, ' ')) << "the hint is gone";
+  const std::string hint(kHoldHint);
+  EXPECT_EQ(pause.screen->row_text(24), hint + std::string(kCols - hint.size(), ' '))
+      << "the hint stays";
   EXPECT_EQ(pause.screen->row_text(1), backend.holds[0].screen.row_text(1));
   ASSERT_EQ(backend.holds.size(), kHolds) << Dump();
   EXPECT_EQ(backend.holds[1].screen.row_text(1),

@@ -2,7 +2,8 @@
 // glyphs and the text of each key typed, until ESC. C hands the terminal to
 // the command in PT_DEMO_COMMAND; S and X end the demo the hard way (a fatal
 // signal, an uncaught exception) so the smoke test can check that the
-// terminal is put back on those ways out too.
+// terminal is put back on those ways out too. K changes the last cell of a
+// 24-row terminal and clears the key line.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -99,6 +100,12 @@ void run(pt::Console& con) {
     if (key == pt::keys::kEsc) break;
     if (key == "S") std::raise(SIGSEGV);
     if (key == "X") throw std::runtime_error("uncaught on purpose");
+    if (key == "K") {  // the terminal's last cell on 24 rows changes; the key line clears
+      at(con, 24, 80, 14, 1, "*");
+      at(con, 19, 20, 7, 0, std::string(24, ' '));
+      con.move_cursor(19, 20);
+      continue;
+    }
     if (key == "C") {
       const char* command = std::getenv("PT_DEMO_COMMAND");
       con.run_command(command ? command : "echo a command; sleep 1", DemoStep::RunCommand);

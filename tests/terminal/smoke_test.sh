@@ -122,6 +122,12 @@ for pair in "F1:00 3B" "F10:00 44" "Up:00 48" "Left:00 4B" "PageDown:00 51" "Hom
   wait_for_line "Last key: 7A\$" 5 || fail "key z after $key"
 done
 
+# The last cell changing (curses draws that update) together with the key line
+# going back to what it was when curses last drew it: the line must clear.
+T send-keys -t demo K
+wait_for_line '\*$' 5 || fail "the last cell did not change"
+wait_for_line '^ *Last key: *$' 5 || fail "the key line kept '$(screen | grep -F 'Last key:')'"
+
 # resize COLS ROWS: until the program's terminal has that size.
 resize() {
   T resize-window -t demo -x "$1" -y "$2"

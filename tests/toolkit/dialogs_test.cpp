@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console_fixture.h"
+#include "toolkit/console/keys.h"
 #include "toolkit/console/state_loop.h"
 #include "toolkit/dialogs/dialog_state.h"
 #include "toolkit/dialogs/error_trap.h"
@@ -198,6 +199,39 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"bytes_above_ascii_never_converted", InputMode::FreeText, 3, "\x84\xA4 A ENTER",
                   "A", 2}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A paste types the characters the field takes, without a beep; its line
+// ends are gone by then, so the question waits for RETURN.
+TEST(FieldEditor, APasteTypesWhatTheFieldTakes) {
+  struct Case {
+    const char* name;
+    InputMode mode;
+    int length;
+    std::string paste;
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {"free text", InputMode::FreeText, 14, "pin pals", "PIN PALS"},
+      {"cut at the field's end", InputMode::Digits, 2, "1234", "12"},
+      {"strangers left out", InputMode::Digits, 3, "1a2-3", "123"},
+      {"after typed keys", InputMode::Letters, 4, "BC", "ABC"},
+      {"yes/no signs", InputMode::YesNo, 1, "+", "Y"},
+      {"nothing taken", InputMode::Digits, 2, "AB", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DialogFixture f;
+    if (c.mode == InputMode::Letters) f.backend.type("A");
+    f.backend.press(keys::pasted(c.paste));
+    f.backend.type("ENTER");
+    const FieldAnswer answer = AskQuestion(f.tk, "Q:", c.length, c.mode);
+    EXPECT_EQ(answer.FieldText, c.text);
+    EXPECT_EQ(f.backend.beeps(), 0);
+    EXPECT_TRUE(f.backend.script_done());
+    const int size = static_cast<int>(std::string(c.text).size());
+    EXPECT_EQ(f.text(22, f.con.cursor_column() - size, size), c.text) << f.dump();
+  }
+}
 
 TEST(FieldEditor, BackspaceBlanksCellAndCursorFollowsFullness) {
   const Prompt name{.PromptText = "NAME:",

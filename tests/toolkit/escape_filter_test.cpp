@@ -1,5 +1,6 @@
 // Escape sequences the key table does not know are read whole and dropped;
-// a bare ESC stays a key; bracketed paste is typed.
+// a bare ESC stays a key; bracketed paste is typed, and gathered into one
+// paste key.
 #include "toolkit/terminal/escape_filter.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "toolkit/console/keys.h"
+#include "toolkit/terminal/paste_gatherer.h"
 
 namespace pt::terminal {
 namespace {
@@ -73,6 +75,11 @@ TEST(EscapeFilter, UnknownSequencesAreDroppedWhole) {
       {"Alt+ESC, then nothing", "\x1B\x1B|", V{keys::kEsc}},
       {"bracketed paste is typed", "\x1B[200~DEMO\r\x1B[201~|",
        V{"D", "E", "M", "O", keys::kEnter}},
+      // A new ESC ends a sequence cut short; RETURN after one is RETURN.
+      {"an SS3 cut by a keypad key", "\x1BO\x1BOq", V{"1"}},
+      {"a CSI cut by an arrow's sequence", "\x1B[1;\x1BOyA", V{"9", "A"}},
+      {"an SS3 cut by RETURN", "\x1BO\r", V{keys::kEnter}},
+      {"a CSI cut by RETURN", "\x1B[2\rB", V{keys::kEnter, "B"}},
       {"a broken CSI drops its byte",
        "\x1B[\x01"
        "A",
@@ -92,6 +99,34 @@ TEST(EscapeFilter, TheKeypadTypesItsKeys) {
       {"a modified key is dropped whole", "\x1BO5qZ\x1BO2PZ", V{"Z", "Z"}},
       {"an SS3 that is no keypad key", "\x1BOz1", V{"1"}},
   });
+}
+
+// Between the paste marks the characters gather into one paste key; line
+// ends, control bytes and sequences inside go; keys around it stay keys.
+TEST(PasteGatherer, APasteIsOneKeyOfItsCharacters) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    V keys;
+  };
+  const std::vector<Case> cases = {
+      {"a line with its end", "\x1B[200~PIN PALS\r\n\x1B[201~", V{keys::pasted("PIN PALS")}},
+      {"control bytes and a tab", "\x1B[200~A\tB\x01\x7F\bC\x1B[201~", V{keys::pasted("ABC")}},
+      {"an escape sequence inside", "\x1B[200~1\x1B[2J2\x1B[201~", V{keys::pasted("12")}},
+      {"keys around it", "X\x1B[200~Y\x1B[201~\r", V{"X", keys::pasted("Y"), keys::kEnter}},
+      {"an empty paste", "\x1B[200~\x1B[201~", V{keys::pasted("")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EscapeFilter filter;
+    PasteGatherer pastes;
+    V got;
+    for (const char ch : c.bytes) {
+      std::optional<std::string> key = filter.feed({false, static_cast<unsigned char>(ch)});
+      if ((key = pastes.take(std::move(key), filter.pasting()))) got.push_back(*key);
+    }
+    EXPECT_EQ(got, c.keys);
+  }
 }
 
 TEST(EscapeFilter, AKeyCodeEndsASequence) {

@@ -144,11 +144,23 @@ TEST(CellStyle, ColourTerminals) {
       {79, c8, {7, 1, /*bold=*/true}},  // 8 colours: bright is bold
       {0x1E, c8, {3, 4, true}},
       {0x64, c8, {1, 3}},  // red on brown
+      {0x08, c8, {7, 0}},  // dark grey frames: bold black would be black
+      {0x78, c8, {0, 7}},  // dark grey on grey
   };
   for (const auto& c : cases) {
     const CellStyle got = style_for(static_cast<std::uint8_t>(c.attr), c.terminal);
     EXPECT_EQ(got, c.style) << "attr " << c.attr << " colours " << c.terminal.colours << ": fg "
                             << got.fg << " bg " << got.bg << " bold " << got.bold;
+  }
+}
+
+// Eight colours: a character that differs from its background on the DOS
+// screen differs here too, or is bold, which brightens every colour but black.
+TEST(CellStyle, EightColoursDrawNothingInItsBackgroundsColour) {
+  for (int attr = 0; attr < 128; ++attr) {
+    if ((attr & 7) == (attr >> 4) && (attr & 8) == 0) continue;  // hidden on DOS too
+    const CellStyle got = style_for(static_cast<std::uint8_t>(attr), {true, 8});
+    EXPECT_TRUE(got.fg != got.bg || (got.bold && got.fg != 0)) << "attr " << attr;
   }
 }
 

@@ -2,6 +2,7 @@
 // code 0 followed by the PC scan code for an extended key.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,19 @@ inline std::string extended(unsigned char scan) {
   return std::string{'\0', static_cast<char>(scan)};
 }
 inline std::string function_key(int n) { return extended(static_cast<unsigned char>(F1 + n - 1)); }
+
+// A paste arrives as one key text: code 0, a mark no scan code has, and the
+// pasted characters. Only a field types them; to every other reader it is a
+// key it does not know.
+inline constexpr char kPasteMark = '\xff';
+inline std::string pasted(std::string_view text) {
+  return std::string{'\0', kPasteMark} + std::string(text);
+}
+// The characters of a paste's key text, or nothing for any other key.
+inline std::optional<std::string_view> pasted_text(std::string_view key) {
+  if (key.size() < 2 || key[0] != '\0' || key[1] != kPasteMark) return std::nullopt;
+  return key.substr(2);
+}
 
 // The function key number 1-10 of a key text, or 0 when it is no function key.
 inline int function_key_number(std::string_view key) {

@@ -57,6 +57,19 @@ void Complete(DialogState& tk, const FieldCompleter& completer, int start, int l
   con.write_spaces(length - static_cast<int>(text.size()));
   con.move_cursor(std::nullopt, start + static_cast<int>(text.size()));
 }
+
+// The character a key types into a field of the mode, or nothing when the
+// field does not take it.
+std::optional<std::string> FieldChar(std::string key, InputMode InputMode) {
+  const std::string& allowed = allowed_chars_for(InputMode);
+  key = CapitalIfAllowed(std::move(key), allowed);
+  if (allowed.find(key) == std::string::npos) return std::nullopt;
+  if (InputMode == InputMode::YesNo) {
+    if (key == "+") key = "Y";
+    if (key == "-") key = "N";
+  }
+  return key;
+}
 }  // namespace
 
 std::optional<FieldAnswer> PromptBox(DialogState& tk, const Prompt& prompt) {
@@ -165,19 +178,25 @@ FieldAnswer FieldEditor(DialogState& tk, int FieldLength, InputMode InputMode,
       Complete(tk, Completer, col, F, text, listed);
       continue;
     }
-    const std::string& allowed = allowed_chars_for(InputMode);
-    key = CapitalIfAllowed(std::move(key), allowed);
-    if (allowed.find(key) == std::string::npos) {
+    if (const auto paste = keys::pasted_text(key)) {
+      // Typed as its characters, those the field does not take left out.
+      std::string typed;
+      for (const char c : *paste) {
+        if (static_cast<int>(text.size() + typed.size()) >= F) break;
+        if (auto taken = FieldChar(std::string(1, c), InputMode)) typed += *taken;
+      }
+      text += typed;
+      if (!typed.empty()) con.write_text(typed);
+      continue;
+    }
+    const std::optional<std::string> taken = FieldChar(std::move(key), InputMode);
+    if (!taken) {
       con.beep();  // also on a full field: the refusal comes first
       continue;
     }
-    if (InputMode == InputMode::YesNo) {
-      if (key == "+") key = "Y";
-      if (key == "-") key = "N";
-    }
     if (static_cast<int>(text.size()) == F) continue;  // full: dropped silently
-    text += key;
-    con.write_text(key);
+    text += *taken;
+    con.write_text(*taken);
   }
 }
 

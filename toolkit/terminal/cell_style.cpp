@@ -11,6 +11,12 @@ CellStyle style_for(std::uint8_t attr, TerminalColours terminal) {
     style.fg = curses_colour(fg) + (bright && terminal.colours >= 16 ? 8 : 0);
     style.bg = curses_colour(bg);
     style.bold = bright && terminal.colours < 16;
+    // Bold black is black on most eight-colour terminals: dark grey is drawn
+    // as the grey that shows on its background instead.
+    if (fg == 8 && terminal.colours < 16) {
+      style.fg = style.bg == 7 ? 0 : 7;
+      style.bold = false;
+    }
     return style;
   }
   // Without colour what matters must stay visible. The body of a menu box

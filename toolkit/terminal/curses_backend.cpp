@@ -4,6 +4,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -21,7 +22,10 @@
 #include "toolkit/terminal/escape_filter.h"
 #include "toolkit/terminal/glyphs.h"
 #include "toolkit/terminal/key_decoder.h"
+#include "toolkit/terminal/paste_gatherer.h"
+#include "toolkit/terminal/terminal_guard.h"
 #include "toolkit/text/cp437.h"
+#include "toolkit/text/fd_io.h"
 #include "toolkit/text/text_wrap.h"
 
 namespace pt::terminal {
@@ -64,6 +68,7 @@ struct Drawn {
   attr_t attrs = A_NORMAL;
   short pair = 0;
   bool blank = false;
+  int fg = 7, bg = 0;  // curses colour numbers
 };
 
 chtype acs_glyph(LineGlyph g) {
@@ -171,6 +176,111 @@ bool has_capability(const char* name) {
   return cap != nullptr && cap != reinterpret_cast<char*>(-1) && *cap != '\0';
 }
 
+// What the programs turn on once curses has set the terminal up: pastes
+// marked as such, and the numeric keypad. Curses' keypad mode (smkx) is
+// needed for the cursor keys; where it also puts the keypad in application
+// mode (ESC =), ESC > puts the keypad back and leaves the cursor keys be.
+// Kept in static memory: the suspend handler writes them.
+char modes_on[16];
+std::size_t modes_on_length = 0;
+constexpr char kPasteOff[] = "\033[?2004l";
+
+void prepare_modes_on() {
+  const char* smkx = tigetstr("smkx");
+  const bool application_keypad = smkx != nullptr && smkx != reinterpret_cast<char*>(-1) &&
+                                  std::strstr(smkx, "\033=") != nullptr;
+  const std::string on = std::string("\033[?2004h") + (application_keypad ? "\033>" : "");
+  std::memcpy(modes_on, on.data(), on.size());
+  modes_on_length = on.size();
+}
+
+void write_modes_on() { write_all(STDOUT_FILENO, std::string_view(modes_on, modes_on_length)); }
+
+// Where curses last left the terminal, as the bytes that bring it back there:
+// after the backend has written itself, curses must find the cursor and the
+// colours as it believes them before it writes again (it moves relative to
+// where it believes the cursor is). Kept in static
+// memory: the suspend handler writes it.
+char curses_cursor[32];
+std::size_t curses_cursor_length = 0;
+
+// Set when curses has drawn the whole screen again after a stop, which leaves
+// the cursor where the backend had it.
+volatile sig_atomic_t curses_repainted = 0;
+
+void write_curses_cursor() {
+  write_all(STDOUT_FILENO, std::string_view(curses_cursor, curses_cursor_length));
+}
+
+// Ctrl-Z: curses' own handler leaves curses mode, stops the program and, when
+// it goes on, takes the terminal back (keypad mode included); around it the
+// paste marks go off and the modes come on again.
+struct sigaction curses_tstp {};
+
+extern "C" void on_stop(int sig) {
+  write_all(STDOUT_FILENO, std::string_view(kPasteOff, sizeof kPasteOff - 1));
+  write_curses_cursor();
+  if (curses_tstp.sa_handler != SIG_DFL && curses_tstp.sa_handler != SIG_IGN &&
+      curses_tstp.sa_handler != nullptr) {
+    curses_tstp.sa_handler(sig);
+  } else {
+    raise(SIGSTOP);
+  }
+  curses_repainted = 1;
+  write_modes_on();
+}
+
+void chain_stop_handler() {
+  struct sigaction now {};
+  sigaction(SIGTSTP, nullptr, &now);
+  if (now.sa_handler == SIG_IGN) return;  // a shell without job control: never stopped
+  curses_tstp = now;
+  struct sigaction sa {};
+  sa.sa_handler = on_stop;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGTSTP, &sa, nullptr);
+}
+
+// A cursor move as the terminal's cup capability writes it (1-based).
+std::string cursor_move(int row, int col) {
+  const char* cup = tigetstr("cup");
+  return strip_terminfo_padding(tiparm(cup, row - 1, col - 1));
+}
+
+std::string capability(const char* name) {
+  const char* cap = tigetstr(name);
+  if (cap == nullptr || cap == reinterpret_cast<char*>(-1)) return {};
+  return strip_terminfo_padding(cap);
+}
+
+std::string capability(const char* name, int value) {
+  const char* cap = tigetstr(name);
+  if (cap == nullptr || cap == reinterpret_cast<char*>(-1)) return {};
+  return strip_terminfo_padding(tiparm(cap, value));
+}
+
+// The colours the terminal writes in; {7, 0, plain} is curses' pair 0.
+struct Pen {
+  int fg = 7;
+  int bg = 0;
+  bool bold = false;
+  bool operator==(const Pen&) const = default;
+};
+
+// The bytes that change the terminal's colours from one pen to another.
+std::string pen_change(Pen from, Pen to) {
+  std::string out;
+  if (from.bold && !to.bold) {
+    out += capability("sgr0");  // no capability turns bold off alone
+    from = {-1, -1, false};
+  }
+  if (to.bold && !from.bold) out += capability("bold");
+  if (to.fg != from.fg) out += capability("setaf", to.fg);
+  if (to.bg != from.bg) out += capability("setab", to.bg);
+  return out;
+}
+
 }  // namespace
 
 struct CursesBackend::State {
@@ -187,8 +297,19 @@ struct CursesBackend::State {
   const ScreenGrid* grid = nullptr;  // the last grid presented, for redraws
   Clock::time_point last_draw{}, last_poll{};
   EscapeFilter escapes;  // sequences the key table does not know
+  PasteGatherer pastes;
   int cursor_mode = -1;
   bool very_visible_works = true;
+  // Curses ends each of its updates by setting the terminal back to pair 0,
+  // 24 bytes after a bar move of some 90. With UTF-8 and colour the backend
+  // writes the changed cells itself and leaves the colours as they are.
+  bool direct = false;
+  bool wrote_direct = false;   // since curses' last update
+  Pen pen;                     // the colours a direct update left
+  int at_row = 0, at_col = 0;  // the terminal's cursor after a direct update; 0: unknown
+  // Rows written directly since curses' last update: curses' idea of them is
+  // stale, and a cell changed back to what curses last drew would be skipped.
+  std::array<bool, kRows> direct_rows{};
 
   const Drawn& style(std::uint8_t attr) {
     Drawn& d = styles[attr];
@@ -197,6 +318,8 @@ struct CursesBackend::State {
     d.attrs = (st.bold ? A_BOLD : A_NORMAL) | (st.reverse ? A_REVERSE : A_NORMAL) |
               (st.underline ? A_UNDERLINE : A_NORMAL);
     d.blank = st.blank;
+    d.fg = st.fg;
+    d.bg = st.bg;
     if (colours.has_colour) {
       const auto lookup = pairs.pair_for(st.fg, st.bg);
       if (lookup.is_new)
@@ -225,6 +348,7 @@ CursesBackend::CursesBackend() : s_(std::make_unique<State>()) {
 
   const char* term = std::getenv("TERM");
   const std::string term_name = term ? term : "";
+  if (term_name.empty()) throw std::runtime_error("cannot use the terminal: TERM is unset");
   s_->screen = newterm(nullptr, stdout, stdin);
   if (s_->screen == nullptr)
     throw std::runtime_error("cannot use the terminal type '" + term_name + "'");
@@ -246,6 +370,9 @@ CursesBackend::CursesBackend() : s_(std::make_unique<State>()) {
   }
   bind_extra_keys();
   unbind_keypad_keys();
+  prepare_modes_on();
+  write_modes_on();
+  chain_stop_handler();
   set_escdelay(kEscDelayMs);
   typeahead(-1);  // a pending key must not cut a screen update short
   // No use_default_colors: the DOS screen is white on black whatever the
@@ -256,10 +383,14 @@ CursesBackend::CursesBackend() : s_(std::make_unique<State>()) {
   } else {
     s_->colours = {false, 0};
   }
+  s_->direct = s_->utf8 && s_->colours.has_colour;
 }
 
 CursesBackend::~CursesBackend() {
-  if (!s_->ended) endwin();
+  if (!s_->ended) {
+    hand_back_cursor();
+    endwin();
+  }
   delscreen(s_->screen);
 }
 
@@ -294,7 +425,7 @@ std::optional<std::string> CursesBackend::next_key(int wait_ms) {
       on_resize();
     } else if (LINES < kTextRows || COLS < kCols) {
       // The notice hides the screen: a key would act on what nobody sees.
-    } else if (auto key = s_->escapes.feed({rc == KEY_CODE_YES, static_cast<std::uint32_t>(ch)})) {
+    } else if (auto key = read_input({rc == KEY_CODE_YES, static_cast<std::uint32_t>(ch)})) {
       return key;
     }
     // An ignored key does not end the wait; only what is left of it remains.
@@ -303,6 +434,12 @@ std::optional<std::string> CursesBackend::next_key(int wait_ms) {
       wait_ms = static_cast<int>(std::max<long long>(0, left.count()));
     }
   }
+}
+
+// The filter first: whether a paste is open is known only after it.
+std::optional<std::string> CursesBackend::read_input(RawKey raw) {
+  std::optional<std::string> key = s_->escapes.feed(raw);
+  return s_->pastes.take(std::move(key), s_->escapes.pasting());
 }
 
 // Blocks in the kernel until the terminal has input or a signal comes, then
@@ -360,14 +497,20 @@ void CursesBackend::draw(const ScreenGrid& grid) {
     werase(stdscr);
     s.shadow_valid = false;
   }
-  if (LINES < kTextRows || COLS < kCols) {
-    if (full) show_too_small();
-    s.set_cursor_mode(0);
-    wrefresh(stdscr);
-    return;
-  }
+  const bool too_small = LINES < kTextRows || COLS < kCols;
   // 24 lines show rows 1-24 (row 25 is blank in these programs); more show all 25.
   const int rows = std::min(kRows, LINES);
+  if (!too_small && !full && s.direct && !corner_changes(grid, rows)) {
+    draw_direct(grid, rows);
+    return;
+  }
+  hand_back_cursor();
+  if (too_small) {
+    if (full) show_too_small();
+    s.set_cursor_mode(0);
+    refresh_by_curses();
+    return;
+  }
   for (int r = 1; r <= rows; ++r) {
     for (int c = 1; c <= kCols; ++c) {
       const Cell& cell = grid.cell(r, c);
@@ -379,7 +522,95 @@ void CursesBackend::draw(const ScreenGrid& grid) {
   }
   s.shadow_valid = true;
   place_cursor(grid, rows);
+  refresh_by_curses();
+}
+
+void CursesBackend::refresh_by_curses() {
   wrefresh(stdscr);
+  note_curses_cursor(getcury(stdscr) + 1, getcurx(stdscr) + 1);
+}
+
+void CursesBackend::note_curses_cursor(int row, int col) {
+  State& s = *s_;
+  s.wrote_direct = false;
+  s.direct_rows.fill(false);  // curses' picture of the screen is the terminal's again
+  s.at_row = row;
+  s.at_col = col;
+  s.pen = {};
+  // Curses believes the terminal is in pair 0 with no attributes.
+  const std::string back = pen_change({-1, -1, true}, {}) + cursor_move(row, col);
+  curses_cursor_length = 0;  // never half of it, should a stop come now
+  std::memcpy(curses_cursor, back.data(), std::min(back.size(), sizeof curses_cursor));
+  curses_cursor_length = std::min(back.size(), sizeof curses_cursor);
+}
+
+// After a stop curses has drawn the screen itself and left the cursor where
+// the last update put it.
+void CursesBackend::take_stop_repaint() {
+  if (curses_repainted == 0) return;
+  curses_repainted = 0;
+  if (s_->at_row != 0 && s_->at_col != 0) note_curses_cursor(s_->at_row, s_->at_col);
+}
+
+// The terminal's last cell is left to curses: writing it scrolls some terminals.
+bool CursesBackend::corner_changes(const ScreenGrid& grid, int shown_rows) const {
+  if (shown_rows != LINES || kCols != COLS) return false;
+  const auto last = static_cast<std::size_t>(shown_rows * kCols - 1);
+  return !(s_->shown[last] == grid.cell(shown_rows, kCols));
+}
+
+// The changed cells, each run of them after one cursor move, with a colour
+// change only where the colours change; the colours stay as the last cell
+// left them.
+void CursesBackend::draw_direct(const ScreenGrid& grid, int shown_rows) {
+  State& s = *s_;
+  take_stop_repaint();
+  std::string direct_bytes;
+  for (int r = 1; r <= shown_rows; ++r) {
+    for (int c = 1; c <= kCols; ++c) {
+      const Cell& cell = grid.cell(r, c);
+      Cell& shown = s.shown[static_cast<std::size_t>((r - 1) * kCols + (c - 1))];
+      if (shown == cell) continue;
+      draw_cell(r, c, cell);  // the window stays the truth for curses' own updates
+      shown = cell;
+      s.direct_rows[static_cast<std::size_t>(r - 1)] = true;
+      if (r != s.at_row || c != s.at_col) direct_bytes += cursor_move(r, c);
+      const Drawn& d = s.style(cell.attr);
+      const Pen pen{d.fg, d.bg, (d.attrs & A_BOLD) != 0};
+      if (!(pen == s.pen)) direct_bytes += pen_change(s.pen, pen);
+      s.pen = pen;
+      const char code = static_cast<char>(cell.ch);
+      const std::string glyph = d.blank ? "" : row_for_terminal(std::string_view(&code, 1), true);
+      direct_bytes += glyph.empty() ? " " : glyph;
+      s.at_row = r;
+      s.at_col = c < kCols ? c + 1 : 0;  // past the last column the cursor waits to wrap
+    }
+  }
+  place_cursor(grid, shown_rows);
+  const int row = getcury(stdscr) + 1, col = getcurx(stdscr) + 1;
+  if (row != s.at_row || col != s.at_col) direct_bytes += cursor_move(row, col);
+  s.at_row = row;
+  s.at_col = col;
+  // Curses takes the window as its next screen without writing anything; the
+  // rows written here it redraws whole when it next writes itself.
+  wnoutrefresh(stdscr);
+  std::fflush(stdout);
+  write_all(STDOUT_FILENO, direct_bytes);
+  s.wrote_direct = true;
+}
+
+// Before curses writes again on its own: the cursor where curses believes it
+// is, and the rows written directly redrawn whole by curses.
+void CursesBackend::hand_back_cursor() {
+  take_stop_repaint();
+  if (!s_->wrote_direct) return;
+  write_curses_cursor();
+  for (int r = 0; r < kRows; ++r)
+    if (s_->direct_rows[static_cast<std::size_t>(r)] && r < LINES) wredrawln(stdscr, r, 1);
+  s_->direct_rows.fill(false);
+  s_->wrote_direct = false;
+  s_->at_row = s_->at_col = 0;
+  s_->pen = {};
 }
 
 void CursesBackend::draw_cell(int row, int col, const Cell& cell) {
@@ -414,13 +645,17 @@ void CursesBackend::on_resize() {
 void CursesBackend::bell() { beep(); }
 
 void CursesBackend::suspend() {
+  hand_back_cursor();
   def_prog_mode();
   endwin();
+  std::fputs(kPasteOff, stdout);
+  std::fflush(stdout);
 }
 
 void CursesBackend::resume() {
   reset_child_modes();
   reset_prog_mode();
+  write_modes_on();
   flushinp();  // keys typed for the other program are not ours
   // Curses does not know what the child drew: repaint every cell.
   clearok(curscr, TRUE);
@@ -429,7 +664,7 @@ void CursesBackend::resume() {
   if (s_->grid)
     draw(*s_->grid);
   else
-    wrefresh(stdscr);
+    refresh_by_curses();
 }
 
 void CursesBackend::reset_child_modes() {
@@ -445,12 +680,19 @@ void CursesBackend::finish(const ScreenGrid& last) {
   if (s_->ended) return;
   present(last, true);
   const bool alternate = has_capability("smcup");
+  hand_back_cursor();
   endwin();
   reset_child_modes();
   s_->ended = true;
-  if (!alternate) return;  // the last screen is still there
   // The alternate screen is gone with endwin: repeat the last screen's text
-  // (usually a one-line notice) on the normal one.
+  // (usually a one-line notice) on the normal one. Without one, the screen
+  // is cleared first, so that the text stands at the top with the shell's
+  // prompt after it rather than 24 rows below it.
+  if (!alternate) {
+    const char* clear = tigetstr("clear");
+    if (clear == nullptr || clear == reinterpret_cast<char*>(-1)) return;
+    std::fputs(strip_terminfo_padding(clear).c_str(), stdout);
+  }
   int first = 0, end = 0;
   for (int r = 1; r <= kRows; ++r) {
     if (row_for_terminal(last.row_text(r), false).empty()) continue;

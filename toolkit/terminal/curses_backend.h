@@ -7,6 +7,7 @@
 #include <string>
 
 #include "toolkit/console/backend.h"
+#include "toolkit/terminal/key_decoder.h"
 
 namespace pt::terminal {
 
@@ -35,8 +36,16 @@ class CursesBackend : public Backend {
   void draw(const ScreenGrid& grid);
   void draw_cell(int row, int col, const Cell& cell);
   void place_cursor(const ScreenGrid& grid, int shown_rows);
+  void refresh_by_curses();  // wrefresh, noting where curses leaves the cursor
+  bool corner_changes(const ScreenGrid& grid, int shown_rows) const;
+  void draw_direct(const ScreenGrid& grid, int shown_rows);  // changed cells, written here
+  void hand_back_cursor();
+  void note_curses_cursor(int row, int col);  // 1-based
+  void take_stop_repaint();
+
   void on_resize();
   std::optional<std::string> next_key(int wait_ms);
+  std::optional<std::string> read_input(RawKey raw);  // one input through filter and paste
   // Off again what a full-screen program commonly leaves on: mouse reports
   // of every kind, bracketed paste, the line-drawing character set.
   void reset_child_modes();

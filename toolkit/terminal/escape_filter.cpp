@@ -44,6 +44,12 @@ std::optional<std::string> EscapeFilter::feed(RawKey raw) {
     return decode_key(raw);
   }
   const std::uint32_t c = raw.value;
+  // A sequence cut short by a control byte is over: an ESC begins the next
+  // one, any other control byte (RETURN) is the key it is.
+  if ((state_ == State::Csi || state_ == State::Ss3) && c < 0x20) {
+    state_ = State::Ground;
+    return ground(raw);
+  }
   switch (state_) {
     case State::Ground:
       return ground(raw);
@@ -69,7 +75,7 @@ std::optional<std::string> EscapeFilter::feed(RawKey raw) {
       } else if (c >= 0x20 && c <= 0x3F && sequence_.size() < kLongest) {
         sequence_.push_back(static_cast<char>(c));  // parameters and intermediates
       } else {
-        state_ = State::Ground;  // not a sequence after all: dropped with it
+        state_ = State::Ground;  // not a sequence after all: dropped with its byte
       }
       return std::nullopt;
     case State::Ss3:

@@ -43,13 +43,16 @@ Saved saved;
 alignas(16) char signal_stack[64 * 1024];
 static_assert(std::atomic<ChildHook>::is_always_lock_free, "the signal handler reads the hook");
 
-void append_cap(const char* name) {
-  const char* cap = tigetstr(name);
-  if (cap == nullptr || cap == reinterpret_cast<char*>(-1)) return;
-  const std::string text = strip_terminfo_padding(cap);
+void append_text(std::string_view text) {
   if (saved.reset_length + text.size() >= sizeof saved.reset) return;
   std::memcpy(saved.reset + saved.reset_length, text.data(), text.size());
   saved.reset_length += text.size();
+}
+
+void append_cap(const char* name) {
+  const char* cap = tigetstr(name);
+  if (cap == nullptr || cap == reinterpret_cast<char*>(-1)) return;
+  append_text(strip_terminfo_padding(cap));
 }
 
 extern "C" void on_fatal_signal(int sig) {
@@ -102,6 +105,7 @@ TerminalGuard::TerminalGuard() {
 void TerminalGuard::arm() {
   // Attributes and colours off, cursor back, keypad in normal mode, normal screen.
   for (const char* cap : {"sgr0", "op", "cnorm", "rmkx", "rmcup"}) append_cap(cap);
+  append_text("\033[?2004l");  // pastes unmarked again
   // Without a separate screen the prompt would land inside the last picture.
   const char* rmcup = tigetstr("rmcup");
   const bool alternate = rmcup != nullptr && rmcup != reinterpret_cast<char*>(-1) && *rmcup;

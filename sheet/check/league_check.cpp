@@ -419,11 +419,10 @@ class Checker {
           which + Shown(name) + " has " + std::to_string(name.size()) +
               " characters; the print menu takes at most 14, and chooses the team by them "
               "where no other team begins with them");
+    // Small letters are typed as capitals there: only a name the capitals
+    // cannot tell apart from another's is told, with the teams that cannot
+    // be chosen.
     const std::string& typable = allowed_chars_for(InputMode::FreeText);
-    if (std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
-      Add(Severity::Warning, lda_, record.line,
-          which + Shown(name) + " has small letters; the print menu types team names in capitals" +
-              only_cli);
     std::string others;
     for (const char c : name)
       if (!(c >= 'a' && c <= 'z') && typable.find(c) == std::string::npos &&

@@ -257,6 +257,31 @@ TEST(ReplacingFile, ASpooledRunThatFailsLeavesTheTargetWhole) {
   }
 }
 
+// The room for the spooled bytes is made in the target before its first
+// byte is overwritten: when that fails (here a file size limit that the
+// spool itself did not meet), the commit fails and the target is as it was.
+TEST(ReplacingFile, ASpooledRunWithoutRoomInTheTargetLeavesItWhole) {
+  namespace fs = std::filesystem;
+  testing::TempDir dir;
+  std::ofstream("OUT.TXT", std::ios::binary) << "LAST WEEK";
+  fs::permissions("OUT.TXT", fs::perms(0666));
+  fs::permissions(".", fs::perms(0555));
+  const int status = pt::testing::RunUnprivileged([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    int code = 0;
+    std::optional<ReplacingFile> file = ReplacingFile::open_name("OUT.TXT", code);
+    if (!file || !file->spooled()) return 10;
+    if (file->write(std::string(100000, 'N')) != 0) return 11;
+    const rlimit limit{8192, 8192};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 9;
+    return file->commit() == 61 ? 0 : 12;
+  });
+  fs::permissions(".", fs::perms::owner_all);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(Contents("OUT.TXT"), "LAST WEEK");
+  EXPECT_EQ(Folder(), std::set<std::string>{"OUT.TXT"});
+}
+
 // Writes bytes over OUT.TXT through the spool in a process of its own.
 pid_t SpoolInChild(const std::string& bytes) {
   const pid_t pid = fork();

@@ -109,8 +109,6 @@ INSTANTIATE_TEST_SUITE_P(
                      "T.LDA:2: warning:",
                      "\"PIN PALS UNITED\" has 15 characters; the print menu "
                      "takes at most 14"},
-        BrokenLeague{"team name in small letters", "ALLEY CATS,5", "Alley Cats,5", "", "", 1,
-                     "T.LDA:3: warning:", "\"Alley Cats\" has small letters"},
         BrokenLeague{"team name the menu cannot type", "ALLEY CATS,5", "ALLEY CATS.,5", "", "", 1,
                      "T.LDA:3: warning:", "has \".\", which the print menu cannot type"},
         BrokenLeague{"bowler of no team of the league", "", "", "DUNN,DAN,M,ALLEY CATS",
@@ -358,14 +356,15 @@ TEST(LeagueCheckTest, LinesAreCountedPastAQuotedLineBreak) {
     SCOPED_TRACE(::testing::PrintToString(std::string(end)));
     const std::string league =
         ReplacedAll(Replaced(Replaced(kLeague, "PIN PALS,1", "\"PIN\r\nPALS\",1"), "ALLEY CATS,5",
-                             "Alley Cats,5"),
+                             "ALLEY CATS.,5"),
                     "\r\n", end);
     const std::string bowlers = ReplacedAll(
         Replaced(Replaced(kBowlers, "ADAMS,ANN", "\"ADAMS,\r\nJR\",ANN"), "140.5", "14O.5"), "\r\n",
         end);
     const std::string lines = Lines(Check(league, bowlers));
-    EXPECT_NE(lines.find("T.LDA:4: warning: team record 2: the team name \"Alley"),
-              std::string::npos);
+    EXPECT_NE(lines.find("T.LDA:4: warning: team record 2: the team name \"ALLEY CATS.\""),
+              std::string::npos)
+        << lines;
     EXPECT_NE(lines.find("T.BDA:4: error: bowler record 3 (\"COOK, CORA\"): the average"),
               std::string::npos)
         << lines;
@@ -419,8 +418,11 @@ TEST(LeagueCheckTest, TellsEachTeamThePrintMenuCannotChoose) {
   std::string bda;
   for (int i = 0; i < 6; ++i) bda += ",,,,,,,,,,\r\n";
   std::string told;
-  for (const Finding& f : Check(lda, bda).findings)
+  for (const Finding& f : Check(lda, bda).findings) {
     if (f.text.find("cannot be chosen") != std::string::npos) told += FindingLine(f) + "\n";
+    // Typed in capitals, a small-letter name alone is chosen: nothing told.
+    EXPECT_EQ(f.text.find("Spares"), std::string::npos) << FindingLine(f);
+  }
   const std::string only_cli =
       "; its sheets can be made only with the command-line form (--match or --schedule)\n";
   EXPECT_EQ(told,
@@ -470,11 +472,7 @@ TEST(LeagueCheckTest, AFileThatIsNotThereIsAnErrorAndTheOtherIsStillChecked) {
   const LeagueCheck check =
       CheckLeague(CheckedFile{"T.LDA", StreamOfBytes(lda), 0}, CheckedFile{"T.BDA", nullptr, 53});
   EXPECT_EQ(check.exit_status(), 2);
-  EXPECT_EQ(Lines(check),
-            "T.LDA:3: warning: team record 2: the team name \"Alley Cats\" has small letters; the "
-            "print menu types team names in capitals; its sheets can be made only with the "
-            "command-line form (--match or --schedule)\n"
-            "T.BDA: error: the file is not there\n");
+  EXPECT_EQ(Lines(check), "T.BDA: error: the file is not there\n");
 }
 
 // The command: files found as the program finds them, named as they are found,

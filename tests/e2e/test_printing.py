@@ -31,14 +31,14 @@ class Printing(E2ETestCase):
         self.addCleanup(self.sandbox.stop)
         self.sandbox.command("add-queue", "LANES", "default")
 
-    def print_a_match(self):
-        env = dict(self.sandbox.env, PT_PRINTER_TIMEOUT="60")
-        t = self.start([self.ptsheet], cwd=self.league_folder(), env=env)
-        walk_to_print_menu(t)
+    def print_a_match(self, folder=None, league="DEMO", match=("ALLEY CATS", "7", "PIN PALS"),
+                      **env):
+        env = dict(self.sandbox.env, PT_PRINTER_TIMEOUT="60", **env)
+        t = self.start([self.ptsheet], cwd=folder or self.league_folder(), env=env)
+        walk_to_print_menu(t, league)
         t.send_keys("1")
-        answer(t, "TEAM 1 NAME:", "ALLEY CATS")
-        answer(t, "LANE NUMBER:", "7")
-        answer(t, "TEAM 2 NAME:", "PIN PALS")
+        for prompt, text in zip(("TEAM 1 NAME:", "LANE NUMBER:", "TEAM 2 NAME:"), match):
+            answer(t, prompt, text)
         for prompt in ("ROUND AVERAGES (Y/N):", "SORT BY AVERAGE (Y/N):", "EJECT PAGE (Y/N):",
                        "'A' FOR ABORT, OTHER TO PRINT"):
             answer(t, prompt)
@@ -75,16 +75,7 @@ class Printing(E2ETestCase):
             f.write('[sheets]\npages = "match"\n')
         # A printer that takes PDF, so that the sheets are set on pages.
         self.sandbox.command("add-pdf-printer", "PAGES")
-        env = dict(self.sandbox.env, PT_PRINTER_TIMEOUT="60", PRINTER="PAGES")
-        t = self.start([self.ptsheet], cwd=folder, env=env)
-        walk_to_print_menu(t, "SIZED")
-        t.send_keys("1")
-        answer(t, "TEAM 1 NAME:", "E")
-        answer(t, "LANE NUMBER:", "1")
-        answer(t, "TEAM 2 NAME:", "F")
-        for prompt in ("ROUND AVERAGES (Y/N):", "SORT BY AVERAGE (Y/N):", "EJECT PAGE (Y/N):",
-                       "'A' FOR ABORT, OTHER TO PRINT"):
-            answer(t, prompt)
+        t = self.print_a_match(folder, "SIZED", ("E", "1", "F"), PRINTER="PAGES")
         # The driverless printer takes its time over a PDF on a busy machine.
         t.wait_for("EXIT PROGRAM", timeout=50)
         t.wait_for("PRINTED ON PAGES (JOB")

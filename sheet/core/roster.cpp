@@ -1,9 +1,11 @@
 #include "sheet/core/roster.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "toolkit/text/numbers.h"
 
@@ -44,6 +46,31 @@ RosterCells CellsOf(const League& league, std::size_t row) {
   return {cells[League::kBowlerTeam], cells[League::kBowlerAverage]};
 }
 
+// The keys in ascending order. Every key differs (the member's place is in
+// it), so any sort gives the same order; a large team's keys are sorted a
+// byte at a time from the lowest (a byte all keys share is passed over),
+// which for a million rows takes a fraction of a comparison sort's time.
+void SortKeys(std::vector<SortKey>& keys) {
+  constexpr std::size_t kRadixFrom = 4096;
+  if (keys.size() < kRadixFrom) {
+    std::sort(keys.begin(), keys.end());
+    return;
+  }
+  constexpr int kBytes = sizeof(SortKey);
+  std::vector<std::array<std::size_t, 256>> counts(kBytes);
+  for (const SortKey key : keys)
+    for (int b = 0; b < kBytes; ++b) ++counts[b][(key >> (8 * b)) & 0xFF];
+  std::vector<SortKey> spare(keys.size());
+  for (int b = 0; b < kBytes; ++b) {
+    std::array<std::size_t, 256>& count = counts[b];
+    if (count[(keys.front() >> (8 * b)) & 0xFF] == keys.size()) continue;  // one value
+    std::size_t at = 0;
+    for (std::size_t& n : count) at += std::exchange(n, at);
+    for (const SortKey key : keys) spare[count[(key >> (8 * b)) & 0xFF]++] = key;
+    keys.swap(spare);
+  }
+}
+
 }  // namespace
 
 TeamRowIndex::TeamRowIndex(const League& league) {
@@ -60,23 +87,26 @@ const std::vector<std::size_t>& TeamRowIndex::rows_of(std::string_view team) con
 TeamMembers MembersOf(const League& league, std::string_view team, bool sort_by_average,
                       const TeamRowIndex* index) {
   TeamMembers members;
-  std::vector<SortKey> keys;
   if (index != nullptr) {
     members.rows = index->rows_of(team);
-    if (sort_by_average)
-      for (std::size_t m = 0; m < members.rows.size(); ++m)
-        keys.push_back(KeyOf(text_number(CellsOf(league, members.rows[m]).average), m));
+    members.averages.reserve(members.rows.size());
+    for (const std::size_t r : members.rows)
+      members.averages.push_back(text_number(CellsOf(league, r).average));
   } else {
     for (std::size_t r = 0; r < league.bowlers.rows(); ++r) {
       const RosterCells cells = CellsOf(league, r);
       if (cells.team != team) continue;
-      if (sort_by_average) keys.push_back(KeyOf(text_number(cells.average), members.rows.size()));
+      members.averages.push_back(text_number(cells.average));
       members.rows.push_back(r);
     }
   }
   members.sheet_order.reserve(members.rows.size());
   if (sort_by_average) {
-    std::sort(keys.begin(), keys.end());
+    std::vector<SortKey> keys;
+    keys.reserve(members.rows.size());
+    for (std::size_t m = 0; m < members.rows.size(); ++m)
+      keys.push_back(KeyOf(members.averages[m], m));
+    SortKeys(keys);
     for (const SortKey key : keys) members.sheet_order.push_back(MemberOf(key));
   } else {
     for (std::size_t m = 0; m < members.rows.size(); ++m)

@@ -34,6 +34,9 @@ class TeamRowIndex {
 struct TeamMembers {
   std::vector<std::size_t> rows;
   std::vector<std::uint32_t> sheet_order;
+  // Each row's average as text_number reads it, in file order: read once
+  // for the order, the AVG cells and the team handicap.
+  std::vector<float> averages;
 };
 // index: the rows of each team, when the caller has them (else one pass).
 TeamMembers MembersOf(const League& league, std::string_view team, bool sort_by_average,

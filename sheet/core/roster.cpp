@@ -132,8 +132,9 @@ float CutTenths(float average) {
 // a sheet may hold a million rows.
 constexpr float kPlainTenths = 1e6f;
 
-// number_text of a whole number of tenths below kPlainTenths, divided by 10.
-std::string TenthsText(long tenths, bool negative) {
+// number_text of a whole number of tenths below kPlainTenths, divided by 10,
+// put at out (room for 16); returns its length.
+std::size_t PutTenths(char* out, long tenths, bool negative) {
   char buffer[16];
   char* end = buffer + sizeof buffer;
   char* p = end;
@@ -150,7 +151,8 @@ std::string TenthsText(long tenths, bool negative) {
     whole /= 10;
   }
   *--p = negative ? '-' : ' ';
-  return std::string(p, end);
+  std::memcpy(out, p, static_cast<std::size_t>(end - p));
+  return static_cast<std::size_t>(end - p);
 }
 
 }  // namespace
@@ -160,26 +162,37 @@ std::string FormatAverage(std::string_view average_text, bool round_averages) {
 }
 
 std::string FormatAverage(float average, bool round_averages) {
+  char cell[kAverageCell];
+  return std::string(cell, PutAverageCell(cell, average, round_averages));
+}
+
+// Made in place, without a string, because a sheet may hold a million rows.
+std::size_t PutAverageCell(char* cell, float average, bool round_averages) {
   const float tenths = CutTenths(average);
   const float value = tenths / 10.0f;
   const bool plain = std::fabs(tenths) < kPlainTenths;
-  std::string text;
+  char buffer[16];
+  std::string other;  // number_text's, past the plain values
+  std::string_view text;
   if (round_averages) {
     float rounded = value + 0.5f;
     rounded = std::floor(rounded);
-    text = plain ? TenthsText(static_cast<long>(rounded) * 10, rounded < 0) : number_text(rounded);
+    if (plain) {
+      text = {buffer, PutTenths(buffer, static_cast<long>(rounded) * 10, rounded < 0)};
+    } else {
+      text = other = number_text(rounded);
+    }
+  } else if (plain) {
+    text = {buffer, PutTenths(buffer, static_cast<long>(tenths), tenths < 0)};
   } else {
-    text = plain ? TenthsText(static_cast<long>(tenths), tenths < 0) : number_text(value);
+    text = other = number_text(value);
   }
   // The width follows the cut value: from 100 on the leading blank goes, so
   // the one-decimal averages of 10 and more all end in the same column.
-  if (value >= 100.0f) {
-    text = text.substr(0, 6);
-    text.erase(0, 1);
-  } else {
-    text = text.substr(0, 5);
-  }
-  return text;
+  if (value >= 100.0f) text.remove_prefix(std::min<std::size_t>(1, text.size()));
+  text = text.substr(0, kAverageCell);
+  std::memcpy(cell, text.data(), text.size());
+  return text.size();
 }
 
 }  // namespace pt::sheet

@@ -404,7 +404,8 @@ class Checker {
   void CheckTeamName(const Record& record, long long number) {
     const std::string& name = record.items.front();
     team_lines_[name] = record.line;
-    team_records_.push_back({name, record.line});
+    team_names_.push_back(name);
+    team_record_lines_.push_back(record.line);
     team_folded_.emplace(Folded(name), name);
     const std::string which = "team record " + std::to_string(number) + ": the team name ";
     if (name.empty()) {
@@ -439,9 +440,7 @@ class Checker {
   // A team the print menu cannot choose, whatever is typed: typed in capitals
   // and cut to the field, its name chooses another team, or two begin with it.
   void CheckChoosableTeams() {
-    std::vector<std::string> names;
-    for (const auto& [name, line] : team_records_) names.push_back(name);
-    const TeamIndex teams(std::move(names));
+    const TeamIndex teams(std::move(team_names_));  // nothing later reads them
     for (std::size_t t = 0; t < teams.size(); ++t) {
       const std::string_view name = teams.name(t);
       if (name.empty()) continue;  // told as a team without a name
@@ -451,7 +450,7 @@ class Checker {
       std::size_t other = chosen.value_or(t);
       for (const std::size_t alike : teams.beginning_with(typed, 2))
         if (other == t) other = alike;
-      Add(Severity::Warning, lda_, team_records_[t].second,
+      Add(Severity::Warning, lda_, team_record_lines_[t],
           "team record " + std::to_string(t + 1) + ": the team name " + Shown(name) +
               " cannot be chosen on the print menu: " + Shown(typed) +
               (chosen ? ", as it is typed there, is the name of " : " begins the name of ") +
@@ -614,9 +613,10 @@ class Checker {
   LeagueCheck report_;
   League counts_;  // only the two counts are set
   bool have_counts_ = false;
-  std::map<std::string, std::string> team_folded_;          // folded name -> the team's name
-  std::map<std::string, long> team_lines_;                  // the league's teams -> their lines
-  std::vector<std::pair<std::string, long>> team_records_;  // in order, with their lines
+  std::map<std::string, std::string> team_folded_;  // folded name -> the team's name
+  std::map<std::string, long> team_lines_;          // the league's teams -> their lines
+  std::vector<std::string> team_names_;  // in order, until the print menu's check takes them
+  std::vector<long> team_record_lines_;  // their lines
 };
 
 }  // namespace

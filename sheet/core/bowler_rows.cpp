@@ -62,9 +62,11 @@ void BowlerCells::add(const BowlerTexts& texts) {
         if (rules_.blank_controls) BlankControlBytes(text, length);
         break;
       case BowlerValue::Average:
-        if (texts.has_average)
-          length =
-              PutCut(text, column.width, {FormatAverage(texts.average, rules_.round_averages)});
+        if (texts.has_average) {
+          char average[kAverageCell];
+          const std::size_t n = PutAverageCell(average, texts.average, rules_.round_averages);
+          length = PutCut(text, column.width, {std::string_view(average, n)});
+        }
         break;
       case BowlerValue::Handicap:
         if (rules_.handicap != nullptr && texts.has_average)

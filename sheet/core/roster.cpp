@@ -1,9 +1,11 @@
 #include "sheet/core/roster.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "toolkit/text/numbers.h"
 
@@ -44,6 +46,31 @@ RosterCells CellsOf(const League& league, std::size_t row) {
   return {cells[League::kBowlerTeam], cells[League::kBowlerAverage]};
 }
 
+// The keys in ascending order. Every key differs (the member's place is in
+// it), so any sort gives the same order; a large team's keys are sorted a
+// byte at a time from the lowest (a byte all keys share is passed over),
+// which for a million rows takes a fraction of a comparison sort's time.
+void SortKeys(std::vector<SortKey>& keys) {
+  constexpr std::size_t kRadixFrom = 4096;
+  if (keys.size() < kRadixFrom) {
+    std::sort(keys.begin(), keys.end());
+    return;
+  }
+  constexpr int kBytes = sizeof(SortKey);
+  std::vector<std::array<std::size_t, 256>> counts(kBytes);
+  for (const SortKey key : keys)
+    for (int b = 0; b < kBytes; ++b) ++counts[b][(key >> (8 * b)) & 0xFF];
+  std::vector<SortKey> spare(keys.size());
+  for (int b = 0; b < kBytes; ++b) {
+    std::array<std::size_t, 256>& count = counts[b];
+    if (count[(keys.front() >> (8 * b)) & 0xFF] == keys.size()) continue;  // one value
+    std::size_t at = 0;
+    for (std::size_t& n : count) at += std::exchange(n, at);
+    for (const SortKey key : keys) spare[count[(key >> (8 * b)) & 0xFF]++] = key;
+    keys.swap(spare);
+  }
+}
+
 }  // namespace
 
 TeamRowIndex::TeamRowIndex(const League& league) {
@@ -60,23 +87,26 @@ const std::vector<std::size_t>& TeamRowIndex::rows_of(std::string_view team) con
 TeamMembers MembersOf(const League& league, std::string_view team, bool sort_by_average,
                       const TeamRowIndex* index) {
   TeamMembers members;
-  std::vector<SortKey> keys;
   if (index != nullptr) {
     members.rows = index->rows_of(team);
-    if (sort_by_average)
-      for (std::size_t m = 0; m < members.rows.size(); ++m)
-        keys.push_back(KeyOf(text_number(CellsOf(league, members.rows[m]).average), m));
+    members.averages.reserve(members.rows.size());
+    for (const std::size_t r : members.rows)
+      members.averages.push_back(text_number(CellsOf(league, r).average));
   } else {
     for (std::size_t r = 0; r < league.bowlers.rows(); ++r) {
       const RosterCells cells = CellsOf(league, r);
       if (cells.team != team) continue;
-      if (sort_by_average) keys.push_back(KeyOf(text_number(cells.average), members.rows.size()));
+      members.averages.push_back(text_number(cells.average));
       members.rows.push_back(r);
     }
   }
   members.sheet_order.reserve(members.rows.size());
   if (sort_by_average) {
-    std::sort(keys.begin(), keys.end());
+    std::vector<SortKey> keys;
+    keys.reserve(members.rows.size());
+    for (std::size_t m = 0; m < members.rows.size(); ++m)
+      keys.push_back(KeyOf(members.averages[m], m));
+    SortKeys(keys);
     for (const SortKey key : keys) members.sheet_order.push_back(MemberOf(key));
   } else {
     for (std::size_t m = 0; m < members.rows.size(); ++m)
@@ -102,8 +132,9 @@ float CutTenths(float average) {
 // a sheet may hold a million rows.
 constexpr float kPlainTenths = 1e6f;
 
-// number_text of a whole number of tenths below kPlainTenths, divided by 10.
-std::string TenthsText(long tenths, bool negative) {
+// number_text of a whole number of tenths below kPlainTenths, divided by 10,
+// put at out (room for 16); returns its length.
+std::size_t PutTenths(char* out, long tenths, bool negative) {
   char buffer[16];
   char* end = buffer + sizeof buffer;
   char* p = end;
@@ -120,7 +151,8 @@ std::string TenthsText(long tenths, bool negative) {
     whole /= 10;
   }
   *--p = negative ? '-' : ' ';
-  return std::string(p, end);
+  std::memcpy(out, p, static_cast<std::size_t>(end - p));
+  return static_cast<std::size_t>(end - p);
 }
 
 }  // namespace
@@ -130,26 +162,37 @@ std::string FormatAverage(std::string_view average_text, bool round_averages) {
 }
 
 std::string FormatAverage(float average, bool round_averages) {
+  char cell[kAverageCell];
+  return std::string(cell, PutAverageCell(cell, average, round_averages));
+}
+
+// Made in place, without a string, because a sheet may hold a million rows.
+std::size_t PutAverageCell(char* cell, float average, bool round_averages) {
   const float tenths = CutTenths(average);
   const float value = tenths / 10.0f;
   const bool plain = std::fabs(tenths) < kPlainTenths;
-  std::string text;
+  char buffer[16];
+  std::string other;  // number_text's, past the plain values
+  std::string_view text;
   if (round_averages) {
     float rounded = value + 0.5f;
     rounded = std::floor(rounded);
-    text = plain ? TenthsText(static_cast<long>(rounded) * 10, rounded < 0) : number_text(rounded);
+    if (plain) {
+      text = {buffer, PutTenths(buffer, static_cast<long>(rounded) * 10, rounded < 0)};
+    } else {
+      text = other = number_text(rounded);
+    }
+  } else if (plain) {
+    text = {buffer, PutTenths(buffer, static_cast<long>(tenths), tenths < 0)};
   } else {
-    text = plain ? TenthsText(static_cast<long>(tenths), tenths < 0) : number_text(value);
+    text = other = number_text(value);
   }
   // The width follows the cut value: from 100 on the leading blank goes, so
   // the one-decimal averages of 10 and more all end in the same column.
-  if (value >= 100.0f) {
-    text = text.substr(0, 6);
-    text.erase(0, 1);
-  } else {
-    text = text.substr(0, 5);
-  }
-  return text;
+  if (value >= 100.0f) text.remove_prefix(std::min<std::size_t>(1, text.size()));
+  text = text.substr(0, kAverageCell);
+  std::memcpy(cell, text.data(), text.size());
+  return text.size();
 }
 
 }  // namespace pt::sheet

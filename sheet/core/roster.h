@@ -34,6 +34,9 @@ class TeamRowIndex {
 struct TeamMembers {
   std::vector<std::size_t> rows;
   std::vector<std::uint32_t> sheet_order;
+  // Each row's average as text_number reads it, in file order: read once
+  // for the order, the AVG cells and the team handicap.
+  std::vector<float> averages;
 };
 // index: the rows of each team, when the caller has them (else one pass).
 TeamMembers MembersOf(const League& league, std::string_view team, bool sort_by_average,
@@ -44,5 +47,8 @@ TeamMembers MembersOf(const League& league, std::string_view team, bool sort_by_
 std::string FormatAverage(std::string_view average_text, bool round_averages);
 // The same for the average's value as text_number reads it from the text.
 std::string FormatAverage(float average, bool round_averages);
+// The same put at cell, which has room for kAverageCell; returns its length.
+inline constexpr std::size_t kAverageCell = 5;
+std::size_t PutAverageCell(char* cell, float average, bool round_averages);
 
 }  // namespace pt::sheet

@@ -88,12 +88,10 @@ void WriteBowlerRows(const League& league, const MatchRequest& match, const Shee
   // The cells are made in file order, where the records lie one after
   // another in memory; the rows are then written in the sheet's order.
   BowlerCells cells(layout, rules, members.rows.size() + extra.vacancies + extra.substitutes);
-  for (const std::size_t r : members.rows) {
-    std::string_view items[League::kBowlerAverage + 1];
-    league.bowlers.first_cells(r, items, League::kBowlerAverage + 1);
-    // The average's value is read once for its cell and the handicap's.
-    cells.add({items[League::kSurname], items[League::kGivenName],
-               text_number(items[League::kBowlerAverage])});
+  for (std::size_t m = 0; m < members.rows.size(); ++m) {
+    std::string_view items[League::kGivenName + 1];
+    league.bowlers.first_cells(members.rows[m], items, League::kGivenName + 1);
+    cells.add({items[League::kSurname], items[League::kGivenName], members.averages[m]});
   }
   // Without a vacancy score the vacancy's AVG and HCAP cells stay empty.
   const bool scored = match.lineup && match.lineup->vacancy;
@@ -119,14 +117,9 @@ void WriteBowlerRows(const League& league, const MatchRequest& match, const Shee
 }
 
 // The team handicap of a team's sheet: only with a rule and a lineup.
-std::optional<int> TeamHandicapOf(const League& league, const MatchRequest& match,
-                                  const TeamMembers& members) {
+std::optional<int> TeamHandicapOf(const MatchRequest& match, const TeamMembers& members) {
   if (!match.handicap || !match.lineup) return std::nullopt;
-  std::vector<float> averages;
-  averages.reserve(members.rows.size());
-  for (const std::size_t r : members.rows)
-    averages.push_back(text_number(league.bowler(r, League::kBowlerAverage)));
-  return TeamHandicap(*match.lineup, *match.handicap, averages);
+  return TeamHandicap(*match.lineup, *match.handicap, members.averages);
 }
 
 // "LANE: 7", the rule, and the week and the date field ending at the box's
@@ -231,7 +224,7 @@ void WriteCaptainSheet(const League& league, const MatchRequest& match, std::str
 
   const TeamMembers members = MembersOf(league, team, match.options.sort_by_average, index);
   WriteBowlerRows(league, match, layout, members, sink);
-  WriteFoot(layout, TeamHandicapOf(league, match, members), sink);
+  WriteFoot(layout, TeamHandicapOf(match, members), sink);
 
   lines.part(SheetPart::Signature);
   lines.end();

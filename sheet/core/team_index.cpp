@@ -1,6 +1,8 @@
 #include "sheet/core/team_index.h"
 
 #include <algorithm>
+#include <bit>
+#include <functional>
 #include <utility>
 
 #include "toolkit/text/cp437_case.h"
@@ -16,32 +18,63 @@ std::vector<std::string> NamesOf(const League& league) {
   return names;
 }
 
+std::size_t Hash(std::string_view name) { return std::hash<std::string_view>{}(name); }
+
 }  // namespace
 
 TeamIndex::TeamIndex(const League& league) : TeamIndex(NamesOf(league)) {}
 
 TeamIndex::TeamIndex(std::vector<std::string> names) : names_(std::move(names)) {
-  exact_.reserve(names_.size());
-  folded_.reserve(names_.size());
-  sorted_.reserve(names_.size());
-  for (std::size_t t = 0; t < names_.size(); ++t) {
-    std::string folded = cp437_upper(names_[t]);
-    exact_.try_emplace(names_[t], t);  // the first of two keeps the name
-    folded_.try_emplace(folded, t);
-    sorted_.emplace_back(std::move(folded), t);
+  folded_at_.reserve(names_.size() + 1);
+  for (const std::string& name : names_) {
+    folded_at_.push_back(folded_names_.size());
+    folded_names_ += cp437_upper(name);
   }
-  std::sort(sorted_.begin(), sorted_.end());
+  folded_at_.push_back(folded_names_.size());
+  exact_ = build_table(&TeamIndex::exact_key);
+  folded_ = build_table(&TeamIndex::folded_key);
+  sorted_.resize(names_.size());
+  for (Team t = 0; t < sorted_.size(); ++t) sorted_[t] = t;
+  std::stable_sort(sorted_.begin(), sorted_.end(),
+                   [this](Team a, Team b) { return folded_key(a) < folded_key(b); });
+}
+
+std::string_view TeamIndex::folded_key(Team team) const {
+  return std::string_view(folded_names_)
+      .substr(folded_at_[team], folded_at_[team + 1] - folded_at_[team]);
+}
+
+std::vector<TeamIndex::Team> TeamIndex::build_table(std::string_view (TeamIndex::*key)(Team)
+                                                        const) const {
+  // At most half full, so that a lookup's run of slots stays short.
+  std::vector<Team> table(std::bit_ceil(2 * names_.size() + 2), kNoTeam);
+  const std::size_t mask = table.size() - 1;
+  for (Team t = 0; t < names_.size(); ++t) {
+    const std::string_view name = (this->*key)(t);
+    std::size_t slot = Hash(name) & mask;
+    while (table[slot] != kNoTeam && (this->*key)(table[slot]) != name) slot = (slot + 1) & mask;
+    if (table[slot] == kNoTeam) table[slot] = t;  // the first of two keeps the name
+  }
+  return table;
+}
+
+std::optional<std::size_t> TeamIndex::look_up(const std::vector<Team>& table,
+                                              std::string_view (TeamIndex::*key)(Team) const,
+                                              std::string_view name) const {
+  if (table.empty()) return std::nullopt;
+  const std::size_t mask = table.size() - 1;
+  for (std::size_t slot = Hash(name) & mask; table[slot] != kNoTeam; slot = (slot + 1) & mask)
+    if ((this->*key)(table[slot]) == name) return table[slot];
+  return std::nullopt;
 }
 
 std::optional<std::size_t> TeamIndex::find_exact(std::string_view name) const {
-  if (const auto at = exact_.find(std::string(name)); at != exact_.end()) return at->second;
-  return std::nullopt;
+  return look_up(exact_, &TeamIndex::exact_key, name);
 }
 
 std::optional<std::size_t> TeamIndex::find(std::string_view name) const {
   if (const auto team = find_exact(name)) return team;
-  if (const auto at = folded_.find(cp437_upper(name)); at != folded_.end()) return at->second;
-  return std::nullopt;
+  return look_up(folded_, &TeamIndex::folded_key, cp437_upper(name));
 }
 
 std::optional<std::size_t> TeamIndex::find_typed(std::string_view typed) const {
@@ -56,10 +89,10 @@ std::vector<std::size_t> TeamIndex::beginning_with(std::string_view start,
                                                    std::size_t limit) const {
   const std::string folded = cp437_upper(start);
   auto at = std::lower_bound(
-      sorted_.begin(), sorted_.end(), folded,
-      [](const auto& entry, const std::string& text) { return entry.first < text; });
+      sorted_.begin(), sorted_.end(), std::string_view(folded),
+      [this](Team team, std::string_view text) { return folded_key(team) < text; });
   std::vector<std::size_t> teams;
-  for (; at != sorted_.end() && at->first.starts_with(folded); ++at) teams.push_back(at->second);
+  for (; at != sorted_.end() && folded_key(*at).starts_with(folded); ++at) teams.push_back(*at);
   // The run is in folded order; the teams are told in record order.
   std::sort(teams.begin(), teams.end());
   if (teams.size() > limit) teams.resize(limit);

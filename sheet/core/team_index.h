@@ -1,14 +1,14 @@
-// The league's teams found by name through maps built once per load: by the
+// The league's teams found by name through tables built once per load: by the
 // league's own names, and by the names folded (small letters as capitals,
 // the accented ones too), so that a lookup costs the same for 20 teams or
 // 2 000. The command line, the screens and the check all find teams here.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "sheet/core/league.h"
@@ -44,11 +44,28 @@ class TeamIndex {
   std::size_t size() const { return names_.size(); }
 
  private:
+  using Team = std::uint32_t;
+  static constexpr Team kNoTeam = UINT32_MAX;
+
+  // A table of team records hashed by a name of theirs: a slot holds a
+  // record or kNoTeam, and a name sits at the first free slot from its hash.
+  // Four bytes a slot where a map's node with its own copy of the name costs
+  // some sixty, for a lookup as cheap.
+  std::vector<Team> build_table(std::string_view (TeamIndex::*key)(Team) const) const;
+  std::optional<std::size_t> look_up(const std::vector<Team>& table,
+                                     std::string_view (TeamIndex::*key)(Team) const,
+                                     std::string_view name) const;
+  std::string_view exact_key(Team team) const { return names_[team]; }
+  std::string_view folded_key(Team team) const;
+
   std::vector<std::string> names_;
-  std::unordered_map<std::string, std::size_t> exact_;   // name -> its first record
-  std::unordered_map<std::string, std::size_t> folded_;  // folded name -> its first record
-  // (folded name, record), sorted: the teams beginning with a text are a run.
-  std::vector<std::pair<std::string, std::size_t>> sorted_;
+  std::string folded_names_;            // every name folded, one after another
+  std::vector<std::size_t> folded_at_;  // where each begins, and where the last ends
+  std::vector<Team> exact_;             // by the name as the league has it
+  std::vector<Team> folded_;            // by the name folded
+  // The records in the order of their folded names: the teams beginning
+  // with a text are a run.
+  std::vector<Team> sorted_;
 };
 
 }  // namespace pt::sheet

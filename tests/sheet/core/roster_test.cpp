@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -247,6 +248,32 @@ TEST(RosterOrder, IsTheSelectionOrderOnRandomTables) {
     ASSERT_EQ(SheetRunText(league, match, &index), SheetRunText(league, match))
         << "table " << table;
   }
+}
+
+// A team of thousands is sorted another way than a small one: its order is
+// still the lowest value first and of equal values the later row, with
+// negative values, -0 beside 0, and rows of another team in between.
+TEST(RosterOrder, ALargeTeamIsInTheSheetsOrder) {
+  const std::vector<std::string> averages = {"-0", "0", "", "-3", "-3.5", "1e39", "150", "150.0"};
+  std::mt19937 random(20270103);
+  std::vector<Bowler> bowlers;
+  for (int r = 0; r < 20000; ++r) {
+    const std::string average =
+        random() % 4 == 0 ? averages[random() % averages.size()]
+                          : std::to_string(random() % 3000) + "." + std::to_string(random() % 10);
+    bowlers.push_back({"S" + std::to_string(r), "", r % 3 == 0 ? "B" : "A", average});
+  }
+  const League league = MakeLeague("", {"A", "B"}, bowlers);
+  std::vector<std::size_t> expected;
+  for (std::size_t r = 0; r < league.bowlers.rows(); ++r)
+    if (league.bowler(r, League::kBowlerTeam) == "A") expected.push_back(r);
+  const auto value = [&league](std::size_t r) {
+    return text_number(league.bowler(r, League::kBowlerAverage));
+  };
+  std::sort(expected.begin(), expected.end(), [&value](std::size_t a, std::size_t b) {
+    return value(a) != value(b) ? value(a) < value(b) : a > b;
+  });
+  EXPECT_EQ(RosterOrder(league, "A", true), expected);
 }
 
 // A team is found by its exact name; the first record of a name is the one.

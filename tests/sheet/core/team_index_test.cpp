@@ -87,5 +87,26 @@ TEST(TeamIndex, IsBuiltFromTheLeaguesTeamRecords) {
   EXPECT_EQ(index.find("pin pals"), 0u);
 }
 
+// A league of thousands: every name is found, each twin but for the case
+// goes to the first of the two, and a name not in the league to none.
+TEST(TeamIndex, FindsEveryTeamOfALargeLeague) {
+  std::vector<std::string> names;
+  for (int t = 0; t < 3000; ++t)
+    names.push_back((t % 2 == 0 ? "TEAM " : "team ") + std::to_string(t / 2));
+  const TeamIndex index(names);
+  for (std::size_t t = 0; t < names.size(); ++t) {
+    SCOPED_TRACE(names[t]);
+    EXPECT_EQ(index.find_exact(names[t]), t);
+    EXPECT_EQ(index.find(names[t]), t);
+    EXPECT_EQ(index.find("Team " + std::to_string(t / 2)), t - t % 2);
+  }
+  EXPECT_EQ(index.find("TEAM 1500"), std::nullopt);
+  EXPECT_EQ(index.find_exact("Team 7"), std::nullopt);
+  EXPECT_EQ(
+      index.beginning_with("team 149", 100),
+      (std::vector<std::size_t>{298,  299,  2980, 2981, 2982, 2983, 2984, 2985, 2986, 2987, 2988,
+                                2989, 2990, 2991, 2992, 2993, 2994, 2995, 2996, 2997, 2998, 2999}));
+}
+
 }  // namespace
 }  // namespace pt::sheet

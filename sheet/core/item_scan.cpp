@@ -86,17 +86,28 @@ void LineTally::add(const ScannedItem& item) {
   }
   ++in_line_;
   has_text_ = has_text_ || !item.text.empty();
-  ++items_;
+  Advance(1);
   if (item.ends_line) close();
 }
 
-void LineTally::line(long first, std::size_t items, bool has_text) {
+void LineTally::line(long first, std::size_t items, bool blank) {
   line_ = first;
   line_starts_at_ = items_;
   in_line_ = items;
-  has_text_ = has_text;
-  items_ += items;
+  has_text_ = !blank;  // looked at for a line of one item alone
+  Advance(items);
   close();
+}
+
+// A division a line would cost as much as the rest of the tally.
+void LineTally::Advance(std::size_t items) {
+  const std::size_t before = items_;
+  items_ += items;
+  if (items_ < first_record_) return;
+  std::size_t phase = before >= first_record_ ? phase_ + items : items_ - first_record_;
+  if (phase >= shape_.items_each)
+    phase = phase < 2 * shape_.items_each ? phase - shape_.items_each : phase % shape_.items_each;
+  phase_ = phase;
 }
 
 void LineTally::close() {
@@ -132,7 +143,7 @@ void LineTally::Count() {
 // lines, shifts nothing.
 void LineTally::Step() {
   const bool began_in_step = !out_of_step_;
-  const bool in_step = items_ >= first_record_ && (items_ - first_record_) % shape_.items_each == 0;
+  const bool in_step = items_ >= first_record_ && phase_ == 0;
   if (!in_step && !out_of_step_) out_of_step_ = ShiftedLine{line_, in_line_};
   if (!shifted_ && !(began_in_step && in_step) && ARecordReadBeginsInside())
     shifted_ = out_of_step_;

@@ -136,7 +136,7 @@ class LineTally : public ItemLines {
   void add(const ScannedItem& item);
   void close();  // the line of the items added so far ends
   // A whole line at once, its items counted elsewhere.
-  void line(long first, std::size_t items, bool has_text) override;
+  void line(long first, std::size_t items, bool blank) override;
   // How many items the load reads, once it knows: a record that begins past
   // them shifts nothing.
   void reads(std::size_t items) { shape_.items_read = items; }
@@ -145,6 +145,7 @@ class LineTally : public ItemLines {
   const std::optional<ShiftedLine>& shifted() const { return shifted_; }
 
  private:
+  void Advance(std::size_t items);
   void Count();
   void Step();
   bool ARecordReadBeginsInside() const;
@@ -154,6 +155,7 @@ class LineTally : public ItemLines {
   bool in_first_;
   bool first_lines_ = false;
   std::size_t items_ = 0, in_line_ = 0, line_starts_at_ = 0;
+  std::size_t phase_ = 0;  // items into a record, once the first record is past
   std::size_t lines_ = 0, fitting_ = 0;
   bool has_text_ = false;
   long line_ = 0;

@@ -120,24 +120,23 @@ bool ItemReader::end_item() {
 int ItemReader::counted(int code, bool has_text, bool line_end) {
   if (code != 0) return code;
   ++line_items_;
-  line_text_ = line_text_ || has_text;
-  if (line_end) line_ended(line_items_, line_text_);
+  last_empty_ = !has_text;
+  if (line_end) line_ended(line_items_, line_items_ == 1 && last_empty_);
   return 0;
 }
 
-void ItemReader::line_ended(std::size_t items, bool has_text) {
+void ItemReader::line_ended(std::size_t items, bool blank) {
   ++line_ends_;
-  if (lines_ != nullptr) lines_->line(line_first_, items, has_text);
+  if (lines_ != nullptr) lines_->line(line_first_, items, blank);
   // Only blanks stand between a line end and the next item.
   line_first_ = line_ends_ + 1;
   line_items_ = 0;
-  line_text_ = false;
 }
 
 void ItemReader::end_lines() {
-  if (line_items_ != 0 && lines_ != nullptr) lines_->line(line_first_, line_items_, line_text_);
+  if (line_items_ != 0 && lines_ != nullptr)
+    lines_->line(line_first_, line_items_, line_items_ == 1 && last_empty_);
   line_items_ = 0;
-  line_text_ = false;
 }
 
 int ItemReader::read_to_end() {
@@ -214,9 +213,9 @@ int ItemReader::take_plain_items(std::string_view* out, int most) {
   if ((!bits_valid_ || pos_ < bits_at_ || pos_ >= bits_at_ + 64) && !scan_bits_at(pos_)) return 0;
   const char* buf = buf_.data();
   std::size_t pos = pos_;
-  // The line's count in registers: the views written to out could alias it.
-  std::size_t line_items = line_items_;
-  bool line_text = line_text_;
+  // The line's items are counted by where they stand in out: none for each.
+  std::size_t carried = line_items_;  // the line's items read before this call
+  int line_start = 0;                 // where in out the line's next items begin
   std::uint64_t stops = bits_.stops & (~std::uint64_t{0} << (pos - bits_at_));
   int taken = 0;
   while (taken < most) {
@@ -231,19 +230,18 @@ int ItemReader::take_plain_items(std::string_view* out, int most) {
     if (buf[stop] == static_cast<char>(kEndOfData) || length >= 0x80) break;
     if (length > 0 && (buf[pos] == ' ' || buf[pos] == '"' || buf[stop - 1] == ' ')) break;
     out[taken++] = std::string_view(buf + pos, length);
-    ++line_items;
-    line_text = line_text || length != 0;
     if (buf[stop] != ',') {  // a CR or an LF
-      line_ended(line_items, line_text);
-      line_items = 0;
-      line_text = false;
+      const std::size_t items = carried + static_cast<std::size_t>(taken - line_start);
+      line_ended(items, items == 1 && length == 0);
+      carried = 0;
+      line_start = taken;
     }
     pos = stop + 1 + ((bits_.pairs >> bit) & 1);
     stops &= stops - 1;
   }
   pos_ = pos;
-  line_items_ = line_items;
-  line_text_ = line_text;
+  line_items_ = carried + static_cast<std::size_t>(taken - line_start);
+  if (taken > 0) last_empty_ = out[taken - 1].empty();
   return taken;
 }
 

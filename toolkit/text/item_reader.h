@@ -17,13 +17,14 @@ namespace pt {
 
 // Told of each line of items as a reader passes it: the line it begins on
 // (from 1; CR LF, a CR alone and an LF alone each end a line), how many
-// items it holds and whether one of them has a character. A line of items
+// items it holds and whether it is blank: one item without a character
+// (an empty line, or one of blanks). A line of items
 // ends with an item whose separator is a line end, so a quoted item that
 // spans lines stands on the line it begins on, with the items after it.
 class ItemLines {
  public:
   virtual ~ItemLines() = default;
-  virtual void line(long first, std::size_t items, bool has_text) = 0;
+  virtual void line(long first, std::size_t items, bool blank) = 0;
 };
 
 class ItemReader {
@@ -97,8 +98,8 @@ class ItemReader {
   bool scan_bits_at(std::size_t at);
   // An item read (code 0): counted in its line, which its line end closes.
   int counted(int code, bool has_text, bool line_end);
-  void line_ended(std::size_t items, bool has_text);  // past a line end that closes a line
-  void count_line_ends(std::string_view text);        // those inside a quoted item
+  void line_ended(std::size_t items, bool blank);  // past a line end that closes a line
+  void count_line_ends(std::string_view text);     // those inside a quoted item
 
   Refill refill_;
   std::vector<char> buf_;
@@ -117,7 +118,7 @@ class ItemReader {
   long line_ends_ = 0;  // line ends taken so far
   long line_first_ = 1;
   std::size_t line_items_ = 0;
-  bool line_text_ = false;
+  bool last_empty_ = false;  // the last item read had no character
   bool read_quoted_ = false;
 };
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <string_view>
 
 namespace pt::sheet {
@@ -75,102 +74,88 @@ bool ItemScanner::next(ScannedItem& item) {
   return true;
 }
 
-namespace {
+LineTally::LineTally(const RecordShape& shape)
+    : shape_(shape),
+      first_record_(shape.first_items != 0 ? shape.first_items : shape.items_each),
+      in_first_(shape.first_items != 0) {}
 
-// The lines of a file as its items go by: how many hold a record, and where
-// the records first stop ending with their lines.
-class LineTally {
- public:
-  explicit LineTally(const RecordShape& shape)
-      : shape_(shape),
-        first_record_(shape.first_items != 0 ? shape.first_items : shape.items_each),
-        in_first_(shape.first_items != 0) {}
-
-  void add(const ScannedItem& item) {
-    if (in_line_ == 0) {
-      line_ = item.line;
-      line_starts_at_ = items_;
-    }
-    ++in_line_;
-    has_text_ = has_text_ || !item.text.empty();
-    ++items_;
-    if (item.ends_line) close();
-  }
-
-  // A whole line at once, its items counted elsewhere.
-  void add_line(long line, std::size_t items, bool has_text) {
-    line_ = line;
+void LineTally::add(const ScannedItem& item) {
+  if (in_line_ == 0) {
+    line_ = item.line;
     line_starts_at_ = items_;
-    in_line_ = items;
-    has_text_ = has_text;
-    items_ += items;
-    close();
   }
+  ++in_line_;
+  has_text_ = has_text_ || !item.text.empty();
+  Advance(1);
+  if (item.ends_line) close();
+}
 
-  void close() {
-    if (in_line_ == 0) return;
-    Count();
-    Step();
-    in_line_ = 0;
-    has_text_ = false;
-  }
+void LineTally::line(long first, std::size_t items, bool blank) {
+  line_ = first;
+  line_starts_at_ = items_;
+  in_line_ = items;
+  has_text_ = !blank;  // looked at for a line of one item alone
+  Advance(items);
+  close();
+}
 
-  bool by_line() const { return fitting_ * 2 >= lines_; }
-  const std::optional<ShiftedLine>& shifted() const { return shifted_; }
+// A division a line would cost as much as the rest of the tally.
+void LineTally::Advance(std::size_t items) {
+  const std::size_t before = items_;
+  items_ += items;
+  if (items_ < first_record_) return;
+  std::size_t phase = before >= first_record_ ? phase_ + items : items_ - first_record_;
+  if (phase >= shape_.items_each)
+    phase = phase < 2 * shape_.items_each ? phase - shape_.items_each : phase % shape_.items_each;
+  phase_ = phase;
+}
 
- private:
-  // The first record's lines are one line of the count when it is a record
-  // of its own (the league file's title and counts).
-  void Count() {
-    const bool holds_items = in_line_ > 1 || has_text_;
-    if (in_first_) {
-      first_lines_ = first_lines_ || holds_items;
-      if (items_ < first_record_) return;
-      in_first_ = false;
-      if (!first_lines_) return;
-      ++lines_;
-      if (items_ == first_record_) ++fitting_;
-      return;
-    }
-    if (!holds_items) return;
+void LineTally::close() {
+  if (in_line_ == 0) return;
+  Count();
+  Step();
+  in_line_ = 0;
+  has_text_ = false;
+}
+
+// The first record's lines are one line of the count when it is a record
+// of its own (the league file's title and counts).
+void LineTally::Count() {
+  const bool holds_items = in_line_ > 1 || has_text_;
+  if (in_first_) {
+    first_lines_ = first_lines_ || holds_items;
+    if (items_ < first_record_) return;
+    in_first_ = false;
+    if (!first_lines_) return;
     ++lines_;
-    if (in_line_ == shape_.items_each) ++fitting_;
+    if (items_ == first_record_) ++fitting_;
+    return;
   }
+  if (!holds_items) return;
+  ++lines_;
+  if (in_line_ == shape_.items_each) ++fitting_;
+}
 
-  // Whether the line ended where a record ends. A record the load reads that
-  // begins inside a line, where the lines are out of step with the records
-  // (the line began or ends out of step), is shifted: the first line out of
-  // step is at fault. A line of two whole records, or a record over two
-  // lines, shifts nothing.
-  void Step() {
-    const bool began_in_step = !out_of_step_;
-    const bool in_step =
-        items_ >= first_record_ && (items_ - first_record_) % shape_.items_each == 0;
-    if (!in_step && !out_of_step_) out_of_step_ = ShiftedLine{line_, in_line_};
-    if (!shifted_ && !(began_in_step && in_step) && ARecordReadBeginsInside())
-      shifted_ = out_of_step_;
-    if (in_step) out_of_step_.reset();
-  }
+// Whether the line ended where a record ends. A record the load reads that
+// begins inside a line, where the lines are out of step with the records
+// (the line began or ends out of step), is shifted: the first line out of
+// step is at fault. A line of two whole records, or a record over two
+// lines, shifts nothing.
+void LineTally::Step() {
+  const bool began_in_step = !out_of_step_;
+  const bool in_step = items_ >= first_record_ && phase_ == 0;
+  if (!in_step && !out_of_step_) out_of_step_ = ShiftedLine{line_, in_line_};
+  if (!shifted_ && !(began_in_step && in_step) && ARecordReadBeginsInside())
+    shifted_ = out_of_step_;
+  if (in_step) out_of_step_.reset();
+}
 
-  bool ARecordReadBeginsInside() const {
-    std::size_t start = first_record_;
-    if (line_starts_at_ >= start)
-      start += ((line_starts_at_ - start) / shape_.items_each + 1) * shape_.items_each;
-    return start < items_ && start < shape_.items_read;
-  }
-
-  const RecordShape shape_;
-  const std::size_t first_record_;
-  bool in_first_;
-  bool first_lines_ = false;
-  std::size_t items_ = 0, in_line_ = 0, line_starts_at_ = 0;
-  std::size_t lines_ = 0, fitting_ = 0;
-  bool has_text_ = false;
-  long line_ = 0;
-  std::optional<ShiftedLine> out_of_step_, shifted_;
-};
-
-}  // namespace
+bool LineTally::ARecordReadBeginsInside() const {
+  std::size_t start = first_record_;
+  if (line_starts_at_ >= start)
+    start += ((line_starts_at_ - start) / shape_.items_each + 1) * shape_.items_each;
+  return start < items_ && start < shape_.items_read;
+}
 
 // "152,4": digits, a comma and a digit, as a decimal comma writes a number.
 bool HasDecimalComma(std::string_view text) {
@@ -229,100 +214,6 @@ bool RecordReader::next(Record& record) {
   want_ = items_each_;
   whole_first_ = false;
   return record.count != 0;
-}
-
-}  // namespace pt::sheet
-
-namespace pt::sheet {
-
-namespace {
-
-// The lines of a plain file as its bytes arrive: a line's items are its
-// commas and one (at the data's end, an item needs a character that is not
-// a blank). Whether the file is plain is known only at its end.
-class PlainLines {
- public:
-  explicit PlainLines(LineTally& tally) : tally_(tally) {}
-
-  // False once a byte shows the file is not plain.
-  bool take(const char* at, const char* end) {
-    while (at != end) {
-      if (after_cr_) {  // a CR ends a line only with its LF here
-        if (*at++ != '\n') return false;
-        after_cr_ = false;
-        EndLine();
-        continue;
-      }
-      const char* stop = std::find_if(at, end, [](char c) { return IsStop(c); });
-      Segment(at, stop);
-      if (stop == end) return true;
-      at = stop + 1;
-      if (*stop == '"' || *stop == '\x1A') return false;  // quotes, the end mark: the full reading
-      if (*stop == '\r') {
-        after_cr_ = true;
-      } else {
-        EndLine();
-      }
-    }
-    return true;
-  }
-
-  bool finish() {
-    if (after_cr_) return false;
-    if (commas_ > 0 || tail_text_) tally_.add_line(++line_, commas_ + (tail_text_ ? 1 : 0), text_);
-    return true;
-  }
-
- private:
-  static bool IsStop(char c) { return c == '\n' || c == '\r' || c == '"' || c == '\x1A'; }
-  static bool IsText(char c) { return c != ' ' && c != ','; }
-
-  void Segment(const char* at, const char* stop) {
-    const auto reversed_comma =
-        std::find(std::make_reverse_iterator(stop), std::make_reverse_iterator(at), ',');
-    const char* after_comma = reversed_comma.base();  // at when the piece holds none
-    if (after_comma != at) {
-      commas_ += static_cast<std::size_t>(std::count(at, after_comma, ','));
-      tail_text_ = false;
-    }
-    tail_text_ = tail_text_ || std::any_of(after_comma, stop, IsText);
-    text_ = text_ || tail_text_ || std::any_of(at, after_comma, IsText);
-  }
-
-  void EndLine() {
-    tally_.add_line(++line_, commas_ + 1, text_);
-    commas_ = 0;
-    text_ = tail_text_ = false;
-  }
-
-  LineTally& tally_;
-  long line_ = 0;
-  std::size_t commas_ = 0;
-  bool text_ = false, tail_text_ = false, after_cr_ = false;
-};
-
-}  // namespace
-
-std::optional<Layout> PlainLayoutOf(const ByteStream& stream, const RecordShape& shape) {
-  LineTally tally(shape);
-  PlainLines lines(tally);
-  const ItemReader::Refill pass = stream();
-  std::vector<char> chunk(64 * 1024);
-  bool first = true;
-  for (long n; (n = pass(chunk.data(), chunk.size())) > 0; first = false) {
-    const char* at = chunk.data();
-    // An editor's byte-order mark is no character (one split over reads is
-    // left to the full reading).
-    if (first && n >= 3 && std::memcmp(at, "\xEF\xBB\xBF", 3) == 0) at += 3;
-    if (first && n < 3) return std::nullopt;
-    if (!lines.take(at, chunk.data() + n)) return std::nullopt;
-  }
-  if (!lines.finish()) return std::nullopt;
-  Layout layout;
-  tally.close();
-  layout.by_line = tally.by_line();
-  if (layout.by_line) layout.shifted = tally.shifted();
-  return layout;
 }
 
 }  // namespace pt::sheet

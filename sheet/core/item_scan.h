@@ -126,11 +126,41 @@ struct RecordShape {
 
 Layout LayoutOf(const ByteStream& stream, const NumberItems& is_number, const RecordShape& shape);
 
-// The same rule from the bytes alone, for a file of text items that is plain:
-// no double quote, no code 26, every CR with its LF, so that a line's items
-// are its commas and one. The load's quick look; nothing for any other file,
-// which LayoutOf reads item by item. Only by_line and shifted are set.
-std::optional<Layout> PlainLayoutOf(const ByteStream& stream, const RecordShape& shape);
+// The lines of a file as its items go by, told item by item (add) or by the
+// reader of the items a line at a time (line): whether the file is written
+// a record a line, and where the records first stop ending with their lines.
+class LineTally : public ItemLines {
+ public:
+  explicit LineTally(const RecordShape& shape);
+
+  void add(const ScannedItem& item);
+  void close();  // the line of the items added so far ends
+  // A whole line at once, its items counted elsewhere.
+  void line(long first, std::size_t items, bool blank) override;
+  // How many items the load reads, once it knows: a record that begins past
+  // them shifts nothing.
+  void reads(std::size_t items) { shape_.items_read = items; }
+
+  bool by_line() const { return fitting_ * 2 >= lines_; }
+  const std::optional<ShiftedLine>& shifted() const { return shifted_; }
+
+ private:
+  void Advance(std::size_t items);
+  void Count();
+  void Step();
+  bool ARecordReadBeginsInside() const;
+
+  RecordShape shape_;
+  std::size_t first_record_;
+  bool in_first_;
+  bool first_lines_ = false;
+  std::size_t items_ = 0, in_line_ = 0, line_starts_at_ = 0;
+  std::size_t phase_ = 0;  // items into a record, once the first record is past
+  std::size_t lines_ = 0, fitting_ = 0;
+  bool has_text_ = false;
+  long line_ = 0;
+  std::optional<ShiftedLine> out_of_step_, shifted_;
+};
 
 class RecordReader {
  public:

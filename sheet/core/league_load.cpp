@@ -139,16 +139,33 @@ std::optional<LoadFailure> ReadLeagueFile(ItemReader& items, std::size_t size, L
   return std::nullopt;
 }
 
-// A second step over a file whose records all read: how its lines lay them
-// out (a file read in one pass is not looked at again).
-std::optional<Layout> LinesOf(const OpenedFile& file, const RecordShape& shape,
-                              const NumberItems& is_number) {
-  if (!file.bytes) return std::nullopt;
-  // A bowler file of plain items is looked at by its bytes alone; a file
-  // with quotes may hold a decimal comma, which only its items show.
-  if (shape.first_items == 0)
-    if (std::optional<Layout> plain = PlainLayoutOf(file.bytes, shape)) return plain;
-  return LayoutOf(file.bytes, is_number, shape);
+// The tally of a file's lines as the load reads its items, or none for a
+// file read in one pass, which is not looked at.
+std::unique_ptr<LineTally> TallyOf(const OpenedFile& file, ItemReader& items,
+                                   const RecordShape& shape) {
+  if (!file.bytes) return nullptr;
+  auto tally = std::make_unique<LineTally>(shape);
+  items.tell_lines(tally.get());
+  return tally;
+}
+
+// How the lines of a file whose records all read lay them out: its reader
+// reads on to the end for the lines after the records. A quoted item may
+// hold a decimal comma, which only its text shows, and the rest of a file
+// that its reading could not take is read again: those are looked at item
+// by item in a pass of their own.
+std::optional<Layout> LinesOf(const OpenedFile& file, FileReader& reader, LineTally* tally,
+                              const RecordShape& shape, const NumberItems& is_number) {
+  if (tally == nullptr) return std::nullopt;
+  tally->reads(shape.items_read);
+  const bool read_whole = reader.items->read_to_end() == code::kInputPastEnd;
+  reader.items->tell_lines(nullptr);
+  const bool commas = shape.number_item != RecordShape{}.number_item && reader.items->read_quoted();
+  if (!read_whole || commas) return LayoutOf(file.bytes, is_number, shape);
+  Layout layout;
+  layout.by_line = tally->by_line();
+  if (layout.by_line) layout.shifted = tally->shifted();
+  return layout;
 }
 
 std::optional<LoadFailure> ShiftFailure(const std::optional<Layout>& layout, LoadStep where,
@@ -196,14 +213,17 @@ LoadResult LoadLeague(const LeagueSource& source, const std::function<void()>& b
     return result;
   }
   FileReader reader = ReaderOf(*file, source.encoding);
+  const RecordShape team_shape{3, League::kTeamItems};
+  std::unique_ptr<LineTally> tally = TallyOf(*file, *reader.items, team_shape);
   if (auto failure = ReadLeagueFile(*reader.items, file->size, league)) {
     result.failure = WithCharacter(*failure, *reader.reading);
     return result;
   }
   const std::size_t team_items =
       3 + static_cast<std::size_t>(league.teams.rows()) * League::kTeamItems;
-  if (auto failure = ShiftFailure(LinesOf(*file, {3, League::kTeamItems, team_items}, IsCount),
-                                  LoadStep::LeagueTeamItem, LeagueFile::League)) {
+  if (auto failure = ShiftFailure(
+          LinesOf(*file, reader, tally.get(), {3, League::kTeamItems, team_items}, IsCount),
+          LoadStep::LeagueTeamItem, LeagueFile::League)) {
     result.failure = *failure;
     return result;
   }
@@ -219,6 +239,8 @@ LoadResult LoadLeague(const LeagueSource& source, const std::function<void()>& b
   }
   league.bowlers.reserve_bytes(RoomFor(file->size));
   reader = ReaderOf(*file, source.encoding);
+  const RecordShape bowler_shape{0, League::kBowlerItems};
+  tally = TallyOf(*file, *reader.items, bowler_shape);
   if (auto failed = ReadRecords(*reader.items, league.bowler_count(), file->size, league.bowlers)) {
     result.failure = WithCharacter(Failed(failed->code, LoadStep::BowlerItem, LeagueFile::Bowlers,
                                           failed->record, failed->item),
@@ -228,7 +250,8 @@ LoadResult LoadLeague(const LeagueSource& source, const std::function<void()>& b
   const std::size_t bowler_items =
       static_cast<std::size_t>(league.bowlers.rows()) * League::kBowlerItems;
   const std::optional<Layout> lines =
-      LinesOf(*file, {0, League::kBowlerItems, bowler_items, League::kBowlerAverage}, IsNoCount);
+      LinesOf(*file, reader, tally.get(),
+              {0, League::kBowlerItems, bowler_items, League::kBowlerAverage}, IsNoCount);
   if (auto failure = ShiftFailure(lines, LoadStep::BowlerItem, LeagueFile::Bowlers)) {
     result.failure = *failure;
     return result;

@@ -105,7 +105,7 @@ void ItemReader::skip_line_end() {
   if (peek() == '\n') advance();
 }
 
-void ItemReader::end_item() {
+bool ItemReader::end_item() {
   while (peek() == ' ') advance();
   const int c = peek();
   if (c == ',' || c == '\n') {
@@ -113,6 +113,51 @@ void ItemReader::end_item() {
   } else if (c == '\r') {
     advance();
     skip_line_end();
+  }
+  return c == '\n' || c == '\r';
+}
+
+int ItemReader::counted(int code, bool has_text, bool line_end) {
+  if (code != 0) return code;
+  ++line_items_;
+  last_empty_ = !has_text;
+  if (line_end) line_ended(line_items_, line_items_ == 1 && last_empty_);
+  return 0;
+}
+
+void ItemReader::line_ended(std::size_t items, bool blank) {
+  ++line_ends_;
+  if (lines_ != nullptr) lines_->line(line_first_, items, blank);
+  // Only blanks stand between a line end and the next item.
+  line_first_ = line_ends_ + 1;
+  line_items_ = 0;
+}
+
+void ItemReader::end_lines() {
+  if (line_items_ != 0 && lines_ != nullptr)
+    lines_->line(line_first_, line_items_, line_items_ == 1 && last_empty_);
+  line_items_ = 0;
+}
+
+int ItemReader::read_to_end() {
+  std::string_view plain[64];
+  std::string text;
+  int code = 0;
+  while (code == 0) {
+    if (take_plain_items(plain, 64) > 0) continue;
+    text.clear();
+    code = append_text(text);
+  }
+  end_lines();
+  return code;
+}
+
+// Every CR, and every LF that no CR comes before: the text follows a quote.
+void ItemReader::count_line_ends(std::string_view text) {
+  char before = '"';
+  for (const char c : text) {
+    if (c == '\r' || (c == '\n' && before != '\r')) ++line_ends_;
+    before = c;
   }
 }
 
@@ -146,6 +191,7 @@ bool ItemReader::append_plain_text(std::string& out) {
   out.append(begin, length);
   pos_ += length + 1;
   if (*hit == '\r' && hit[1] == '\n') ++pos_;
+  counted(0, length != 0, *hit != ',');
   return true;
 }
 
@@ -167,6 +213,9 @@ int ItemReader::take_plain_items(std::string_view* out, int most) {
   if ((!bits_valid_ || pos_ < bits_at_ || pos_ >= bits_at_ + 64) && !scan_bits_at(pos_)) return 0;
   const char* buf = buf_.data();
   std::size_t pos = pos_;
+  // The line's items are counted by where they stand in out: none for each.
+  std::size_t carried = line_items_;  // the line's items read before this call
+  int line_start = 0;                 // where in out the line's next items begin
   std::uint64_t stops = bits_.stops & (~std::uint64_t{0} << (pos - bits_at_));
   int taken = 0;
   while (taken < most) {
@@ -181,22 +230,33 @@ int ItemReader::take_plain_items(std::string_view* out, int most) {
     if (buf[stop] == static_cast<char>(kEndOfData) || length >= 0x80) break;
     if (length > 0 && (buf[pos] == ' ' || buf[pos] == '"' || buf[stop - 1] == ' ')) break;
     out[taken++] = std::string_view(buf + pos, length);
+    if (buf[stop] != ',') {  // a CR or an LF
+      const std::size_t items = carried + static_cast<std::size_t>(taken - line_start);
+      line_ended(items, items == 1 && length == 0);
+      carried = 0;
+      line_start = taken;
+    }
     pos = stop + 1 + ((bits_.pairs >> bit) & 1);
     stops &= stops - 1;
   }
   pos_ = pos;
+  line_items_ = carried + static_cast<std::size_t>(taken - line_start);
+  if (taken > 0) last_empty_ = out[taken - 1].empty();
   return taken;
 }
 
 int ItemReader::text_item(std::string& out, std::size_t start) {
+  bool line_end = false;
   if (peek() == '"') {
+    read_quoted_ = true;
     advance();
     // Without a closing quote the text runs to the end of the data.
     const int c = take_until(out, start, kQuotedStops.marks);
     if (c == kTooLong) return code::kInputPastEnd;
+    count_line_ends(std::string_view(out).substr(start));
     if (c == '"') {
       advance();
-      end_item();
+      line_end = end_item();
     }
   } else {
     const int c = take_until(out, start, kTextStops.marks);
@@ -207,11 +267,12 @@ int ItemReader::text_item(std::string& out, std::size_t start) {
       advance();
       skip_line_end();
     }
+    line_end = c == '\n' || c == '\r';
     // Blanks before the item were skipped; those at its end go.
     const std::size_t last = out.find_last_not_of(' ');
     out.resize(last == std::string::npos || last < start ? start : last + 1);
   }
-  return read_error_ != 0 ? code_for_errno(read_error_) : 0;
+  return counted(read_error_ != 0 ? code_for_errno(read_error_) : 0, out.size() > start, line_end);
 }
 
 int ItemReader::read_number(float& out) {
@@ -221,12 +282,13 @@ int ItemReader::read_number(float& out) {
     std::string().swap(number_);
     return code::kInputPastEnd;
   }
-  end_item();
+  const bool line_end = end_item();
   if (read_error_ != 0) return code_for_errno(read_error_);
   out = text_number(number_);
+  const bool has_text = !number_.empty();
   // A huge number item should not pin its memory for the rest of the file.
   if (number_.capacity() > kBufferSize) std::string().swap(number_);
-  return 0;
+  return counted(0, has_text, line_end);
 }
 
 }  // namespace pt

@@ -15,6 +15,18 @@
 
 namespace pt {
 
+// Told of each line of items as a reader passes it: the line it begins on
+// (from 1; CR LF, a CR alone and an LF alone each end a line), how many
+// items it holds and whether it is blank: one item without a character
+// (an empty line, or one of blanks). A line of items
+// ends with an item whose separator is a line end, so a quoted item that
+// spans lines stands on the line it begins on, with the items after it.
+class ItemLines {
+ public:
+  virtual ~ItemLines() = default;
+  virtual void line(long first, std::size_t items, bool blank) = 0;
+};
+
 class ItemReader {
  public:
   // An item longer than this (far above any real record) is a bad record:
@@ -51,6 +63,17 @@ class ItemReader {
   bool skip_byte_order_mark();
   // Bytes taken from the data so far: where the next item's blanks begin.
   std::size_t offset() const { return taken_before_ + pos_; }
+  // Each line of items read from here on is told to lines (nullptr: none).
+  void tell_lines(ItemLines* lines) { lines_ = lines; }
+  // Tells the items read since the last line end as a line of their own:
+  // at the end of the data, whose last item need not end its line.
+  void end_lines();
+  // Reads the items left for their lines alone, up to the end of the data or
+  // an item that fails, then tells the last line (end_lines). Returns the
+  // code that stopped it: 62 at the end of the data or at an item too long.
+  int read_to_end();
+  // Whether an item read so far was quoted.
+  bool read_quoted() const { return read_quoted_; }
   // The characters of the last number item, as they stood.
   const std::string& last_number_text() const { return number_; }
   // Whether a read failed (with 62) because its item is longer than
@@ -68,11 +91,15 @@ class ItemReader {
   int text_item(std::string& out, std::size_t start);  // after begin_item: the text, from start
   bool append_plain_text(std::string& out);            // true when the item was plain and taken
   int begin_item();                                    // skips blanks: 0, or the code for no item
-  void end_item();       // skips blanks, then one comma or one line end
+  bool end_item();       // skips blanks, then one comma or one line end: true for a line end
   void skip_line_end();  // after a CR: the LF that belongs to it
   // The separator bits of the 64 bytes from `at`; false when they are not
   // all in the buffer with the byte after them.
   bool scan_bits_at(std::size_t at);
+  // An item read (code 0): counted in its line, which its line end closes.
+  int counted(int code, bool has_text, bool line_end);
+  void line_ended(std::size_t items, bool blank);  // past a line end that closes a line
+  void count_line_ends(std::string_view text);     // those inside a quoted item
 
   Refill refill_;
   std::vector<char> buf_;
@@ -86,6 +113,13 @@ class ItemReader {
   std::size_t bits_at_ = 0;  // the 64 bytes whose separator bits are in bits_
   SeparatorBits bits_;       // (none while bits_at_ + 64 >= len_)
   bool bits_valid_ = false;
+  // The line of items being read: the line it begins on, its items so far.
+  ItemLines* lines_ = nullptr;
+  long line_ends_ = 0;  // line ends taken so far
+  long line_first_ = 1;
+  std::size_t line_items_ = 0;
+  bool last_empty_ = false;  // the last item read had no character
+  bool read_quoted_ = false;
 };
 
 }  // namespace pt

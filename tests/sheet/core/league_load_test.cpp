@@ -591,9 +591,10 @@ TEST(LoadLeague, ALineThatShiftsTheRecordsOfAFileWrittenARecordALineStopsTheLoad
   }
 }
 
-// The load's quick look at a plain bowler file, its bytes alone, comes to
-// what the reading of its items does; a file it cannot judge is left to that.
-TEST(LoadLeague, TheQuickLookAtAPlainFileAgreesWithItsItems) {
+// The lines the reader tells as it reads come to what the reading of the
+// items one by one does; a file with a quote is left to that (its items may
+// hold a decimal comma).
+TEST(LoadLeague, TheLinesToldAsTheFileIsReadAgreeWithItsItems) {
   const std::string line = "S,G,M,A,27,4113,150,201,540,12,0";
   auto lines = [](std::initializer_list<std::string> parts, const std::string& end) {
     std::string text;
@@ -611,31 +612,40 @@ TEST(LoadLeague, TheQuickLookAtAPlainFileAgreesWithItsItems) {
       {"an item too few", lines({line.substr(2), line, line, line}, "\n"), true, true},
       {"an empty line", lines({line, "", line, line}, "\n"), true, true},
       {"a line of blanks", lines({line, "   ", line, line}, "\r\n"), true, true},
+      {"empty lines, more than the records", lines({line, "", "", "", "", line, line}, "\n"), true,
+       true},
+      {"lines of blanks, more than the records",
+       lines({line, "  ", " ", "  ", "   ", line, line}, "\r\n"), true, true},
       {"no line end at the end", lines({line, line, line}, "\n") + line, true, false},
       {"a comma and blanks at the end", lines({line, line, line}, "\n") + line + ", ", true, false},
       {"blanks at the end", lines({line, line, line, line}, "\n") + "  ", true, false},
       {"an item a line", lines({line, line}, ",\n"), true, false},
       {"a byte-order mark", "\xEF\xBB\xBF" + lines({line, line + ",X", line, line}, "\n"), true,
        true},
-      {"a CR alone", lines({line, line + ",X", line}, "\r"), false, false},
+      {"a CR alone", lines({line, line + ",X", line}, "\r"), true, true},
       {"a quote", lines({line, "\"S\"" + line.substr(1), line}, "\n"), false, false},
-      {"code 26", lines({line, line + ",X", line}, "\n") + "\x1A" + line, false, false},
+      {"code 26", lines({line, line + ",X", line}, "\n") + "\x1A" + line, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const RecordShape shape{0, League::kBowlerItems, 3 * League::kBowlerItems,
                             League::kBowlerAverage};
-    const std::optional<Layout> quick = PlainLayoutOf(StreamOfBytes(c.bda), shape);
-    ASSERT_EQ(quick.has_value(), c.plain);
-    if (!quick) continue;
+    LineTally told(shape);
+    ItemReader reader(StreamOfBytes(c.bda)());
+    reader.skip_byte_order_mark();
+    reader.tell_lines(&told);
+    EXPECT_EQ(reader.read_to_end(), 62);
+    ASSERT_EQ(!reader.read_quoted(), c.plain);
+    if (!c.plain) continue;
     const Layout read = LayoutOf(
         StreamOfBytes(c.bda), [](std::size_t) { return false; }, shape);
-    EXPECT_EQ(quick->by_line, read.by_line);
+    EXPECT_EQ(told.by_line(), read.by_line);
     EXPECT_EQ(read.shifted.has_value(), c.shifted);
-    ASSERT_EQ(quick->shifted.has_value(), read.shifted.has_value());
+    const std::optional<ShiftedLine> quick = told.by_line() ? told.shifted() : std::nullopt;
+    ASSERT_EQ(quick.has_value(), read.shifted.has_value());
     if (read.shifted) {
-      EXPECT_EQ(quick->shifted->line, read.shifted->line);
-      EXPECT_EQ(quick->shifted->items, read.shifted->items);
+      EXPECT_EQ(quick->line, read.shifted->line);
+      EXPECT_EQ(quick->items, read.shifted->items);
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -188,6 +189,89 @@ TEST(PlainItems, RandomLeaguesLoadCellForCellAsTheExactReadingLoadsThem) {
       ASSERT_EQ(cells, wanted.cells);
     }
   }
+}
+
+// A file written a record a line, with a fault here and there: an item too
+// many or too few, an empty line, two records on a line, one over two
+// lines, quoted items (commas and line ends inside), blanks, every line end,
+// code 26, lines past the records and, at the end, bytes no UTF-8.
+std::string RandomLines(std::mt19937& rng, const std::string& head, int records, int items) {
+  static const std::string_view kItems[] = {
+      "SMITH", "",          "7",          "152.3", " JO E ",       "\xC3\x89",
+      "L",     "\"152,4\"", "\"A\r\nB\"", "\"\"",  "\"A\rB\nC\r\""};
+  const std::size_t pool = rng() % 2 == 0 ? 7 : std::size(kItems);  // the first 7: no quote
+  static const std::string_view kEnds[] = {"\r\n", "\r\n", "\n", "\r"};
+  std::string out = head.empty() ? "" : head + std::string(kEnds[rng() % 4]);
+  const unsigned fault_odds = rng() % 3 == 0 ? 1 + rng() % 200 : 1000000;
+  for (int r = 0; r < records + static_cast<int>(rng() % 3); ++r) {
+    int count = items;
+    if (rng() % fault_odds == 0) count += rng() % 2 == 0 ? 1 : -1;
+    for (int i = 0; i < count; ++i)
+      out += std::string(i == 0 ? "" : ",") + std::string(kItems[rng() % pool]);
+    const unsigned fault = rng() % fault_odds;
+    out += fault == 1 ? "," : std::string(kEnds[rng() % 4]);  // 1: the next record joins it
+    if (fault == 2) out += "\r\n";                            // an empty line
+  }
+  if (rng() % 8 == 0) out += "\x1A" + head;
+  if (rng() % 8 == 0) out += "JUNK\xFF\r\n";
+  return out;
+}
+
+// The load's look at the lines of its files, told as it reads them, comes
+// to what the reading of their items one by one gives: the same line
+// refused, the same decimal commas, with either scan, in CP437 and UTF-8.
+TEST(PlainItems, RandomFilesARecordALineAreJudgedAsTheirItemsOneByOne) {
+  std::mt19937 rng(3);
+  const auto is_count = [](std::size_t item) { return item == 1 || item == 2; };
+  const auto no_count = [](std::size_t) { return false; };
+  int judged = 0, shifted = 0;
+  for (const SeparatorScan scan : kScans) {
+    ScanIn in(scan);
+    for (int round = 0; round < 300; ++round) {
+      SCOPED_TRACE(testing::Message() << "round " << round);
+      const int teams = 1 + static_cast<int>(rng() % 8),
+                per_team = 1 + static_cast<int>(rng() % 40);
+      const std::string lda =
+          RandomLines(rng, "T," + std::to_string(teams) + "," + std::to_string(per_team), teams,
+                      League::kTeamItems);
+      const std::string bda = RandomLines(rng, "", teams * per_team, League::kBowlerItems);
+      const FileEncoding encoding = round % 3 == 0 ? FileEncoding::Utf8 : FileEncoding::Detect;
+      const LoadResult loaded = LoadLeague(LeagueBytes(lda, bda, encoding));
+      const LoadStep where = loaded.failure.where;
+      if (!loaded.ok() && !loaded.failure.shifted) continue;  // its records did not read
+      ++judged;
+      const Layout teams_read =
+          LayoutOf(StreamOfBytes(lda), is_count, {3, League::kTeamItems, 3 + teams * 5ul});
+      std::optional<ShiftedLine> wanted = teams_read.by_line ? teams_read.shifted : std::nullopt;
+      std::vector<CommaNumber> commas;
+      if (!wanted) {
+        ASSERT_TRUE(loaded.ok() || where == LoadStep::BowlerItem);
+        const Layout bowlers_read =
+            LayoutOf(StreamOfBytes(bda), no_count,
+                     {0, League::kBowlerItems, teams * per_team * 11ul, League::kBowlerAverage});
+        if (bowlers_read.by_line) wanted = bowlers_read.shifted;
+        if (!wanted) commas = bowlers_read.comma_numbers;
+      } else {
+        ASSERT_EQ(where, LoadStep::LeagueTeamItem);
+      }
+      ASSERT_EQ(loaded.failure.shifted.has_value(), wanted.has_value());
+      if (wanted) {
+        ++shifted;
+        EXPECT_EQ(loaded.failure.code, 62);
+        EXPECT_EQ(loaded.failure.shifted->line, wanted->line);
+        EXPECT_EQ(loaded.failure.shifted->items, wanted->items);
+        continue;
+      }
+      ASSERT_EQ(loaded.comma_averages.size(), commas.size());
+      for (std::size_t i = 0; i < commas.size(); ++i) {
+        EXPECT_EQ(loaded.comma_averages[i].line, commas[i].line);
+        EXPECT_EQ(loaded.comma_averages[i].text, commas[i].text);
+      }
+    }
+  }
+  // Both verdicts came up often enough to mean something.
+  EXPECT_GT(shifted, 50);
+  EXPECT_GT(judged - shifted, 50);
 }
 
 TEST(PlainItems, CellsAddedAtOnceReadAsCellsAddedOneByOne) {

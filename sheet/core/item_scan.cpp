@@ -176,8 +176,9 @@ Layout LayoutOf(const ByteStream& stream, const NumberItems& is_number, const Re
   for (ScannedItem item; scanner.next(item); ++index) {
     layout.last_line = item.line;
     lines.add(item);
-    if (index >= first_record && index < shape.items_read &&
-        (index - first_record) % shape.items_each == shape.number_item &&
+    // The records begin after the first items (none in a bowler file).
+    if (index >= shape.first_items && index < shape.items_read &&
+        (index - shape.first_items) % shape.items_each == shape.number_item &&
         HasDecimalComma(item.text))
       layout.comma_numbers.push_back(CommaNumber{item.line, item.text});
     if (layout.first_items.size() < first_record) layout.first_items.push_back(std::move(item));

@@ -665,6 +665,12 @@ TEST(LoadLeague, AnAverageWithADecimalCommaIsToldWithItsLine) {
   EXPECT_EQ(CommaAverageNote(loaded.comma_averages[0], "L.BDA"),
             "ptsheet: L.BDA line 2: warning: the average \"152,4\" is written with a decimal "
             "comma and read as 152; write 152.4");
+  // The first bowler's is told too: a bowler file has no items before its records.
+  const LoadResult first = LoadLeague(LeagueBytes(
+      "T,1,2\r\nA,,,,\r\n", Record("S1", "G", "A", "\"140,5\"") + Record("S2", "G", "A", "100")));
+  ASSERT_TRUE(first.ok());
+  ASSERT_EQ(first.comma_averages.size(), 1u);
+  EXPECT_EQ(first.comma_averages[0].line, 1);
 }
 
 // The note a failed load leaves names the command that lists every problem,

@@ -99,6 +99,29 @@ void LineTally::line(long first, std::size_t items, bool blank) {
   close();
 }
 
+void LineTally::lines(long first, const Line* run, std::size_t count) {
+  for (std::size_t i = 0; i < count;) {
+    const std::size_t fitting = InStep(run + i, count - i);
+    i += fitting;
+    if (i == count) break;
+    line(first + static_cast<long>(i), run[i].items, run[i].blank);
+    ++i;
+  }
+}
+
+// How many of the lines from run on hold one record each while the lines are
+// in step: those only count, as line() would, without the rest of the tally.
+std::size_t LineTally::InStep(const Line* run, std::size_t count) {
+  if (in_first_ || out_of_step_ || phase_ != 0 || items_ < first_record_) return 0;
+  const std::size_t each = shape_.items_each;
+  std::size_t n = 0;
+  while (n < count && run[n].items == each && !(each == 1 && run[n].blank)) ++n;
+  items_ += n * each;
+  lines_ += n;
+  fitting_ += n;
+  return n;
+}
+
 // A division a line would cost as much as the rest of the tally.
 void LineTally::Advance(std::size_t items) {
   const std::size_t before = items_;

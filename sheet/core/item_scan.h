@@ -129,7 +129,7 @@ Layout LayoutOf(const ByteStream& stream, const NumberItems& is_number, const Re
 // The lines of a file as its items go by, told item by item (add) or by the
 // reader of the items a line at a time (line): whether the file is written
 // a record a line, and where the records first stop ending with their lines.
-class LineTally : public ItemLines {
+class LineTally final : public ItemLines {
  public:
   explicit LineTally(const RecordShape& shape);
 
@@ -137,6 +137,7 @@ class LineTally : public ItemLines {
   void close();  // the line of the items added so far ends
   // A whole line at once, its items counted elsewhere.
   void line(long first, std::size_t items, bool blank) override;
+  void lines(long first, const Line* run, std::size_t count) override;
   // How many items the load reads, once it knows: a record that begins past
   // them shifts nothing.
   void reads(std::size_t items) { shape_.items_read = items; }
@@ -146,6 +147,7 @@ class LineTally : public ItemLines {
 
  private:
   void Advance(std::size_t items);
+  std::size_t InStep(const Line* run, std::size_t count);
   void Count();
   void Step();
   bool ARecordReadBeginsInside() const;

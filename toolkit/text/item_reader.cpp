@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "toolkit/text/error_codes.h"
@@ -133,6 +134,19 @@ void ItemReader::line_ended(std::size_t items, bool blank) {
   line_items_ = 0;
 }
 
+void ItemLines::lines(long first, const Line* run, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i)
+    line(first + static_cast<long>(i), run[i].items, run[i].blank);
+}
+
+void ItemReader::lines_ended(const ItemLines::Line* run, std::size_t count) {
+  if (count == 0) return;
+  if (lines_ != nullptr) lines_->lines(line_first_, run, count);
+  line_ends_ += static_cast<long>(count);
+  line_first_ = line_ends_ + 1;
+  line_items_ = 0;
+}
+
 void ItemReader::end_lines() {
   if (line_items_ != 0 && lines_ != nullptr)
     lines_->line(line_first_, line_items_, line_items_ == 1 && last_empty_);
@@ -216,6 +230,10 @@ int ItemReader::take_plain_items(std::string_view* out, int most) {
   // The line's items are counted by where they stand in out: none for each.
   std::size_t carried = line_items_;  // the line's items read before this call
   int line_start = 0;                 // where in out the line's next items begin
+  // The lines ended here, told after the loop: a call a line end would cost
+  // the loop more than its scan.
+  ItemLines::Line ended[64];
+  std::size_t ends = 0;
   std::uint64_t stops = bits_.stops & (~std::uint64_t{0} << (pos - bits_at_));
   int taken = 0;
   while (taken < most) {
@@ -232,7 +250,11 @@ int ItemReader::take_plain_items(std::string_view* out, int most) {
     out[taken++] = std::string_view(buf + pos, length);
     if (buf[stop] != ',') {  // a CR or an LF
       const std::size_t items = carried + static_cast<std::size_t>(taken - line_start);
-      line_ended(items, items == 1 && length == 0);
+      if (ends == std::size(ended)) {
+        lines_ended(ended, ends);
+        ends = 0;
+      }
+      ended[ends++] = ItemLines::Line{items, items == 1 && length == 0};
       carried = 0;
       line_start = taken;
     }
@@ -240,6 +262,7 @@ int ItemReader::take_plain_items(std::string_view* out, int most) {
     stops &= stops - 1;
   }
   pos_ = pos;
+  lines_ended(ended, ends);
   line_items_ = carried + static_cast<std::size_t>(taken - line_start);
   if (taken > 0) last_empty_ = out[taken - 1].empty();
   return taken;

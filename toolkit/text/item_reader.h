@@ -23,8 +23,17 @@ namespace pt {
 // spans lines stands on the line it begins on, with the items after it.
 class ItemLines {
  public:
+  // A line's items as a run of lines gives them.
+  struct Line {
+    std::size_t items;
+    bool blank;
+  };
+
   virtual ~ItemLines() = default;
   virtual void line(long first, std::size_t items, bool blank) = 0;
+  // Lines one after another, the first beginning on line `first`: told at
+  // once, so a run of short lines costs one call.
+  virtual void lines(long first, const Line* run, std::size_t count);
 };
 
 class ItemReader {
@@ -99,7 +108,9 @@ class ItemReader {
   // An item read (code 0): counted in its line, which its line end closes.
   int counted(int code, bool has_text, bool line_end);
   void line_ended(std::size_t items, bool blank);  // past a line end that closes a line
-  void count_line_ends(std::string_view text);     // those inside a quoted item
+  // Past `count` line ends of plain items, each closing a line.
+  void lines_ended(const ItemLines::Line* run, std::size_t count);
+  void count_line_ends(std::string_view text);  // those inside a quoted item
 
   Refill refill_;
   std::vector<char> buf_;

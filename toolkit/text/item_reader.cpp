@@ -232,7 +232,7 @@ int ItemReader::take_plain_items(std::string_view* out, int most) {
   int line_start = 0;                 // where in out the line's next items begin
   // The lines ended here, told after the loop: a call a line end would cost
   // the loop more than its scan.
-  ItemLines::Line ended[64];
+  ItemLines::Line* const ended = ended_;
   std::size_t ends = 0;
   std::uint64_t stops = bits_.stops & (~std::uint64_t{0} << (pos - bits_at_));
   int taken = 0;
@@ -250,7 +250,7 @@ int ItemReader::take_plain_items(std::string_view* out, int most) {
     out[taken++] = std::string_view(buf + pos, length);
     if (buf[stop] != ',') {  // a CR or an LF
       const std::size_t items = carried + static_cast<std::size_t>(taken - line_start);
-      if (ends == std::size(ended)) {
+      if (ends == std::size(ended_)) {
         lines_ended(ended, ends);
         ends = 0;
       }

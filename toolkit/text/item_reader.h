@@ -130,6 +130,9 @@ class ItemReader {
   long line_first_ = 1;
   std::size_t line_items_ = 0;
   bool last_empty_ = false;  // the last item read had no character
+  // The line ends take_plain_items passes, told after its loop; a member so
+  // that the loop neither clears nor leaves it unset.
+  ItemLines::Line ended_[64] = {};
   bool read_quoted_ = false;
 };
 

@@ -40,8 +40,8 @@ class CellTable {
   void first_cells(std::size_t row, std::string_view* out, int count) const;
 
   // Room for this many bytes of cells, when the caller knows the input's size.
-  void reserve_bytes(std::size_t bytes) { bytes_.reserve(bytes); }
-  void reserve_rows(std::size_t rows) { row_starts_.reserve(rows); }
+  void reserve_bytes(std::size_t bytes);
+  void reserve_rows(std::size_t rows);
   // Gives back the spare room once the table is complete.
   void shrink();
   // Heap bytes held, counting each buffer at its capacity.

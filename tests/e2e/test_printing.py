@@ -9,7 +9,7 @@ import sys
 from e2e_support import E2ETestCase, answer, walk_to_print_menu
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "printer"))
-from sandbox_client import NOT_INSTALLED, Sandbox  # noqa: E402
+from sandbox_client import sandbox_for  # noqa: E402
 
 NOTE_ROW = 20  # the row above the prompt box
 
@@ -22,13 +22,7 @@ class Printing(E2ETestCase):
 
     def setUp(self):
         super().setUp()
-        self.sandbox = Sandbox()
-        if self.sandbox.status == NOT_INSTALLED:
-            if os.environ.get("CI") == "true":
-                self.fail("CI=true, yet " + self.sandbox.reason)
-            self.skipTest(self.sandbox.reason)
-        self.assertEqual(self.sandbox.status, 0, self.sandbox.reason)
-        self.addCleanup(self.sandbox.stop)
+        self.sandbox = sandbox_for(self)
         self.sandbox.command("add-queue", "LANES", "default")
 
     def print_a_match(self, folder=None, league="DEMO", match=("ALLEY CATS", "7", "PIN PALS"),

@@ -25,7 +25,7 @@ import threading
 import time
 import unittest
 
-from sandbox_client import NOT_INSTALLED, Sandbox
+from sandbox_client import sandbox_for
 
 PTSHEET = os.environ.get("PT_PTSHEET", "")
 DEMO_DIR = os.environ.get("PT_DEMO_DIR", "")
@@ -35,13 +35,7 @@ QUEUE = "ptest"
 class PrintWaitTest(unittest.TestCase):
     def setUp(self):
         self.assertTrue(PTSHEET and DEMO_DIR, "PT_PTSHEET and PT_DEMO_DIR are needed")
-        self.sandbox = Sandbox()
-        if self.sandbox.status == NOT_INSTALLED:
-            if os.environ.get("CI") == "true":
-                self.fail("CI=true, yet " + self.sandbox.reason)
-            self.skipTest(self.sandbox.reason)
-        self.assertEqual(self.sandbox.status, 0, self.sandbox.reason)
-        self.addCleanup(self.sandbox.stop)
+        self.sandbox = sandbox_for(self)
         self.folder = tempfile.mkdtemp(prefix="pt-print-wait")
         self.addCleanup(shutil.rmtree, self.folder, True)
         for entry in os.listdir(DEMO_DIR):

@@ -28,3 +28,16 @@ class Sandbox:
 
     def stop(self):
         subprocess.run([SANDBOX, "stop", self.dir], capture_output=True)
+
+
+def sandbox_for(test):
+    """A sandbox started for the test case and stopped after it. Where the
+    machine cannot run one the test is skipped, or fails under CI=true."""
+    sandbox = Sandbox()
+    if sandbox.status == NOT_INSTALLED:
+        if os.environ.get("CI") == "true":
+            test.fail("CI=true, yet " + sandbox.reason)
+        test.skipTest(sandbox.reason)
+    test.assertEqual(sandbox.status, 0, sandbox.reason)
+    test.addCleanup(sandbox.stop)
+    return sandbox

@@ -912,6 +912,13 @@ TEST(BatchSheets, APdfCutShortByAFullDiskLeavesLastWeeksFile) {
   namespace fs = std::filesystem;
   fs::permissions("OLD.pdf", fs::perms(0666));
   fs::permissions(".", fs::perms::all);  // for the user the run is
+  // The run, as another user, loads the build's print module, which a
+  // checkout in a folder only its owner may enter keeps from that user.
+  if (pt::testing::RunUnprivileged(
+          [] { return access(PT_PRINT_MODULE_FILE, R_OK) == 0 ? 0 : 1; }) != 0) {
+    fs::permissions(".", fs::perms::owner_all);
+    GTEST_SKIP() << "the unprivileged user cannot read " PT_PRINT_MODULE_FILE;
+  }
   const BatchResult r = UnprivilegedBatch(
       {"--league", "DEMO", "--schedule", "NIGHT.csv", "--output", "OLD.pdf"}, 16384);
   fs::permissions(".", fs::perms::owner_all);

@@ -160,6 +160,7 @@ std::optional<Layout> LinesOf(const OpenedFile& file, FileReader& reader, LineTa
   tally->reads(shape.items_read);
   const bool read_whole = reader.items->read_to_end() == code::kInputPastEnd;
   reader.items->tell_lines(nullptr);
+  if (reader.reading->read_again) return std::nullopt;  // the file is read anew
   const bool commas = shape.number_item != RecordShape{}.number_item && reader.items->read_quoted();
   if (!read_whole || commas) return LayoutOf(file.bytes, is_number, shape);
   Layout layout;
@@ -178,6 +179,50 @@ std::optional<LoadFailure> ShiftFailure(const std::optional<Layout>& layout, Loa
 
 bool IsCount(std::size_t item) { return item == 1 || item == 2; }
 bool IsNoCount(std::size_t) { return false; }
+
+// The league file's part of the league: its title, counts and teams.
+std::optional<LoadFailure> ReadTeams(const OpenedFile& file, FileReader& reader, League& league) {
+  const RecordShape team_shape{3, League::kTeamItems};
+  std::unique_ptr<LineTally> tally = TallyOf(file, *reader.items, team_shape);
+  if (auto failure = ReadLeagueFile(*reader.items, file.size, league))
+    return WithCharacter(*failure, *reader.reading);
+  const std::size_t team_items =
+      3 + static_cast<std::size_t>(league.teams.rows()) * League::kTeamItems;
+  return ShiftFailure(
+      LinesOf(file, reader, tally.get(), {3, League::kTeamItems, team_items}, IsCount),
+      LoadStep::LeagueTeamItem, LeagueFile::League);
+}
+
+// The bowler file's records, and its averages written with a decimal comma.
+std::optional<LoadFailure> ReadBowlers(const OpenedFile& file, FileReader& reader, League& league,
+                                       std::vector<CommaNumber>& comma_averages) {
+  const RecordShape bowler_shape{0, League::kBowlerItems};
+  std::unique_ptr<LineTally> tally = TallyOf(file, *reader.items, bowler_shape);
+  if (auto failed = ReadRecords(*reader.items, league.bowler_count(), file.size, league.bowlers))
+    return WithCharacter(Failed(failed->code, LoadStep::BowlerItem, LeagueFile::Bowlers,
+                                failed->record, failed->item),
+                         *reader.reading);
+  const std::size_t bowler_items =
+      static_cast<std::size_t>(league.bowlers.rows()) * League::kBowlerItems;
+  const std::optional<Layout> lines =
+      LinesOf(file, reader, tally.get(),
+              {0, League::kBowlerItems, bowler_items, League::kBowlerAverage}, IsNoCount);
+  if (auto failure = ShiftFailure(lines, LoadStep::BowlerItem, LeagueFile::Bowlers)) return failure;
+  comma_averages = lines ? lines->comma_numbers : std::vector<CommaNumber>{};
+  return std::nullopt;
+}
+
+// read(reader) over the file as the encoding reads it; a file read as UTF-8
+// that turns out not to be is read again from its start as CP437 (read
+// then starts what it makes afresh).
+template <class Read>
+std::optional<LoadFailure> ReadAsWhatItIs(OpenedFile& file, FileEncoding encoding, Read read) {
+  FileReader reader = ReaderOf(file, encoding);
+  std::optional<LoadFailure> failure = read(reader);
+  if (!file.bytes || !read_again_as_cp437(file.bytes, *reader.reading)) return failure;
+  reader = ReaderOf(file, FileEncoding::Cp437);
+  return read(reader);
+}
 
 }  // namespace
 
@@ -212,22 +257,13 @@ LoadResult LoadLeague(const LeagueSource& source, const std::function<void()>& b
     result.failure = Failed(code != 0 ? code : code::kFileNotFound, LoadStep::LeagueOpen);
     return result;
   }
-  FileReader reader = ReaderOf(*file, source.encoding);
-  const RecordShape team_shape{3, League::kTeamItems};
-  std::unique_ptr<LineTally> tally = TallyOf(*file, *reader.items, team_shape);
-  if (auto failure = ReadLeagueFile(*reader.items, file->size, league)) {
-    result.failure = WithCharacter(*failure, *reader.reading);
-    return result;
-  }
-  const std::size_t team_items =
-      3 + static_cast<std::size_t>(league.teams.rows()) * League::kTeamItems;
-  if (auto failure = ShiftFailure(
-          LinesOf(*file, reader, tally.get(), {3, League::kTeamItems, team_items}, IsCount),
-          LoadStep::LeagueTeamItem, LeagueFile::League)) {
+  if (auto failure = ReadAsWhatItIs(*file, source.encoding, [&](FileReader& reader) {
+        league = League{};
+        return ReadTeams(*file, reader, league);
+      })) {
     result.failure = *failure;
     return result;
   }
-  reader = FileReader{};
   file.reset();  // one file open at a time
   if (between_files) between_files();
 
@@ -237,26 +273,14 @@ LoadResult LoadLeague(const LeagueSource& source, const std::function<void()>& b
         Failed(code != 0 ? code : code::kFileNotFound, LoadStep::BowlerOpen, LeagueFile::Bowlers);
     return result;
   }
-  league.bowlers.reserve_bytes(RoomFor(file->size));
-  reader = ReaderOf(*file, source.encoding);
-  const RecordShape bowler_shape{0, League::kBowlerItems};
-  tally = TallyOf(*file, *reader.items, bowler_shape);
-  if (auto failed = ReadRecords(*reader.items, league.bowler_count(), file->size, league.bowlers)) {
-    result.failure = WithCharacter(Failed(failed->code, LoadStep::BowlerItem, LeagueFile::Bowlers,
-                                          failed->record, failed->item),
-                                   *reader.reading);
-    return result;
-  }
-  const std::size_t bowler_items =
-      static_cast<std::size_t>(league.bowlers.rows()) * League::kBowlerItems;
-  const std::optional<Layout> lines =
-      LinesOf(*file, reader, tally.get(),
-              {0, League::kBowlerItems, bowler_items, League::kBowlerAverage}, IsNoCount);
-  if (auto failure = ShiftFailure(lines, LoadStep::BowlerItem, LeagueFile::Bowlers)) {
+  if (auto failure = ReadAsWhatItIs(*file, source.encoding, [&](FileReader& reader) {
+        league.bowlers = CellTable(League::kBowlerItems);
+        league.bowlers.reserve_bytes(RoomFor(file->size));
+        return ReadBowlers(*file, reader, league, result.comma_averages);
+      })) {
     result.failure = *failure;
     return result;
   }
-  if (lines) result.comma_averages = lines->comma_numbers;
   result.league = std::move(league);
   return result;
 }

@@ -86,34 +86,56 @@ class Reading {
       if (mode_ == Mode::Undecided) {
         const std::size_t p = plain_run_end(std::string_view(buf, len), 0);
         if (p < len) Decide(buf, p, len, cap);  // may read the rest of the file in
-        out = mode_ == Mode::Convert ? Convert(buf, p, len) : len;
-      } else if (mode_ == Mode::Convert) {
+        out = Converting() ? Convert(buf, p, len) : len;
+      } else if (Converting()) {
         out = Convert(buf, 0, len);
+      }
+      if (mode_ == Mode::Tentative && at_end_ && !failed_) Settle(verdict_.utf8());
+      if (found_->read_again) {
+        errno = EILSEQ;
+        return -1;
       }
       if (out > 0 || at_end_ || failed_) return static_cast<long>(out);
     }
   }
 
  private:
-  enum class Mode { Undecided, PassOn, Convert };
+  // Tentative: converted as UTF-8 while each sequence goes to the verdict,
+  // until the file is known to be UTF-8 (Convert) or not.
+  enum class Mode { Undecided, PassOn, Tentative, Convert };
+
+  bool Converting() const { return mode_ == Mode::Tentative || mode_ == Mode::Convert; }
 
   // At the first byte above 127 (or a 26): every byte before it is plain
   // text, the same in both, so the reading goes on from here as what the
-  // whole file is.
+  // whole file is; a file bigger than the buffer is decided on the way.
   void Decide(char* buf, std::size_t from, std::size_t& len, std::size_t cap) {
     if (static_cast<unsigned char>(buf[from]) == kEndOfData) {  // nothing after it is read
       mode_ = Mode::PassOn;
-      return;
-    }
-    const bool utf8 = ReadToEndInHand(buf, len, cap)
-                          ? reads_as_utf8(std::string_view(buf + from, len - from))
-                          : reads_as_utf8(stream_, false);
-    if (!utf8) {
+    } else if (!ReadToEndInHand(buf, len, cap)) {
+      mode_ = Mode::Tentative;
+      found_->tentative = true;
+    } else if (reads_as_utf8(std::string_view(buf + from, len - from))) {
+      found_->utf8 = true;
+      mode_ = Mode::Convert;
+    } else {
       mode_ = Mode::PassOn;
-      return;
     }
-    found_->utf8 = true;
-    mode_ = Mode::Convert;
+  }
+
+  // The verdict once it is known; a file that is not UTF-8 simply passes
+  // on when nothing was converted yet, else the reading fails, to be read
+  // again as CP437.
+  void Settle(bool utf8) {
+    found_->tentative = false;
+    if (utf8) {
+      found_->utf8 = true;
+      mode_ = Mode::Convert;
+    } else if (converted_) {
+      found_->read_again = failed_ = true;
+    } else {
+      mode_ = Mode::PassOn;
+    }
   }
 
   // Whether the rest of the file fits in the buffer beside what it holds:
@@ -138,6 +160,8 @@ class Reading {
     while (i < len) {
       const auto byte = static_cast<unsigned char>(buf[i]);
       if (byte == kEndOfData) {  // the end of the data: the rest is never read
+        if (mode_ == Mode::Tentative) Settle(verdict_.utf8());
+        if (mode_ != Mode::Convert) return failed_ ? out : len;
         std::memmove(buf + out, buf + i, len - i);
         mode_ = Mode::PassOn;
         return out + (len - i);
@@ -154,11 +178,20 @@ class Reading {
         pending_.assign(buf + i, len - i);
         break;
       }
+      if (mode_ == Mode::Tentative && !verdict_.take(step)) {
+        Settle(false);
+        return failed_ ? out : len;
+      }
       const int cp437 = step.error == Utf8Error::None ? Cp437Of(step.code_point) : -1;
       if (cp437 >= 0) {
         buf[out++] = static_cast<char>(cp437);
+        converted_ = true;
         i += step.length;
         continue;
+      }
+      if (mode_ == Mode::Tentative) {  // a fault only of a UTF-8 file: decided on all of it
+        Settle(reads_as_utf8(stream_, false));
+        if (mode_ != Mode::Convert) return failed_ ? out : len;
       }
       const bool not_utf8 = step.error != Utf8Error::None;
       // Only a fault needs its line: counted then, in a pass of its own.
@@ -184,6 +217,8 @@ class Reading {
   FaultChoice choice_;
   TextInput input_;
   Mode mode_ = Mode::Undecided;
+  Utf8Verdict verdict_;         // on the sequences met while tentative
+  bool converted_ = false;      // a sequence was given converted: no passing on from there
   std::string pending_;         // the file's first bytes while the mark may come, or a cut sequence
   std::size_t taken_ = 0;       // bytes read from the source
   std::size_t buf_offset_ = 0;  // where in the file the bytes in hand begin
@@ -199,6 +234,14 @@ ItemReader::Refill cp437_text(const ByteStream& stream, TextInput input,
   if (input == TextInput::Cp437) return stream();
   auto state = std::make_shared<Reading>(stream, input, std::move(reading), std::move(choice));
   return [state](char* buf, std::size_t cap) { return state->refill(buf, cap); };
+}
+
+bool read_again_as_cp437(const ByteStream& stream, TextReading& reading) {
+  if (reading.tentative) {
+    reading.tentative = false;
+    (reads_as_utf8(stream, false) ? reading.utf8 : reading.read_again) = true;
+  }
+  return reading.read_again;
 }
 
 }  // namespace pt

@@ -33,6 +33,12 @@ struct TextReading {
   bool utf8 = false;                      // the text is UTF-8 (set once it is known)
   bool byte_order_mark = false;           // the UTF-8 mark began it; it is not passed on
   std::optional<CharacterFault> stopped;  // the character the reading stopped at
+  // A file bigger than a read is converted as UTF-8 from its first byte
+  // above 127 on, before it is known to be UTF-8 (tentative); when it turns
+  // out not to be, the reading fails with EILSEQ and the file must be read
+  // again from its start with TextInput::Cp437 (read_again).
+  bool tentative = false;
+  bool read_again = false;
 };
 
 // The CP437 byte to put in a fault's place and read on; none to stop there.
@@ -40,11 +46,19 @@ using FaultChoice = std::function<std::optional<char>(const CharacterFault&)>;
 
 // A refill over one pass of stream that gives its text as CP437. Deciding
 // costs nothing until the first byte above 127: the bytes before it are the
-// same in both, so the whole file is looked at then (a pass of its own) and
-// the reading goes on from there as what it is. Without a choice, a fault
-// stops the reading: a "?" comes in its place, then the refill fails with
-// EILSEQ, so that an item reader fails inside the item that holds it.
+// same in both. A CP437 file mostly tells at that byte (no UTF-8 sequence)
+// and passes on as it stands; else the reading goes on converting while it
+// decides. A fault is only one of a UTF-8 file: one met before the file is
+// known is decided on the whole file first (a pass of its own). Without a
+// choice, a fault stops the reading: a "?" comes in its place, then the
+// refill fails with EILSEQ, so that an item reader fails inside the item
+// that holds it.
 ItemReader::Refill cp437_text(const ByteStream& stream, TextInput input,
                               std::shared_ptr<TextReading> reading, FaultChoice choice = nullptr);
+
+// Whether the file of a reading its reader is done with (at its end or
+// stopped before) must be read again as CP437: a reading stopped while
+// tentative is decided here, on the whole file.
+bool read_again_as_cp437(const ByteStream& stream, TextReading& reading);
 
 }  // namespace pt

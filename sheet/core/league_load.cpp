@@ -224,6 +224,22 @@ std::optional<LoadFailure> ReadAsWhatItIs(OpenedFile& file, FileEncoding encodin
   return read(reader);
 }
 
+std::optional<LoadFailure> LoadTeams(OpenedFile& file, FileEncoding encoding, League& league) {
+  return ReadAsWhatItIs(file, encoding, [&](FileReader& reader) {
+    league = League{};
+    return ReadTeams(file, reader, league);
+  });
+}
+
+std::optional<LoadFailure> LoadBowlers(OpenedFile& file, FileEncoding encoding, League& league,
+                                       std::vector<CommaNumber>& comma_averages) {
+  return ReadAsWhatItIs(file, encoding, [&](FileReader& reader) {
+    league.bowlers = CellTable(League::kBowlerItems);
+    league.bowlers.reserve_bytes(RoomFor(file.size));
+    return ReadBowlers(file, reader, league, comma_averages);
+  });
+}
+
 }  // namespace
 
 LeagueSource LeagueFilesNamed(std::string_view league_name, FileEncoding encoding) {
@@ -257,10 +273,7 @@ LoadResult LoadLeague(const LeagueSource& source, const std::function<void()>& b
     result.failure = Failed(code != 0 ? code : code::kFileNotFound, LoadStep::LeagueOpen);
     return result;
   }
-  if (auto failure = ReadAsWhatItIs(*file, source.encoding, [&](FileReader& reader) {
-        league = League{};
-        return ReadTeams(*file, reader, league);
-      })) {
+  if (auto failure = LoadTeams(*file, source.encoding, league)) {
     result.failure = *failure;
     return result;
   }
@@ -273,11 +286,7 @@ LoadResult LoadLeague(const LeagueSource& source, const std::function<void()>& b
         Failed(code != 0 ? code : code::kFileNotFound, LoadStep::BowlerOpen, LeagueFile::Bowlers);
     return result;
   }
-  if (auto failure = ReadAsWhatItIs(*file, source.encoding, [&](FileReader& reader) {
-        league.bowlers = CellTable(League::kBowlerItems);
-        league.bowlers.reserve_bytes(RoomFor(file->size));
-        return ReadBowlers(*file, reader, league, result.comma_averages);
-      })) {
+  if (auto failure = LoadBowlers(*file, source.encoding, league, result.comma_averages)) {
     result.failure = *failure;
     return result;
   }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "toolkit/text/cp437.h"
 
@@ -33,15 +34,16 @@ struct Read {
   int error = 0;  // errno of the failed refill, 0 when it ended
 };
 
-Read ReadAll(ItemReader::Refill refill) {
+// Reads of at most cap bytes: a file bigger than one is decided as it is read.
+Read ReadAll(ItemReader::Refill refill, std::size_t cap = 64 * 1024) {
   Read read;
-  char buf[64 * 1024];
+  std::vector<char> buf(cap);
   for (;;) {
     errno = 0;
-    const long n = refill(buf, sizeof buf);
+    const long n = refill(buf.data(), cap);
     if (n < 0) read.error = errno;
     if (n <= 0) return read;
-    read.text.append(buf, static_cast<std::size_t>(n));
+    read.text.append(buf.data(), static_cast<std::size_t>(n));
   }
 }
 
@@ -132,6 +134,92 @@ TEST(Cp437Input, AFaultStopsTheReadingWhereItIs) {
   EXPECT_EQ(read.error, 0);
   EXPECT_EQ(read.text, "O\nO,\x90");
   EXPECT_EQ(lines, (std::vector<long>{1, 2}));
+}
+
+// A file bigger than a read is converted before it is known to be UTF-8: one
+// that turns out not to be fails the reading, to be read again as CP437, and
+// a character CP437 lacks is only a fault in a file that is UTF-8.
+TEST(Cp437Input, AFileIsDecidedAsItIsRead) {
+  std::string letters;  // E acute, "é" and "ô", lines of them
+  for (int k = 0; k < 40; ++k) letters += "\xC3\x89T\xC3\xA9,\xC3\xB4\n";
+  std::string converted;
+  for (int k = 0; k < 40; ++k) converted += "\x90T\x82,\x93\n";
+  enum class Then { Utf8, Cp437, ReadAgain };
+  const struct {
+    const char* what;
+    std::string bytes;
+    Then then;
+    std::string text;  // what a UTF-8 file gives
+    long fault_line;   // of the character CP437 lacks; 0: none
+  } cases[] = {
+      {"letters, then a box line", letters + "\xE2\x95\x94", Then::Utf8, converted + "\xC9", 0},
+      {"letters, then a byte in no sequence", letters + "N\x90", Then::ReadAgain, "", 0},
+      {"letters, then a sequence cut by the end", letters + "\xE2\x95", Then::ReadAgain, "", 0},
+      {"letters and a sign that is no letter", letters + "\xC9\x90\n", Then::ReadAgain, "", 0},
+      {"letters up to code 26", letters + "\x1A\xFF", Then::Utf8, converted + "\x1A\xFF", 0},
+      {"a sign that is no letter before code 26", letters + "\xC9\x90\x1A", Then::ReadAgain, "", 0},
+      {"CP437 from its first high byte", "\x82T\xC3\xA9," + letters, Then::Cp437, "", 0},
+      {"a CP437 box corner and line first", "\xC9\xCD" + letters + "\x90", Then::Cp437, "", 0},
+      {"a letter CP437 lacks in CP437 text", letters + "\xC5\x81\n\x90", Then::ReadAgain, "", 0},
+      {"a letter CP437 lacks in UTF-8 text", letters + "\xC5\x81\n\xE2\x95\x94", Then::Utf8,
+       converted + "L\n\xC9", 41},
+  };
+  for (const auto& c : cases) {
+    for (const std::size_t cap : {std::size_t{4}, std::size_t{7}, std::size_t{64}}) {
+      for (const std::size_t step : {std::size_t{1}, std::size_t{3}, std::size_t{1} << 16}) {
+        SCOPED_TRACE(testing::Message() << c.what << ", reads of " << cap << " from " << step);
+        auto reading = std::make_shared<TextReading>();
+        std::vector<long> faults;
+        const Read read = ReadAll(cp437_text(InSteps(c.bytes, step), TextInput::Decide, reading,
+                                             [&faults](const CharacterFault& fault) {
+                                               faults.push_back(fault.line);
+                                               return std::optional<char>('L');
+                                             }),
+                                  cap);
+        EXPECT_EQ(read.error, c.then == Then::ReadAgain ? EILSEQ : 0);
+        if (c.then != Then::ReadAgain) {
+          EXPECT_TRUE(read.text == (c.then == Then::Utf8 ? c.text : c.bytes))
+              << ::testing::PrintToString(read.text);
+        }
+        EXPECT_EQ(reading->utf8, c.then == Then::Utf8);
+        EXPECT_EQ(reading->read_again, c.then == Then::ReadAgain);
+        EXPECT_FALSE(reading->tentative);
+        EXPECT_EQ(faults, c.fault_line ? std::vector<long>{c.fault_line} : std::vector<long>{});
+      }
+    }
+  }
+}
+
+// Without a choice, a fault met before the file is known stops the reading
+// only in a UTF-8 file; a reader that stops early has the file decided whole.
+TEST(Cp437Input, AFaultOrAStopBeforeTheFileIsKnown) {
+  std::string letters, converted;
+  for (int k = 0; k < 20; ++k) letters += "\xC3\xA9\r\n", converted += "\x82\r\n";
+  for (const char* end : {"\xE2\x95\x94", "\x90"}) {
+    const bool utf8 = std::string(end) != "\x90";
+    SCOPED_TRACE(utf8 ? "UTF-8" : "CP437");
+    const std::string bytes = letters + "A\xC5\x81" + end;
+    auto reading = std::make_shared<TextReading>();
+    const Read read = ReadAll(cp437_text(InSteps(bytes, 5), TextInput::Decide, reading), 8);
+    EXPECT_EQ(read.error, EILSEQ);
+    EXPECT_EQ(reading->read_again, !utf8);
+    ASSERT_EQ(reading->stopped.has_value(), utf8);
+    if (utf8) {
+      EXPECT_EQ(read.text, converted + "A?");
+      EXPECT_EQ(reading->stopped->line, 21);
+      EXPECT_EQ(reading->stopped->code_point, U'\u0141');
+    }
+
+    auto stopped = std::make_shared<TextReading>();
+    const ByteStream stream = InSteps(bytes, 1 << 16);
+    const ItemReader::Refill refill = cp437_text(stream, TextInput::Decide, stopped);
+    char buf[8];
+    ASSERT_GT(refill(buf, sizeof buf), 0);
+    EXPECT_TRUE(stopped->tentative);
+    EXPECT_EQ(read_again_as_cp437(stream, *stopped), !utf8);
+    EXPECT_FALSE(stopped->tentative);
+    EXPECT_EQ(stopped->utf8, utf8);
+  }
 }
 
 TEST(Cp437Input, WhatTheCodePageHasForACharacterItLacks) {

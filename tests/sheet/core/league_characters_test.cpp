@@ -68,6 +68,74 @@ TEST(LeagueCharacters, LongSequencesDecideOnTheStructure) {
   }
 }
 
+void ExpectSameCells(const CellTable& a, const CellTable& b) {
+  ASSERT_EQ(a.rows(), b.rows());
+  for (std::size_t r = 0; r < a.rows(); ++r)
+    for (int c = 0; c < a.columns(); ++c) EXPECT_EQ(a.cell(r, c), b.cell(r, c)) << r << "," << c;
+}
+
+// Letters (E acute) for most of a read: a surname that puts the record
+// after its own at `at`, past the bytes before it.
+std::string SurnameUpTo(std::size_t at, std::size_t before) {
+  const std::size_t n = at - before - Record("").size();
+  std::string surname = n % 2 ? "P" : "";
+  for (std::size_t k = 0; k < n / 2; ++k) surname += "\xC3\x89";
+  return surname;
+}
+
+// A file converted as UTF-8 before it is known to be: one that then is not
+// loads as its CP437 reading, cell for cell; a character CP437 lacks is only
+// a fault of one that is.
+TEST(LeagueCharacters, AFileIsDecidedAsItIsLoaded) {
+  const struct {
+    const char* what;
+    std::string third, after;       // the third surname, the bytes after the last record
+    std::optional<char32_t> fault;  // none: it loads as CP437
+  } cases[] = {
+      {"a byte in no sequence at the end", "\xC3\x89S", "\x90", std::nullopt},
+      {"a sign that is no letter", "\xC9\x90S", "", std::nullopt},
+      {"a letter CP437 lacks, then a byte in no sequence", "\xC5\x81S", "\x90", std::nullopt},
+      {"a letter CP437 lacks in UTF-8", "\xC5\x81S", "\xE2\x95\x94", U'\u0141'},
+  };
+  const std::string first = Record("H\xC3\x89LLOWAY");
+  for (const auto& c : cases) {
+    for (const std::size_t at : {65534, 65535, 65536}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", at " << at);
+      // The sequence at `at` is cut by the first read, or begins or ends one.
+      const std::string second = Record(SurnameUpTo(at, first.size()));
+      const std::string bda = first + second + Record(c.third) + Record("S4") + c.after;
+      ASSERT_EQ(bda.substr(at, 2), c.third.substr(0, 2));
+      const LoadResult loaded = LoadLeague(LeagueBytes(kLda, bda));
+      if (c.fault) {
+        ASSERT_FALSE(loaded.ok());
+        EXPECT_EQ(loaded.failure.record, 3);
+        ASSERT_TRUE(loaded.failure.character);
+        EXPECT_EQ(loaded.failure.character->code_point, *c.fault);
+        EXPECT_EQ(loaded.failure.character->line, 3);
+        continue;
+      }
+      const LoadResult cp437 = LoadLeague(LeagueBytes(kLda, bda, FileEncoding::Cp437));
+      ASSERT_TRUE(loaded.ok()) << loaded.failure.code;
+      ASSERT_TRUE(cp437.ok());
+      EXPECT_EQ(loaded.league->bowler(0, League::kSurname), "H\xC3\x89LLOWAY");
+      ExpectSameCells(loaded.league->bowlers, cp437.league->bowlers);
+    }
+  }
+  // The league file alike, read again from its title on.
+  const std::string lda =
+      "L\xC3\x89"
+      "AGUE,2,2\r\n" +
+      SurnameUpTo(70000, 0) + ",,,,\r\nB,,,,\r\n\x90";
+  const LoadResult loaded = LoadLeague(LeagueBytes(lda, Bowlers("S3")));
+  const LoadResult cp437 = LoadLeague(LeagueBytes(lda, Bowlers("S3"), FileEncoding::Cp437));
+  ASSERT_TRUE(loaded.ok()) << loaded.failure.code;
+  ASSERT_TRUE(cp437.ok());
+  EXPECT_EQ(loaded.league->title,
+            "L\xC3\x89"
+            "AGUE");
+  ExpectSameCells(loaded.league->teams, cp437.league->teams);
+}
+
 // The line is counted only once a character fails: it must still be the
 // line of the file, past buffers and in every kind of line end.
 TEST(LeagueCharacters, AFaultNamesItsLineInAnyLineEnds) {

@@ -6,42 +6,9 @@
 
 namespace pt::sheet {
 
-namespace {
-// The reader's refill, keeping each byte it hands over until it is counted.
-template <typename Seen>
-ItemReader::Refill Keeping(ItemReader::Refill refill, std::shared_ptr<Seen> seen) {
-  return [refill = std::move(refill), seen](char* buf, std::size_t cap) -> long {
-    const long n = refill(buf, cap);
-    if (n > 0) {
-      seen->bytes.erase(0, seen->head);
-      seen->head = 0;
-      seen->bytes.append(buf, static_cast<std::size_t>(n));
-    }
-    return n;
-  };
-}
-}  // namespace
-
 ItemScanner::ItemScanner(const ByteStream& stream, NumberItems is_number)
-    : seen_(std::make_shared<Seen>()),
-      is_number_(std::move(is_number)),
-      reader_(Keeping(stream(), seen_)) {
+    : is_number_(std::move(is_number)), reader_(stream()) {
   byte_order_mark_ = reader_.skip_byte_order_mark();
-}
-
-long ItemScanner::LineAt(std::size_t offset) {
-  // CR LF, a CR alone and an LF alone each end a line: every CR, and every
-  // LF that no CR comes before.
-  Seen& seen = *seen_;
-  const std::size_t n = std::min(offset - seen.start, seen.bytes.size() - seen.head);
-  for (std::size_t i = seen.head; i < seen.head + n; ++i) {
-    const char c = seen.bytes[i];
-    if (c == '\r' || (c == '\n' && !seen.after_cr)) ++seen.line;
-    seen.after_cr = c == '\r';
-  }
-  seen.head += n;
-  seen.start += n;
-  return seen.line;
 }
 
 bool ItemScanner::next(ScannedItem& item) {
@@ -49,29 +16,63 @@ bool ItemScanner::next(ScannedItem& item) {
   item.line = 0;
   item.ends_line = false;
   if (done_) return false;
-  const std::size_t start = reader_.offset();
+  if (batch_next_ < batch_size_ || TakeBatch()) {
+    const int i = batch_next_++;
+    item.text.assign(batch_[i]);
+    item.line = batch_line_;
+    item.ends_line = ((batch_ends_ >> i) & 1) != 0;
+    open_items_ = item.ends_line ? 0 : open_items_ + 1;
+    batch_line_ += item.ends_line ? 1 : 0;  // a plain item holds no line end
+    ++items_;
+    return true;
+  }
+  item.line = reader_.line();
   int code = 0;
-  if (is_number_(items_)) {
+  if (items_ >= plain_until_ && is_number_(items_)) {
     float value = 0;
     code = reader_.read_number(value);
     if (code == 0) item.text = reader_.last_number_text();
   } else {
     code = reader_.append_text(item.text);  // item.text is empty: the plain items' quick path
   }
-  item.line = LineAt(start);
   if (code != 0) {
     done_ = true;
     if (reader_.item_too_long()) oversized_ = Oversized{item.line, items_};
-    std::string().swap(seen_->bytes);
     return false;
   }
   ++items_;
-  // The separator the item took: a line end closes the line.
-  const std::size_t end = reader_.offset();
-  const std::size_t last = seen_->head + (end - 1 - seen_->start);
-  if (end > start && last < seen_->bytes.size())
-    item.ends_line = seen_->bytes[last] == '\n' || seen_->bytes[last] == '\r';
+  item.ends_line = reader_.line_closed();
+  open_items_ = item.ends_line ? 0 : open_items_ + 1;
   return true;
+}
+
+// A batch stops before an item read as a number: its text is the number's
+// characters, which a plain item's need not be.
+bool ItemScanner::TakeBatch() {
+  if (plain_until_ <= items_) {
+    plain_until_ = items_;
+    while (plain_until_ < items_ + kBatch && !is_number_(plain_until_)) ++plain_until_;
+  }
+  const auto most = static_cast<int>(plain_until_ - items_);
+  if (most == 0) return false;
+  batch_line_ = reader_.line();
+  batch_ends_ = 0;
+  line_from_ = 0;
+  carried_ = open_items_;
+  reader_.tell_lines(this);
+  batch_size_ = reader_.take_plain_items(batch_, most);
+  reader_.tell_lines(nullptr);
+  batch_next_ = 0;
+  return batch_size_ > 0;
+}
+
+// A line the batch ends: the items of the line before the batch and the
+// batch's own up to the one that ends it.
+void ItemScanner::line(long, std::size_t items, bool) {
+  const int end = line_from_ + static_cast<int>(items - carried_) - 1;
+  batch_ends_ |= std::uint64_t{1} << end;
+  line_from_ = end + 1;
+  carried_ = 0;
 }
 
 LineTally::LineTally(const RecordShape& shape)
@@ -222,7 +223,10 @@ RecordReader::RecordReader(const ByteStream& stream, NumberItems is_number, cons
       items_each_(items_each) {}
 
 bool RecordReader::next(Record& record) {
-  record = Record{};
+  record.line = 0;
+  record.count = 0;
+  record.items.clear();  // its room is kept for the next record
+  record.blank = true;
   // A line's items past these are counted, not kept: the checks look at the
   // items a record should have and the one after them.
   const std::size_t kept = want_ + 1;
@@ -231,7 +235,7 @@ bool RecordReader::next(Record& record) {
     if (record.count == 0) record.line = item.line;
     ++record.count;
     record.blank = record.blank && item.text.empty();
-    if (record.items.size() < kept) record.items.push_back(std::move(item.text));
+    if (record.items.size() < kept) record.items.push_back(item.text);
     // The first record of its own may stand on lines of its own.
     if (by_line_ && item.ends_line && !(whole_first_ && record.count < want_)) break;
   }

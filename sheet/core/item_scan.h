@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,7 +35,7 @@ struct Oversized {
   std::size_t item = 0;  // from 0, in the file
 };
 
-class ItemScanner {
+class ItemScanner final : private ItemLines {
  public:
   ItemScanner(const ByteStream& stream, NumberItems is_number);
   bool byte_order_mark() const { return byte_order_mark_; }
@@ -44,24 +45,27 @@ class ItemScanner {
   const std::optional<Oversized>& oversized() const { return oversized_; }
 
  private:
-  // The bytes the reader took and the lines they end, counted up to the
-  // start of the current item; what is held is the bytes from there on.
-  struct Seen {
-    std::string bytes;
-    std::size_t head = 0;   // bytes before it are counted (dropped at the next refill)
-    std::size_t start = 0;  // the offset of bytes[head] in the file
-    bool after_cr = false;  // the last byte counted was a CR
-    long line = 1;
-  };
-  long LineAt(std::size_t offset);  // the line at offset: counts the bytes up to it
+  static constexpr int kBatch = 64;
+  // The plain items are taken a batch at a time, as the load takes them, and
+  // handed out one by one; the reader tells the lines they end.
+  bool TakeBatch();
+  void line(long first, std::size_t items, bool blank) override;
 
-  std::shared_ptr<Seen> seen_;
   NumberItems is_number_;
   ItemReader reader_;
   bool byte_order_mark_ = false;
   bool done_ = false;
   std::size_t items_ = 0;
   std::optional<Oversized> oversized_;
+  std::string_view batch_[kBatch];
+  int batch_size_ = 0, batch_next_ = 0;
+  std::uint64_t batch_ends_ = 0;  // bit i: batch_[i] ends its line
+  long batch_line_ = 0;           // the line of batch_[batch_next_]
+  bool in_batch_ = false;         // the reader is taking a batch
+  int line_from_ = 0;             // where in the batch the open line's items begin
+  std::size_t carried_ = 0;       // the open line's items before them
+  std::size_t open_items_ = 0;    // the items of the line being read so far
+  std::size_t plain_until_ = 0;   // no item before this one is read as a number
 };
 
 // One record as a check sees it: the line it begins on, how many items it

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 
 #include "sheet/core/handicap.h"
@@ -142,6 +143,30 @@ struct FileFaults {
     if (seen.more_lines > 0) lines += " and " + Plural(seen.more_lines, "more line", "more lines");
     return lines;
   }
+};
+
+// The bowlers of each team of the league, in the order of the teams' names:
+// a bowler costs one lookup, however many teams the league has.
+class TeamMembers {
+ public:
+  explicit TeamMembers(const std::map<std::string, long>& teams) : counts_(teams.size()) {
+    index_.reserve(teams.size());
+    std::size_t t = 0;
+    for (const auto& [name, line] : teams) index_.emplace(name, t++);
+  }
+  // Counts a bowler of the team; false when the league has no such team.
+  bool add(std::string_view team) {
+    const auto found = index_.find(team);
+    if (found == index_.end()) return false;
+    ++counts_[found->second];
+    return true;
+  }
+  // The bowlers of the t-th team by name.
+  long long count(std::size_t t) const { return counts_[t]; }
+
+ private:
+  std::unordered_map<std::string_view, std::size_t> index_;  // over the names of the map
+  std::vector<long long> counts_;
 };
 
 // "1 MiB": the longest item the reader takes.
@@ -476,7 +501,7 @@ class Checker {
               std::string(BowlerItemName(static_cast<int>(item % League::kBowlerItems))));
     }
     RecordReader records(bda_.bytes, IsNoNumber, layout, 0, League::kBowlerItems);
-    std::map<std::string, long long> members;
+    TeamMembers members(team_lines_);
     long long number = 0, seen = 0;
     long last_line = 0;
     for (Record record; records.next(record);) {
@@ -511,7 +536,7 @@ class Checker {
       if (team.empty()) {
         Add(Severity::Warning, bda_, record.line,
             named() + " has no team; the bowler shows on no sheet");
-      } else if (!team_lines_.contains(team)) {
+      } else if (!members.add(team)) {
         std::string hint;
         if (const auto near = team_folded_.find(Folded(team)); near != team_folded_.end())
           hint = " (the league has " + Shown(near->second) +
@@ -519,8 +544,6 @@ class Checker {
         Add(Severity::Warning, bda_, record.line,
             named() + ": the team " + Shown(team) +
                 " is not a team of the league; the bowler shows on no sheet" + hint);
-      } else {
-        ++members[team];
       }
       if (record.items.size() > League::kBowlerAverage)
         CheckAverage(record.items[League::kBowlerAverage], named, record.line);
@@ -531,19 +554,19 @@ class Checker {
               Plural(static_cast<std::size_t>(seen), "bowler record", "bowler records") +
               " of the " + calls_for + "; fill the free slots with empty records");
     RecordTeamSizes(members);
-    for (const auto& [team, n] : members)
-      if (n > per_team)
-        Add(Severity::Warning, lda_, team_lines_[team],
+    std::size_t t = 0;
+    for (const auto& [team, line] : team_lines_)
+      if (const long long n = members.count(t++); n > per_team)
+        Add(Severity::Warning, lda_, line,
             "the team " + Shown(team) + " has " + std::to_string(n) + " bowlers, more than the " +
                 std::to_string(per_team) + " bowler records per team the first line gives");
   }
 
   // Every team's bowlers, in the league file's order, for the lineup's check.
-  void RecordTeamSizes(const std::map<std::string, long long>& members) {
-    for (const auto& [team, line] : team_lines_) {
-      const auto found = members.find(team);
-      report_.teams.push_back({team, line, found == members.end() ? 0 : found->second});
-    }
+  void RecordTeamSizes(const TeamMembers& members) {
+    std::size_t t = 0;
+    for (const auto& [team, line] : team_lines_)
+      report_.teams.push_back({team, line, members.count(t++)});
     std::sort(report_.teams.begin(), report_.teams.end(),
               [](const TeamSize& a, const TeamSize& b) { return a.line < b.line; });
     report_.league_file = lda_.name;

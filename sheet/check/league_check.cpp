@@ -36,8 +36,8 @@ constexpr float kHighestAverage = 300;
 constexpr std::size_t kTitleLength = 78;  // what a sheet's line holds
 
 // The league file's two counts are read as numbers; every other item as text.
-bool IsLeagueFileNumber(std::size_t item) { return item == 1 || item == 2; }
-bool IsNoNumber(std::size_t) { return false; }
+constexpr NumberItems kLeagueFileNumbers{1, 3};
+constexpr NumberItems kNoNumbers{};
 
 // A decimal number as the programs write one: digits with at most one point.
 bool IsPlainNumber(std::string_view text) {
@@ -186,14 +186,14 @@ class Checker {
     if (Opened(lda_)) {
       CheckLeagueName();
       ReadCharacters(lda_);
-      league = LayoutOf(lda_.bytes, IsLeagueFileNumber, {kHeaderItems, League::kTeamItems});
+      league = LayoutOf(lda_.bytes, kLeagueFileNumbers, {kHeaderItems, League::kTeamItems});
       CheckCp437Text(lda_, *league);
       CheckLeagueFile(*league);
       CheckChoosableTeams();
     }
     if (Opened(bda_)) {
       ReadCharacters(bda_);
-      bowlers = LayoutOf(bda_.bytes, IsNoNumber, {0, League::kBowlerItems});
+      bowlers = LayoutOf(bda_.bytes, kNoNumbers, {0, League::kBowlerItems});
       CheckCp437Text(bda_, *bowlers);
       if (league) CheckBowlerFile(*bowlers);
     }
@@ -366,7 +366,7 @@ class Checker {
           "bowler records per team");
       return;
     }
-    RecordReader records(lda_.bytes, IsLeagueFileNumber, layout, kHeaderItems, League::kTeamItems);
+    RecordReader records(lda_.bytes, kLeagueFileNumbers, layout, kHeaderItems, League::kTeamItems);
     Record record;
     records.next(record);
     if (layout.by_line && record.count != kHeaderItems)
@@ -500,7 +500,7 @@ class Checker {
           "bowler record " + std::to_string(item / League::kBowlerItems + 1) + ": the " +
               std::string(BowlerItemName(static_cast<int>(item % League::kBowlerItems))));
     }
-    RecordReader records(bda_.bytes, IsNoNumber, layout, 0, League::kBowlerItems);
+    RecordReader records(bda_.bytes, kNoNumbers, layout, 0, League::kBowlerItems);
     TeamMembers members(team_lines_);
     long long number = 0, seen = 0;
     long last_line = 0;

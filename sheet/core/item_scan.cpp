@@ -7,18 +7,16 @@
 namespace pt::sheet {
 
 ItemScanner::ItemScanner(const ByteStream& stream, NumberItems is_number)
-    : is_number_(std::move(is_number)), reader_(stream()) {
+    : is_number_(is_number), reader_(stream()) {
   byte_order_mark_ = reader_.skip_byte_order_mark();
 }
 
-bool ItemScanner::next(ScannedItem& item) {
-  item.text.clear();  // its room is kept for the next item
-  item.line = 0;
-  item.ends_line = false;
+bool ItemScanner::next(ItemView& item) {
+  item = ItemView{};
   if (done_) return false;
   if (batch_next_ < batch_size_ || TakeBatch()) {
     const int i = batch_next_++;
-    item.text.assign(batch_[i]);
+    item.text = batch_[i];
     item.line = batch_line_;
     item.ends_line = ((batch_ends_ >> i) & 1) != 0;
     open_items_ = item.ends_line ? 0 : open_items_ + 1;
@@ -27,20 +25,23 @@ bool ItemScanner::next(ScannedItem& item) {
     return true;
   }
   item.line = reader_.line();
+  text_.clear();
   int code = 0;
-  if (items_ >= plain_until_ && is_number_(items_)) {
+  if (is_number_(items_)) {
     float value = 0;
     code = reader_.read_number(value);
-    if (code == 0) item.text = reader_.last_number_text();
+    if (code == 0) text_ = reader_.last_number_text();
   } else {
-    code = reader_.append_text(item.text);  // item.text is empty: the plain items' quick path
+    code = reader_.append_text(text_);  // text_ is empty: the plain items' quick path
   }
   if (code != 0) {
     done_ = true;
     if (reader_.item_too_long()) oversized_ = Oversized{item.line, items_};
+    std::string().swap(text_);
     return false;
   }
   ++items_;
+  item.text = text_;
   item.ends_line = reader_.line_closed();
   open_items_ = item.ends_line ? 0 : open_items_ + 1;
   return true;
@@ -49,11 +50,7 @@ bool ItemScanner::next(ScannedItem& item) {
 // A batch stops before an item read as a number: its text is the number's
 // characters, which a plain item's need not be.
 bool ItemScanner::TakeBatch() {
-  if (plain_until_ <= items_) {
-    plain_until_ = items_;
-    while (plain_until_ < items_ + kBatch && !is_number_(plain_until_)) ++plain_until_;
-  }
-  const auto most = static_cast<int>(plain_until_ - items_);
+  const auto most = static_cast<int>(is_number_.text_run(items_, kBatch));
   if (most == 0) return false;
   batch_line_ = reader_.line();
   batch_ends_ = 0;
@@ -80,7 +77,7 @@ LineTally::LineTally(const RecordShape& shape)
       first_record_(shape.first_items != 0 ? shape.first_items : shape.items_each),
       in_first_(shape.first_items != 0) {}
 
-void LineTally::add(const ScannedItem& item) {
+void LineTally::add(const ItemView& item) {
   if (in_line_ == 0) {
     line_ = item.line;
     line_starts_at_ = items_;
@@ -197,15 +194,16 @@ Layout LayoutOf(const ByteStream& stream, const NumberItems& is_number, const Re
   const std::size_t first_record = shape.first_items != 0 ? shape.first_items : shape.items_each;
   LineTally lines(shape);
   std::size_t index = 0;
-  for (ScannedItem item; scanner.next(item); ++index) {
+  for (ItemView item; scanner.next(item); ++index) {
     layout.last_line = item.line;
     lines.add(item);
     // The records begin after the first items (none in a bowler file).
     if (index >= shape.first_items && index < shape.items_read &&
         (index - shape.first_items) % shape.items_each == shape.number_item &&
         HasDecimalComma(item.text))
-      layout.comma_numbers.push_back(CommaNumber{item.line, item.text});
-    if (layout.first_items.size() < first_record) layout.first_items.push_back(std::move(item));
+      layout.comma_numbers.push_back(CommaNumber{item.line, std::string(item.text)});
+    if (layout.first_items.size() < first_record)
+      layout.first_items.push_back(ScannedItem{std::string(item.text), item.line, item.ends_line});
   }
   lines.close();
   layout.by_line = lines.by_line();
@@ -216,7 +214,7 @@ Layout LayoutOf(const ByteStream& stream, const NumberItems& is_number, const Re
 
 RecordReader::RecordReader(const ByteStream& stream, NumberItems is_number, const Layout& layout,
                            std::size_t first_items, std::size_t items_each)
-    : scanner_(stream, std::move(is_number)),
+    : scanner_(stream, is_number),
       by_line_(layout.by_line),
       whole_first_(first_items != 0),
       want_(first_items != 0 ? first_items : items_each),
@@ -230,12 +228,12 @@ bool RecordReader::next(Record& record) {
   // A line's items past these are counted, not kept: the checks look at the
   // items a record should have and the one after them.
   const std::size_t kept = want_ + 1;
-  for (ScannedItem item; record.count < want_ || by_line_;) {
+  for (ItemView item; record.count < want_ || by_line_;) {
     if (!scanner_.next(item)) break;
     if (record.count == 0) record.line = item.line;
     ++record.count;
     record.blank = record.blank && item.text.empty();
-    if (record.items.size() < kept) record.items.push_back(item.text);
+    if (record.items.size() < kept) record.items.emplace_back(item.text);
     // The first record of its own may stand on lines of its own.
     if (by_line_ && item.ends_line && !(whole_first_ && record.count < want_)) break;
   }

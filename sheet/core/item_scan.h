@@ -3,6 +3,7 @@
 // file is streamed: what is held is one record, never the file.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -20,13 +21,30 @@ namespace pt::sheet {
 // A stream over bytes held elsewhere; they must outlive it.
 inline ByteStream StreamOfBytes(std::string_view bytes) { return stream_of_bytes(bytes); }
 
-// is_number(i): whether the reader takes item i (from 0) as a number.
-using NumberItems = std::function<bool(std::size_t item)>;
+// The items the reader takes as numbers, counted from 0: those from `first`
+// up to `end` (the league file's two counts are items 1 and 2); none by
+// default. A range, so that a run of text items is known at once.
+struct NumberItems {
+  std::size_t first = 0, end = 0;
+  bool operator()(std::size_t item) const { return item >= first && item < end; }
+  // How many items from `item` on are read as text before a number; at most `most`.
+  std::size_t text_run(std::size_t item, std::size_t most) const {
+    if (item >= end || first >= end) return most;
+    return item >= first ? 0 : std::min(most, first - item);
+  }
+};
 
 struct ScannedItem {
   std::string text;        // for a number item, its characters as they stand
   long line = 0;           // from 1; a quoted item spanning lines is on its first
   bool ends_line = false;  // the item's separator was a line end
+};
+
+// A ScannedItem whose text stays only until the scanner's next item.
+struct ItemView {
+  std::string_view text;
+  long line = 0;
+  bool ends_line = false;
 };
 
 // An item longer than the reader takes: where it begins.
@@ -40,7 +58,7 @@ class ItemScanner final : private ItemLines {
   ItemScanner(const ByteStream& stream, NumberItems is_number);
   bool byte_order_mark() const { return byte_order_mark_; }
   // The next item; false once no item is left.
-  bool next(ScannedItem& item);
+  bool next(ItemView& item);
   // Set once the reading stopped at an item too long to read.
   const std::optional<Oversized>& oversized() const { return oversized_; }
 
@@ -61,11 +79,10 @@ class ItemScanner final : private ItemLines {
   int batch_size_ = 0, batch_next_ = 0;
   std::uint64_t batch_ends_ = 0;  // bit i: batch_[i] ends its line
   long batch_line_ = 0;           // the line of batch_[batch_next_]
-  bool in_batch_ = false;         // the reader is taking a batch
   int line_from_ = 0;             // where in the batch the open line's items begin
   std::size_t carried_ = 0;       // the open line's items before them
   std::size_t open_items_ = 0;    // the items of the line being read so far
-  std::size_t plain_until_ = 0;   // no item before this one is read as a number
+  std::string text_;              // an item the batches leave, read in full
 };
 
 // One record as a check sees it: the line it begins on, how many items it
@@ -137,7 +154,7 @@ class LineTally final : public ItemLines {
  public:
   explicit LineTally(const RecordShape& shape);
 
-  void add(const ScannedItem& item);
+  void add(const ItemView& item);
   void close();  // the line of the items added so far ends
   // A whole line at once, its items counted elsewhere.
   void line(long first, std::size_t items, bool blank) override;

@@ -176,8 +176,7 @@ std::optional<LoadFailure> ShiftFailure(const std::optional<Layout>& layout, Loa
   return failure;
 }
 
-bool IsCount(std::size_t item) { return item == 1 || item == 2; }
-bool IsNoCount(std::size_t) { return false; }
+constexpr NumberItems kCounts{1, 3};  // the league file's number of teams and bowlers per team
 
 }  // namespace
 
@@ -222,7 +221,7 @@ LoadResult LoadLeague(const LeagueSource& source, const std::function<void()>& b
   const std::size_t team_items =
       3 + static_cast<std::size_t>(league.teams.rows()) * League::kTeamItems;
   if (auto failure = ShiftFailure(
-          LinesOf(*file, reader, tally.get(), {3, League::kTeamItems, team_items}, IsCount),
+          LinesOf(*file, reader, tally.get(), {3, League::kTeamItems, team_items}, kCounts),
           LoadStep::LeagueTeamItem, LeagueFile::League)) {
     result.failure = *failure;
     return result;
@@ -251,7 +250,7 @@ LoadResult LoadLeague(const LeagueSource& source, const std::function<void()>& b
       static_cast<std::size_t>(league.bowlers.rows()) * League::kBowlerItems;
   const std::optional<Layout> lines =
       LinesOf(*file, reader, tally.get(),
-              {0, League::kBowlerItems, bowler_items, League::kBowlerAverage}, IsNoCount);
+              {0, League::kBowlerItems, bowler_items, League::kBowlerAverage}, NumberItems{});
   if (auto failure = ShiftFailure(lines, LoadStep::BowlerItem, LeagueFile::Bowlers)) {
     result.failure = *failure;
     return result;

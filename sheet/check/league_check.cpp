@@ -1,5 +1,7 @@
 #include "sheet/check/league_check.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -197,6 +199,13 @@ class Checker {
       CheckCp437Text(bda_, *bowlers);
       if (league) CheckBowlerFile(*bowlers);
     }
+    // The report holds what it needs of the teams by now. Their room goes
+    // back to the system before the load takes its own (freed, it would stay
+    // with the process), so that the check peaks little above the load.
+    team_folded_.clear();
+    team_lines_.clear();
+    team_record_lines_ = {};
+    malloc_trim(0);
     // An item too long to read is reported as such; the load fails on it.
     if (league && bowlers && !league->oversized && !bowlers->oversized)
       CheckLoad(*league, *bowlers);

@@ -11,19 +11,9 @@ ItemScanner::ItemScanner(const ByteStream& stream, NumberItems is_number)
   byte_order_mark_ = reader_.skip_byte_order_mark();
 }
 
-bool ItemScanner::next(ItemView& item) {
+bool ItemScanner::ReadItem(ItemView& item) {
   item = ItemView{};
   if (done_) return false;
-  if (batch_next_ < batch_size_ || TakeBatch()) {
-    const int i = batch_next_++;
-    item.text = batch_[i];
-    item.line = batch_line_;
-    item.ends_line = ((batch_ends_ >> i) & 1) != 0;
-    open_items_ = item.ends_line ? 0 : open_items_ + 1;
-    batch_line_ += item.ends_line ? 1 : 0;  // a plain item holds no line end
-    ++items_;
-    return true;
-  }
   item.line = reader_.line();
   text_.clear();
   int code = 0;
@@ -51,7 +41,7 @@ bool ItemScanner::next(ItemView& item) {
 // characters, which a plain item's need not be.
 bool ItemScanner::TakeBatch() {
   const auto most = static_cast<int>(is_number_.text_run(items_, kBatch));
-  if (most == 0) return false;
+  if (most == 0 || done_) return false;
   batch_line_ = reader_.line();
   batch_ends_ = 0;
   line_from_ = 0;
@@ -193,12 +183,13 @@ Layout LayoutOf(const ByteStream& stream, const NumberItems& is_number, const Re
   layout.byte_order_mark = scanner.byte_order_mark();
   const std::size_t first_record = shape.first_items != 0 ? shape.first_items : shape.items_each;
   LineTally lines(shape);
+  const bool commas = shape.number_item < shape.items_each;  // else no item is looked at
   std::size_t index = 0;
   for (ItemView item; scanner.next(item); ++index) {
     layout.last_line = item.line;
     lines.add(item);
     // The records begin after the first items (none in a bowler file).
-    if (index >= shape.first_items && index < shape.items_read &&
+    if (commas && index >= shape.first_items && index < shape.items_read &&
         (index - shape.first_items) % shape.items_each == shape.number_item &&
         HasDecimalComma(item.text))
       layout.comma_numbers.push_back(CommaNumber{item.line, std::string(item.text)});

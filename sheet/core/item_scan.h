@@ -57,8 +57,19 @@ class ItemScanner final : private ItemLines {
  public:
   ItemScanner(const ByteStream& stream, NumberItems is_number);
   bool byte_order_mark() const { return byte_order_mark_; }
-  // The next item; false once no item is left.
-  bool next(ItemView& item);
+  // The next item; false once no item is left. Inline: it is called for
+  // every item of a file, and most come from a batch.
+  bool next(ItemView& item) {
+    if (batch_next_ == batch_size_ && !TakeBatch()) return ReadItem(item);
+    const int i = batch_next_++;
+    item.text = batch_[i];
+    item.line = batch_line_;
+    item.ends_line = ((batch_ends_ >> i) & 1) != 0;
+    open_items_ = item.ends_line ? 0 : open_items_ + 1;
+    batch_line_ += item.ends_line ? 1 : 0;  // a plain item holds no line end
+    ++items_;
+    return true;
+  }
   // Set once the reading stopped at an item too long to read.
   const std::optional<Oversized>& oversized() const { return oversized_; }
 
@@ -67,6 +78,7 @@ class ItemScanner final : private ItemLines {
   // The plain items are taken a batch at a time, as the load takes them, and
   // handed out one by one; the reader tells the lines they end.
   bool TakeBatch();
+  bool ReadItem(ItemView& item);  // an item the batches leave, read in full
   void line(long first, std::size_t items, bool blank) override;
 
   NumberItems is_number_;

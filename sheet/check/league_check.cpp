@@ -60,6 +60,21 @@ bool IsPlainNumber(std::string_view text) {
   return digit;
 }
 
+// Whether a plain number without a sign is below the highest average by the
+// digits before its point alone (leading zeros aside): then it is in range,
+// whatever follows the point, without working out its value.
+bool WholePartBelowHighest(std::string_view plain) {
+  std::size_t i = plain.find_first_not_of(' ');
+  while (i < plain.size() && plain[i] == '0') ++i;
+  int whole = 0;
+  for (int digits = 0; i < plain.size() && plain[i] >= '0' && plain[i] <= '9'; ++i) {
+    if (++digits > 3) return false;
+    whole = whole * 10 + (plain[i] - '0');
+  }
+  const bool ends = i == plain.size() || plain[i] == '.' || plain[i] == ' ';
+  return ends && static_cast<float>(whole) < kHighestAverage;
+}
+
 std::string Shown(std::string_view cp437) { return "\"" + cp437_to_utf8(cp437) + "\""; }
 
 std::string Plural(std::size_t n, const char* one, const char* many) {
@@ -611,6 +626,7 @@ class Checker {
               " is not a number; write it with digits and a decimal point (152.4)");
       return;
     }
+    if (WholePartBelowHighest(average)) return;  // most averages: their value is not needed
     const float value = text_number(average);
     if (value < 0 || value > kHighestAverage)
       Add(Severity::Warning, bda_, line,

@@ -1,7 +1,6 @@
 #include "sheet/core/item_scan.h"
 
 #include <algorithm>
-#include <array>
 #include <string_view>
 
 namespace pt::sheet {

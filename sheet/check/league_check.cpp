@@ -1,11 +1,14 @@
 #include "sheet/check/league_check.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 
 #include "sheet/core/handicap.h"
@@ -35,8 +38,8 @@ constexpr float kHighestAverage = 300;
 constexpr std::size_t kTitleLength = 78;  // what a sheet's line holds
 
 // The league file's two counts are read as numbers; every other item as text.
-bool IsLeagueFileNumber(std::size_t item) { return item == 1 || item == 2; }
-bool IsNoNumber(std::size_t) { return false; }
+constexpr NumberItems kLeagueFileNumbers{1, 3};
+constexpr NumberItems kNoNumbers{};
 
 // A decimal number as the programs write one: digits with at most one point.
 bool IsPlainNumber(std::string_view text) {
@@ -55,6 +58,21 @@ bool IsPlainNumber(std::string_view text) {
     }
   }
   return digit;
+}
+
+// Whether a plain number without a sign is below the highest average by the
+// digits before its point alone (leading zeros aside): then it is in range,
+// whatever follows the point, without working out its value.
+bool WholePartBelowHighest(std::string_view plain) {
+  std::size_t i = plain.find_first_not_of(' ');
+  while (i < plain.size() && plain[i] == '0') ++i;
+  int whole = 0;
+  for (int digits = 0; i < plain.size() && plain[i] >= '0' && plain[i] <= '9'; ++i) {
+    if (++digits > 3) return false;
+    whole = whole * 10 + (plain[i] - '0');
+  }
+  const bool ends = i == plain.size() || plain[i] == '.' || plain[i] == ' ';
+  return ends && static_cast<float>(whole) < kHighestAverage;
 }
 
 std::string Shown(std::string_view cp437) { return "\"" + cp437_to_utf8(cp437) + "\""; }
@@ -144,6 +162,30 @@ struct FileFaults {
   }
 };
 
+// The bowlers of each team of the league, in the order of the teams' names:
+// a bowler costs one lookup, however many teams the league has.
+class TeamMembers {
+ public:
+  explicit TeamMembers(const std::map<std::string, long>& teams) : counts_(teams.size()) {
+    index_.reserve(teams.size());
+    std::size_t t = 0;
+    for (const auto& [name, line] : teams) index_.emplace(name, t++);
+  }
+  // Counts a bowler of the team; false when the league has no such team.
+  bool add(std::string_view team) {
+    const auto found = index_.find(team);
+    if (found == index_.end()) return false;
+    ++counts_[found->second];
+    return true;
+  }
+  // The bowlers of the t-th team by name.
+  long long count(std::size_t t) const { return counts_[t]; }
+
+ private:
+  std::unordered_map<std::string_view, std::size_t> index_;  // over the names of the map
+  std::vector<long long> counts_;
+};
+
 // "1 MiB": the longest item the reader takes.
 std::string LongestItem() { return std::to_string(ItemReader::kLongestItem >> 20) + " MiB"; }
 
@@ -161,17 +203,24 @@ class Checker {
     if (Opened(lda_)) {
       CheckLeagueName();
       ReadCharacters(lda_);
-      league = LayoutOf(lda_.bytes, IsLeagueFileNumber, {kHeaderItems, League::kTeamItems});
+      league = LayoutOf(lda_.bytes, kLeagueFileNumbers, {kHeaderItems, League::kTeamItems});
       CheckCp437Text(lda_, *league);
       CheckLeagueFile(*league);
       CheckChoosableTeams();
     }
     if (Opened(bda_)) {
       ReadCharacters(bda_);
-      bowlers = LayoutOf(bda_.bytes, IsNoNumber, {0, League::kBowlerItems});
+      bowlers = LayoutOf(bda_.bytes, kNoNumbers, {0, League::kBowlerItems});
       CheckCp437Text(bda_, *bowlers);
       if (league) CheckBowlerFile(*bowlers);
     }
+    // The report holds what it needs of the teams by now. Their room goes
+    // back to the system before the load takes its own (freed, it would stay
+    // with the process), so that the check peaks little above the load.
+    team_folded_.clear();
+    team_lines_.clear();
+    team_record_lines_ = {};
+    malloc_trim(0);
     // An item too long to read is reported as such; the load fails on it.
     if (league && bowlers && !league->oversized && !bowlers->oversized)
       CheckLoad(*league, *bowlers);
@@ -341,7 +390,7 @@ class Checker {
           "bowler records per team");
       return;
     }
-    RecordReader records(lda_.bytes, IsLeagueFileNumber, layout, kHeaderItems, League::kTeamItems);
+    RecordReader records(lda_.bytes, kLeagueFileNumbers, layout, kHeaderItems, League::kTeamItems);
     Record record;
     records.next(record);
     if (layout.by_line && record.count != kHeaderItems)
@@ -475,8 +524,8 @@ class Checker {
           "bowler record " + std::to_string(item / League::kBowlerItems + 1) + ": the " +
               std::string(BowlerItemName(static_cast<int>(item % League::kBowlerItems))));
     }
-    RecordReader records(bda_.bytes, IsNoNumber, layout, 0, League::kBowlerItems);
-    std::map<std::string, long long> members;
+    RecordReader records(bda_.bytes, kNoNumbers, layout, 0, League::kBowlerItems);
+    TeamMembers members(team_lines_);
     long long number = 0, seen = 0;
     long last_line = 0;
     for (Record record; records.next(record);) {
@@ -511,7 +560,7 @@ class Checker {
       if (team.empty()) {
         Add(Severity::Warning, bda_, record.line,
             named() + " has no team; the bowler shows on no sheet");
-      } else if (!team_lines_.contains(team)) {
+      } else if (!members.add(team)) {
         std::string hint;
         if (const auto near = team_folded_.find(Folded(team)); near != team_folded_.end())
           hint = " (the league has " + Shown(near->second) +
@@ -519,8 +568,6 @@ class Checker {
         Add(Severity::Warning, bda_, record.line,
             named() + ": the team " + Shown(team) +
                 " is not a team of the league; the bowler shows on no sheet" + hint);
-      } else {
-        ++members[team];
       }
       if (record.items.size() > League::kBowlerAverage)
         CheckAverage(record.items[League::kBowlerAverage], named, record.line);
@@ -531,19 +578,19 @@ class Checker {
               Plural(static_cast<std::size_t>(seen), "bowler record", "bowler records") +
               " of the " + calls_for + "; fill the free slots with empty records");
     RecordTeamSizes(members);
-    for (const auto& [team, n] : members)
-      if (n > per_team)
-        Add(Severity::Warning, lda_, team_lines_[team],
+    std::size_t t = 0;
+    for (const auto& [team, line] : team_lines_)
+      if (const long long n = members.count(t++); n > per_team)
+        Add(Severity::Warning, lda_, line,
             "the team " + Shown(team) + " has " + std::to_string(n) + " bowlers, more than the " +
                 std::to_string(per_team) + " bowler records per team the first line gives");
   }
 
   // Every team's bowlers, in the league file's order, for the lineup's check.
-  void RecordTeamSizes(const std::map<std::string, long long>& members) {
-    for (const auto& [team, line] : team_lines_) {
-      const auto found = members.find(team);
-      report_.teams.push_back({team, line, found == members.end() ? 0 : found->second});
-    }
+  void RecordTeamSizes(const TeamMembers& members) {
+    std::size_t t = 0;
+    for (const auto& [team, line] : team_lines_)
+      report_.teams.push_back({team, line, members.count(t++)});
     std::sort(report_.teams.begin(), report_.teams.end(),
               [](const TeamSize& a, const TeamSize& b) { return a.line < b.line; });
     report_.league_file = lda_.name;
@@ -579,6 +626,7 @@ class Checker {
               " is not a number; write it with digits and a decimal point (152.4)");
       return;
     }
+    if (WholePartBelowHighest(average)) return;  // most averages: their value is not needed
     const float value = text_number(average);
     if (value < 0 || value > kHighestAverage)
       Add(Severity::Warning, bda_, line,

@@ -1,77 +1,64 @@
 #include "sheet/core/item_scan.h"
 
 #include <algorithm>
-#include <array>
 #include <string_view>
 
 namespace pt::sheet {
 
-namespace {
-// The reader's refill, keeping each byte it hands over until it is counted.
-template <typename Seen>
-ItemReader::Refill Keeping(ItemReader::Refill refill, std::shared_ptr<Seen> seen) {
-  return [refill = std::move(refill), seen](char* buf, std::size_t cap) -> long {
-    const long n = refill(buf, cap);
-    if (n > 0) {
-      seen->bytes.erase(0, seen->head);
-      seen->head = 0;
-      seen->bytes.append(buf, static_cast<std::size_t>(n));
-    }
-    return n;
-  };
-}
-}  // namespace
-
 ItemScanner::ItemScanner(const ByteStream& stream, NumberItems is_number)
-    : seen_(std::make_shared<Seen>()),
-      is_number_(std::move(is_number)),
-      reader_(Keeping(stream(), seen_)) {
+    : is_number_(is_number), reader_(stream()) {
   byte_order_mark_ = reader_.skip_byte_order_mark();
 }
 
-long ItemScanner::LineAt(std::size_t offset) {
-  // CR LF, a CR alone and an LF alone each end a line: every CR, and every
-  // LF that no CR comes before.
-  Seen& seen = *seen_;
-  const std::size_t n = std::min(offset - seen.start, seen.bytes.size() - seen.head);
-  for (std::size_t i = seen.head; i < seen.head + n; ++i) {
-    const char c = seen.bytes[i];
-    if (c == '\r' || (c == '\n' && !seen.after_cr)) ++seen.line;
-    seen.after_cr = c == '\r';
-  }
-  seen.head += n;
-  seen.start += n;
-  return seen.line;
-}
-
-bool ItemScanner::next(ScannedItem& item) {
-  item.text.clear();  // its room is kept for the next item
-  item.line = 0;
-  item.ends_line = false;
+bool ItemScanner::ReadItem(ItemView& item) {
+  item = ItemView{};
   if (done_) return false;
-  const std::size_t start = reader_.offset();
+  item.line = reader_.line();
+  text_.clear();
   int code = 0;
   if (is_number_(items_)) {
     float value = 0;
     code = reader_.read_number(value);
-    if (code == 0) item.text = reader_.last_number_text();
+    if (code == 0) text_ = reader_.last_number_text();
   } else {
-    code = reader_.append_text(item.text);  // item.text is empty: the plain items' quick path
+    code = reader_.append_text(text_);  // text_ is empty: the plain items' quick path
   }
-  item.line = LineAt(start);
   if (code != 0) {
     done_ = true;
     if (reader_.item_too_long()) oversized_ = Oversized{item.line, items_};
-    std::string().swap(seen_->bytes);
+    std::string().swap(text_);
     return false;
   }
   ++items_;
-  // The separator the item took: a line end closes the line.
-  const std::size_t end = reader_.offset();
-  const std::size_t last = seen_->head + (end - 1 - seen_->start);
-  if (end > start && last < seen_->bytes.size())
-    item.ends_line = seen_->bytes[last] == '\n' || seen_->bytes[last] == '\r';
+  item.text = text_;
+  item.ends_line = reader_.line_closed();
+  open_items_ = item.ends_line ? 0 : open_items_ + 1;
   return true;
+}
+
+// A batch stops before an item read as a number: its text is the number's
+// characters, which a plain item's need not be.
+bool ItemScanner::TakeBatch() {
+  const auto most = static_cast<int>(is_number_.text_run(items_, kBatch));
+  if (most == 0 || done_) return false;
+  batch_line_ = reader_.line();
+  batch_ends_ = 0;
+  line_from_ = 0;
+  carried_ = open_items_;
+  reader_.tell_lines(this);
+  batch_size_ = reader_.take_plain_items(batch_, most);
+  reader_.tell_lines(nullptr);
+  batch_next_ = 0;
+  return batch_size_ > 0;
+}
+
+// A line the batch ends: the items of the line before the batch and the
+// batch's own up to the one that ends it.
+void ItemScanner::line(long, std::size_t items, bool) {
+  const int end = line_from_ + static_cast<int>(items - carried_) - 1;
+  batch_ends_ |= std::uint64_t{1} << end;
+  line_from_ = end + 1;
+  carried_ = 0;
 }
 
 LineTally::LineTally(const RecordShape& shape)
@@ -79,7 +66,7 @@ LineTally::LineTally(const RecordShape& shape)
       first_record_(shape.first_items != 0 ? shape.first_items : shape.items_each),
       in_first_(shape.first_items != 0) {}
 
-void LineTally::add(const ScannedItem& item) {
+void LineTally::add(const ItemView& item) {
   if (in_line_ == 0) {
     line_ = item.line;
     line_starts_at_ = items_;
@@ -195,16 +182,18 @@ Layout LayoutOf(const ByteStream& stream, const NumberItems& is_number, const Re
   layout.byte_order_mark = scanner.byte_order_mark();
   const std::size_t first_record = shape.first_items != 0 ? shape.first_items : shape.items_each;
   LineTally lines(shape);
+  const bool commas = shape.number_item < shape.items_each;  // else no item is looked at
   std::size_t index = 0;
-  for (ScannedItem item; scanner.next(item); ++index) {
+  for (ItemView item; scanner.next(item); ++index) {
     layout.last_line = item.line;
     lines.add(item);
     // The records begin after the first items (none in a bowler file).
-    if (index >= shape.first_items && index < shape.items_read &&
+    if (commas && index >= shape.first_items && index < shape.items_read &&
         (index - shape.first_items) % shape.items_each == shape.number_item &&
         HasDecimalComma(item.text))
-      layout.comma_numbers.push_back(CommaNumber{item.line, item.text});
-    if (layout.first_items.size() < first_record) layout.first_items.push_back(std::move(item));
+      layout.comma_numbers.push_back(CommaNumber{item.line, std::string(item.text)});
+    if (layout.first_items.size() < first_record)
+      layout.first_items.push_back(ScannedItem{std::string(item.text), item.line, item.ends_line});
   }
   lines.close();
   layout.by_line = lines.by_line();
@@ -215,23 +204,26 @@ Layout LayoutOf(const ByteStream& stream, const NumberItems& is_number, const Re
 
 RecordReader::RecordReader(const ByteStream& stream, NumberItems is_number, const Layout& layout,
                            std::size_t first_items, std::size_t items_each)
-    : scanner_(stream, std::move(is_number)),
+    : scanner_(stream, is_number),
       by_line_(layout.by_line),
       whole_first_(first_items != 0),
       want_(first_items != 0 ? first_items : items_each),
       items_each_(items_each) {}
 
 bool RecordReader::next(Record& record) {
-  record = Record{};
+  record.line = 0;
+  record.count = 0;
+  record.items.clear();  // its room is kept for the next record
+  record.blank = true;
   // A line's items past these are counted, not kept: the checks look at the
   // items a record should have and the one after them.
   const std::size_t kept = want_ + 1;
-  for (ScannedItem item; record.count < want_ || by_line_;) {
+  for (ItemView item; record.count < want_ || by_line_;) {
     if (!scanner_.next(item)) break;
     if (record.count == 0) record.line = item.line;
     ++record.count;
     record.blank = record.blank && item.text.empty();
-    if (record.items.size() < kept) record.items.push_back(std::move(item.text));
+    if (record.items.size() < kept) record.items.emplace_back(item.text);
     // The first record of its own may stand on lines of its own.
     if (by_line_ && item.ends_line && !(whole_first_ && record.count < want_)) break;
   }

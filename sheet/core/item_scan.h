@@ -3,9 +3,9 @@
 // file is streamed: what is held is one record, never the file.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
-#include <functional>
-#include <memory>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,13 +19,30 @@ namespace pt::sheet {
 // A stream over bytes held elsewhere; they must outlive it.
 inline ByteStream StreamOfBytes(std::string_view bytes) { return stream_of_bytes(bytes); }
 
-// is_number(i): whether the reader takes item i (from 0) as a number.
-using NumberItems = std::function<bool(std::size_t item)>;
+// The items the reader takes as numbers, counted from 0: those from `first`
+// up to `end` (the league file's two counts are items 1 and 2); none by
+// default. A range, so that a run of text items is known at once.
+struct NumberItems {
+  std::size_t first = 0, end = 0;
+  bool operator()(std::size_t item) const { return item >= first && item < end; }
+  // How many items from `item` on are read as text before a number; at most `most`.
+  std::size_t text_run(std::size_t item, std::size_t most) const {
+    if (item >= end || first >= end) return most;
+    return item >= first ? 0 : std::min(most, first - item);
+  }
+};
 
 struct ScannedItem {
   std::string text;        // for a number item, its characters as they stand
   long line = 0;           // from 1; a quoted item spanning lines is on its first
   bool ends_line = false;  // the item's separator was a line end
+};
+
+// A ScannedItem whose text stays only until the scanner's next item.
+struct ItemView {
+  std::string_view text;
+  long line = 0;
+  bool ends_line = false;
 };
 
 // An item longer than the reader takes: where it begins.
@@ -34,34 +51,48 @@ struct Oversized {
   std::size_t item = 0;  // from 0, in the file
 };
 
-class ItemScanner {
+class ItemScanner final : private ItemLines {
  public:
   ItemScanner(const ByteStream& stream, NumberItems is_number);
   bool byte_order_mark() const { return byte_order_mark_; }
-  // The next item; false once no item is left.
-  bool next(ScannedItem& item);
+  // The next item; false once no item is left. Inline: it is called for
+  // every item of a file, and most come from a batch.
+  bool next(ItemView& item) {
+    if (batch_next_ == batch_size_ && !TakeBatch()) return ReadItem(item);
+    const int i = batch_next_++;
+    item.text = batch_[i];
+    item.line = batch_line_;
+    item.ends_line = ((batch_ends_ >> i) & 1) != 0;
+    open_items_ = item.ends_line ? 0 : open_items_ + 1;
+    batch_line_ += item.ends_line ? 1 : 0;  // a plain item holds no line end
+    ++items_;
+    return true;
+  }
   // Set once the reading stopped at an item too long to read.
   const std::optional<Oversized>& oversized() const { return oversized_; }
 
  private:
-  // The bytes the reader took and the lines they end, counted up to the
-  // start of the current item; what is held is the bytes from there on.
-  struct Seen {
-    std::string bytes;
-    std::size_t head = 0;   // bytes before it are counted (dropped at the next refill)
-    std::size_t start = 0;  // the offset of bytes[head] in the file
-    bool after_cr = false;  // the last byte counted was a CR
-    long line = 1;
-  };
-  long LineAt(std::size_t offset);  // the line at offset: counts the bytes up to it
+  static constexpr int kBatch = 64;
+  // The plain items are taken a batch at a time, as the load takes them, and
+  // handed out one by one; the reader tells the lines they end.
+  bool TakeBatch();
+  bool ReadItem(ItemView& item);  // an item the batches leave, read in full
+  void line(long first, std::size_t items, bool blank) override;
 
-  std::shared_ptr<Seen> seen_;
   NumberItems is_number_;
   ItemReader reader_;
   bool byte_order_mark_ = false;
   bool done_ = false;
   std::size_t items_ = 0;
   std::optional<Oversized> oversized_;
+  std::string_view batch_[kBatch];
+  int batch_size_ = 0, batch_next_ = 0;
+  std::uint64_t batch_ends_ = 0;  // bit i: batch_[i] ends its line
+  long batch_line_ = 0;           // the line of batch_[batch_next_]
+  int line_from_ = 0;             // where in the batch the open line's items begin
+  std::size_t carried_ = 0;       // the open line's items before them
+  std::size_t open_items_ = 0;    // the items of the line being read so far
+  std::string text_;              // an item the batches leave, read in full
 };
 
 // One record as a check sees it: the line it begins on, how many items it
@@ -133,7 +164,7 @@ class LineTally final : public ItemLines {
  public:
   explicit LineTally(const RecordShape& shape);
 
-  void add(const ScannedItem& item);
+  void add(const ItemView& item);
   void close();  // the line of the items added so far ends
   // A whole line at once, its items counted elsewhere.
   void line(long first, std::size_t items, bool blank) override;

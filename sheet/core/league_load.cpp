@@ -177,8 +177,7 @@ std::optional<LoadFailure> ShiftFailure(const std::optional<Layout>& layout, Loa
   return failure;
 }
 
-bool IsCount(std::size_t item) { return item == 1 || item == 2; }
-bool IsNoCount(std::size_t) { return false; }
+constexpr NumberItems kCounts{1, 3};  // the league file's number of teams and bowlers per team
 
 // The league file's part of the league: its title, counts and teams.
 std::optional<LoadFailure> ReadTeams(const OpenedFile& file, FileReader& reader, League& league) {
@@ -189,7 +188,7 @@ std::optional<LoadFailure> ReadTeams(const OpenedFile& file, FileReader& reader,
   const std::size_t team_items =
       3 + static_cast<std::size_t>(league.teams.rows()) * League::kTeamItems;
   return ShiftFailure(
-      LinesOf(file, reader, tally.get(), {3, League::kTeamItems, team_items}, IsCount),
+      LinesOf(file, reader, tally.get(), {3, League::kTeamItems, team_items}, kCounts),
       LoadStep::LeagueTeamItem, LeagueFile::League);
 }
 
@@ -206,7 +205,7 @@ std::optional<LoadFailure> ReadBowlers(const OpenedFile& file, FileReader& reade
       static_cast<std::size_t>(league.bowlers.rows()) * League::kBowlerItems;
   const std::optional<Layout> lines =
       LinesOf(file, reader, tally.get(),
-              {0, League::kBowlerItems, bowler_items, League::kBowlerAverage}, IsNoCount);
+              {0, League::kBowlerItems, bowler_items, League::kBowlerAverage}, NumberItems{});
   if (auto failure = ShiftFailure(lines, LoadStep::BowlerItem, LeagueFile::Bowlers)) return failure;
   comma_averages = lines ? lines->comma_numbers : std::vector<CommaNumber>{};
   return std::nullopt;

@@ -85,6 +85,11 @@ class ItemReader {
   bool read_quoted() const { return read_quoted_; }
   // The characters of the last number item, as they stood.
   const std::string& last_number_text() const { return number_; }
+  // The line the next item begins on, from 1: the line ends taken so far
+  // (those inside quoted items too) and one.
+  long line() const { return line_ends_ + 1; }
+  // Whether the last item read ended its line: its separator was a line end.
+  bool line_closed() const { return line_items_ == 0; }
   // Whether a read failed (with 62) because its item is longer than
   // kLongestItem, not because the data ended.
   bool item_too_long() const { return item_too_long_; }

@@ -637,8 +637,7 @@ TEST(LoadLeague, TheLinesToldAsTheFileIsReadAgreeWithItsItems) {
     EXPECT_EQ(reader.read_to_end(), 62);
     ASSERT_EQ(!reader.read_quoted(), c.plain);
     if (!c.plain) continue;
-    const Layout read = LayoutOf(
-        StreamOfBytes(c.bda), [](std::size_t) { return false; }, shape);
+    const Layout read = LayoutOf(StreamOfBytes(c.bda), NumberItems{}, shape);
     EXPECT_EQ(told.by_line(), read.by_line);
     EXPECT_EQ(read.shifted.has_value(), c.shifted);
     const std::optional<ShiftedLine> quick = told.by_line() ? told.shifted() : std::nullopt;

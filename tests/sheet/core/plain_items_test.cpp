@@ -222,8 +222,8 @@ std::string RandomLines(std::mt19937& rng, const std::string& head, int records,
 // refused, the same decimal commas, with either scan, in CP437 and UTF-8.
 TEST(PlainItems, RandomFilesARecordALineAreJudgedAsTheirItemsOneByOne) {
   std::mt19937 rng(3);
-  const auto is_count = [](std::size_t item) { return item == 1 || item == 2; };
-  const auto no_count = [](std::size_t) { return false; };
+  const NumberItems is_count{1, 3};
+  const NumberItems no_count{};
   int judged = 0, shifted = 0;
   for (const SeparatorScan scan : kScans) {
     ScanIn in(scan);

@@ -87,6 +87,10 @@ int RunBatch(const BatchRequest& request, std::FILE* out, std::FILE* err,
              const BatchPrinterMaker& make_printer) {
   try {
     return Run(request, out, err, make_printer);
+  } catch (const ScheduleUnread& unread) {
+    // Its sheets stop where the copy did: the output keeps what it held.
+    std::fprintf(err, "%s\n", MistakeText(unread.mistake, TeamIndex(), request.league).c_str());
+    return kBatchFailed;
   } catch (const std::bad_alloc&) {
     // Whatever was being written is gone again: a file keeps what it held.
     std::fprintf(err, "ptsheet: out of memory\n");

@@ -241,6 +241,22 @@ TEST(ScheduleTest, TheFourthColumnIsTheDate) {
   for (const auto& c : cases) EXPECT_EQ(dates(c.bytes), c.result) << c.bytes;
 }
 
+// A schedule as the run holds it: its copy's bytes, or why there is none.
+struct ScheduleBytes {
+  std::string bytes;
+  int code = 0;
+  bool too_long = false;
+};
+ScheduleBytes ReadSchedule(const std::string& path) {
+  const ScheduleCopy copy = CopySchedule(path);
+  ScheduleBytes read{"", copy.code, copy.too_long};
+  const ScheduleSource source = SourceOf(copy.fd);
+  char piece[4096];
+  for (long n; (n = source(piece, sizeof piece)) > 0;)
+    read.bytes.append(piece, static_cast<std::size_t>(n));
+  return read;
+}
+
 TEST(ScheduleFileTest, APipeAndAFifoAreReadLikeAFile) {
   const pt::testing::TempDir dir;
   const std::string night = Replaced(kNight, "\n", "\r\n");

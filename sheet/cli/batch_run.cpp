@@ -73,7 +73,7 @@ int Run(const BatchRequest& request, std::FILE* out, std::FILE* err,
   for (const NightWarning& warning : plan.warnings)
     std::fprintf(err, "%s\n", WarningText(warning).c_str());
 
-  const TeamRowIndex index(league);
+  const TeamRowIndex index(league, plan.teams);
   const NightRuns runs = [&](const std::function<bool(const MatchRequest&)>& take) {
     ForEachPlannedMatch(plan, loaded.teams,
                         [&](ScheduledMatch&& m) { return take(RunOf(m, request, effective)); });

@@ -125,6 +125,8 @@ NightPlan PlanNight(const BatchRequest& request, const TeamIndex& teams) {
       CheckMatch(plan, teams, first_match_of, std::get<ScheduledMatch>(record));
     return true;
   });
+  plan.teams.reserve(first_match_of.size());
+  for (const auto& played : first_match_of) plan.teams.push_back(played.first);
   if (unread != 0)
     AddMistake(plan, UnreadMistake(*plan.schedule, unread));
   else if (plan.schedule && plan.records == 0)

@@ -62,6 +62,7 @@ struct NightPlan {
   std::size_t untold_mistakes = 0;            // those past kKeptMistakes of their kind
   std::array<std::size_t, 4> kept_of_kind{};  // by MistakeKind
   std::vector<NightWarning> warnings;         // in the night's order
+  std::vector<std::string> teams;             // the league's names of those that play, once each
 };
 
 // Reads the night the request gives and checks it against the league's teams.

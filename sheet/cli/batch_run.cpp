@@ -68,7 +68,10 @@ int Run(const BatchRequest& request, std::FILE* out, std::FILE* err,
   if (!plan.mistakes.empty()) {
     for (const std::string& line : NightMistakeLines(plan, loaded.teams, request.league))
       std::fprintf(err, "%s\n", line.c_str());
-    return kBatchBadInput;
+    // A temporary folder that cannot take the copy is the host's failure, as
+    // it is for an output, not the schedule's.
+    const NightMistake& first = *FirstMistake(plan);
+    return first.kind == MistakeKind::Unread && !first.what.empty() ? kBatchFailed : kBatchBadInput;
   }
   for (const NightWarning& warning : plan.warnings)
     std::fprintf(err, "%s\n", WarningText(warning).c_str());

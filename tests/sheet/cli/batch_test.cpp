@@ -1003,6 +1003,28 @@ TEST(BatchSheets, ALongerScheduleHoldsNoneOfItsBytes) {
   EXPECT_LT(peak[1] - peak[0], 4096) << peak[0] << " then " << peak[1];
 }
 
+// A temporary folder that cannot take the schedule's copy fails the run as
+// it fails an output (status 1), named, and writes nothing.
+TEST(BatchSheets, ATemporaryFolderThatCannotHoldTheScheduleFailsTheRun) {
+  TempDir dir;
+  CopyDemo();
+  WriteNight(2);
+  const char* before = std::getenv("TMPDIR");
+  const std::string kept = before ? before : "";
+  ASSERT_EQ(setenv("TMPDIR", "/nonexistent-tmp", 1), 0);
+  const BatchResult r =
+      Batch({"--league", "DEMO", "--schedule", "NIGHT.csv", "--output", "NIGHT.CAP"});
+  if (before)
+    setenv("TMPDIR", kept.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
+  EXPECT_EQ(r.status, kBatchFailed);
+  EXPECT_EQ(
+      r.err,
+      "ptsheet: NIGHT.csv: FILE NOT FOUND: TMPDIR /nonexistent-tmp cannot hold the schedule\n");
+  EXPECT_FALSE(std::filesystem::exists("NIGHT.CAP"));
+}
+
 TEST(BatchArguments, TheOutputNameChoosesWhatTheFileHolds) {
   const struct {
     const char* name;

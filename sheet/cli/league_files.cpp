@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -41,9 +42,7 @@ int OpenPipe(const std::string& path, int& code) {
   if (code != 0 && fd >= 0) ::close(fd);
   return code == 0 ? fd : -1;
 }
-}  // namespace
 
-namespace {
 // Copies the rest of from into to, up to limit bytes: 0, or the errno of the
 // read or the write that failed; too_long when more is left.
 int CopyUpTo(int from, int to, std::size_t limit, bool& too_long) {

@@ -4,11 +4,14 @@
 // their teams named, as the sheets are written.
 #include "sheet/cli/night_plan.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -218,6 +221,30 @@ TEST(NightPlan, TheSheetsComeFromTheScheduleAsChecked) {
     });
     EXPECT_EQ(read, (std::vector<std::string>{"PIN PALS|ALLEY CATS"})) << removed;
   }
+}
+
+// A copy that cannot be read again as the sheets are written ends them with
+// the schedule's name and why.
+TEST(NightPlan, ACopyThatCannotBeReadAgainEndsTheSheets) {
+  const TeamIndex league = Demo();
+  NightPlan plan;
+  plan.schedule = "W.csv";
+  const int folder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // pread fails on it
+  ASSERT_GE(folder, 0);
+  plan.copy = std::shared_ptr<const int>(new int(folder), [](const int* fd) {
+    close(*fd);
+    delete fd;
+  });
+  int taken = 0;
+  try {
+    ForEachPlannedMatch(plan, league, [&](ScheduledMatch&&) { return ++taken > 0; });
+    ADD_FAILURE() << "no failure told";
+  } catch (const ScheduleUnread& unread) {
+    EXPECT_EQ(unread.mistake.kind, MistakeKind::Unread);
+    EXPECT_EQ(unread.mistake.where, "W.csv");
+    EXPECT_NE(unread.mistake.code, 0);
+  }
+  EXPECT_EQ(taken, 0);
 }
 
 // A temporary folder that cannot take the schedule's copy is named as what

@@ -68,12 +68,15 @@ int Run(const BatchRequest& request, std::FILE* out, std::FILE* err,
   if (!plan.mistakes.empty()) {
     for (const std::string& line : NightMistakeLines(plan, loaded.teams, request.league))
       std::fprintf(err, "%s\n", line.c_str());
-    return kBatchBadInput;
+    // A temporary folder that cannot take the copy is the host's failure, as
+    // it is for an output, not the schedule's.
+    const NightMistake& first = *FirstMistake(plan);
+    return first.kind == MistakeKind::Unread && !first.what.empty() ? kBatchFailed : kBatchBadInput;
   }
   for (const NightWarning& warning : plan.warnings)
     std::fprintf(err, "%s\n", WarningText(warning).c_str());
 
-  const TeamRowIndex index(league);
+  const TeamRowIndex index(league, plan.teams);
   const NightRuns runs = [&](const std::function<bool(const MatchRequest&)>& take) {
     ForEachPlannedMatch(plan, loaded.teams,
                         [&](ScheduledMatch&& m) { return take(RunOf(m, request, effective)); });
@@ -87,6 +90,10 @@ int RunBatch(const BatchRequest& request, std::FILE* out, std::FILE* err,
              const BatchPrinterMaker& make_printer) {
   try {
     return Run(request, out, err, make_printer);
+  } catch (const ScheduleUnread& unread) {
+    // Its sheets stop where the copy did: the output keeps what it held.
+    std::fprintf(err, "%s\n", MistakeText(unread.mistake, TeamIndex(), request.league).c_str());
+    return kBatchFailed;
   } catch (const std::bad_alloc&) {
     // Whatever was being written is gone again: a file keeps what it held.
     std::fprintf(err, "ptsheet: out of memory\n");

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
+#include <string_view>
 #include <utility>
 
 #include "toolkit/text/ascii_fold.h"
@@ -40,20 +42,59 @@ int OpenPipe(const std::string& path, int& code) {
   if (code != 0 && fd >= 0) ::close(fd);
   return code == 0 ? fd : -1;
 }
+
+// Copies the rest of from into to, up to limit bytes: 0, or the errno of the
+// read or the write that failed; too_long when more is left.
+int CopyUpTo(int from, int to, std::size_t limit, bool& too_long) {
+  char piece[1 << 16];
+  for (std::size_t copied = 0;;) {
+    const long n = read_some(from, piece, sizeof piece);
+    if (n <= 0) return n < 0 ? errno : 0;
+    copied += static_cast<std::size_t>(n);
+    if ((too_long = copied > limit)) return 0;
+    if (const int err = write_all(to, std::string_view(piece, static_cast<std::size_t>(n))))
+      return err;
+  }
+}
+
+std::shared_ptr<const int> Held(int fd) {
+  return std::shared_ptr<const int>(new int(fd), [](const int* held) {
+    ::close(*held);
+    delete held;
+  });
+}
 }  // namespace
 
-ScheduleBytes ReadSchedule(const std::string& path) {
-  ScheduleBytes read;
+ScheduleCopy CopySchedule(const std::string& path) {
+  ScheduleCopy copy;
   struct stat st {};
   const bool pipe = stat(path.c_str(), &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
-  const int fd = pipe ? OpenPipe(path, read.code) : open_regular_for_input(path, read.code);
-  if (fd < 0) return read;
-  WholeRead whole = read_to_end(fd, kLongestSchedule);
-  read.bytes = std::move(whole.bytes);
-  read.code = whole.error != 0 ? code_for_errno(whole.error) : 0;
-  read.too_long = whole.too_long;
+  const int fd = pipe ? OpenPipe(path, copy.code) : open_regular_for_input(path, copy.code);
+  if (fd < 0) return copy;
+  std::string folder;
+  const int to = open_unnamed_temporary(copy.code, folder);
+  if (to < 0) {
+    copy.note = folder + " cannot hold the schedule";
+    ::close(fd);
+    return copy;
+  }
+  const std::shared_ptr<const int> held = Held(to);
+  const int err = CopyUpTo(fd, to, kLongestSchedule, copy.too_long);
   ::close(fd);
-  return read;
+  copy.code = err != 0 ? code_for_errno(err) : 0;
+  if (err == 0 && !copy.too_long) copy.fd = held;
+  return copy;
+}
+
+ScheduleSource SourceOf(std::shared_ptr<const int> copy) {
+  return [fd = std::move(copy), at = off_t{0}](char* buf, std::size_t cap) mutable -> long {
+    if (!fd) return 0;
+    ssize_t n = 0;
+    while ((n = ::pread(*fd, buf, cap, at)) < 0 && errno == EINTR) {
+    }
+    if (n > 0) at += n;
+    return n;
+  };
 }
 
 }  // namespace pt::sheet

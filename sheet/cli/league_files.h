@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
+#include "sheet/cli/schedule.h"
 #include "sheet/core/league_load.h"
 
 namespace pt::sheet {
@@ -19,15 +21,22 @@ struct LeagueFiles {
 // encoding: how their characters are read (the league's settings say).
 LeagueFiles FilesOf(const std::string& league, FileEncoding encoding = FileEncoding::Detect);
 
-// A schedule: a file, a pipe or a FIFO (/dev/stdin, <(...)), read to its end;
-// one longer than kLongestSchedule (far above any night's matches) is refused
-// without holding more of it.
+// A schedule: a file, a pipe or a FIFO (/dev/stdin, <(...)), copied to its
+// end, a piece at a time, into an unnamed file of the temporary folder; one
+// longer than kLongestSchedule (far above any night's matches) is refused
+// without copying more of it. The night is checked and then written from the
+// copy, so a schedule edited or rewritten during the run cannot differ
+// between the two; and a pipe, read once, gives both.
 inline constexpr std::size_t kLongestSchedule = std::size_t{64} << 20;
-struct ScheduleBytes {
-  std::string bytes;
-  int code = 0;           // the failure code, 0 when read
-  bool too_long = false;  // with code 0: the rest is not read
+struct ScheduleCopy {
+  std::shared_ptr<const int> fd;  // the copy (closed with the last holder); none when not read
+  int code = 0;                   // the failure code, 0 when read
+  bool too_long = false;          // with code 0: the rest is not read
+  std::string note;               // a temporary folder that cannot take the copy
 };
-ScheduleBytes ReadSchedule(const std::string& path);
+ScheduleCopy CopySchedule(const std::string& path);
+
+// A copy's bytes a piece at a time, from its start, for each source made.
+ScheduleSource SourceOf(std::shared_ptr<const int> copy);
 
 }  // namespace pt::sheet

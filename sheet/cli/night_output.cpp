@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "sheet/cli/run_messages.h"
 #include "sheet/core/page_marks.h"
 #include "sheet/core/sheet_text.h"
 #include "toolkit/output/output_forms.h"
@@ -110,12 +111,8 @@ void ReportFailure(const NightOutput& output, const output::Outcome& outcome, st
     std::fprintf(err, "ptsheet: standard output: %s\n", outcome.note.c_str());
     return;
   }
-  const std::string where = WhereOf(output);
-  // One mark between the message and its note: "UNAVAILABLE: why", not ".:".
-  std::string message = error_message_for(outcome.code, Location::None);
-  if (!outcome.note.empty() && !message.empty() && message.back() == '.') message.pop_back();
-  std::fprintf(err, "ptsheet: %s: %s%s%s\n", where.c_str(), message.c_str(),
-               outcome.note.empty() ? "" : ": ", outcome.note.c_str());
+  std::fprintf(err, "ptsheet: %s: %s\n", WhereOf(output).c_str(),
+               CodeText(outcome.code, outcome.note).c_str());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "sheet/cli/league_files.h"
 #include "sheet/cli/team_names.h"
 #include "sheet/core/match_request.h"
+#include "toolkit/text/error_codes.h"
 
 namespace pt::sheet {
 
@@ -36,11 +37,20 @@ std::vector<UnnamedTeam> NameTeams(const TeamIndex& teams, ScheduledMatch& m) {
   return unnamed;
 }
 
-// Each record of the night in order, until take returns false.
-void ForEachRecord(const NightPlan& plan, const std::function<bool(ScheduleRecord&&)>& take) {
-  if (plan.schedule) return ForEachScheduleRecord(plan.bytes, take);
+// Each record of the night in order, until take returns false: 0, or the
+// failure code of a read of the schedule's copy.
+int ForEachRecord(const NightPlan& plan, const std::function<bool(ScheduleRecord&&)>& take) {
+  if (plan.schedule) {
+    const int err = ForEachScheduleRecord(SourceOf(plan.copy), take);
+    return err != 0 ? code_for_errno(err) : 0;
+  }
   for (const std::string& text : plan.texts)
     if (!take(ParseMatch(text))) break;
+  return 0;
+}
+
+NightMistake UnreadMistake(const std::string& schedule, int code, std::string note = "") {
+  return {.kind = MistakeKind::Unread, .where = schedule, .what = std::move(note), .code = code};
 }
 
 std::string WhereOf(const NightPlan& plan, const ScheduledMatch& m) {
@@ -61,13 +71,12 @@ NightPlan SourceOf(const BatchRequest& request) {
     return plan;
   }
   plan.schedule = request.schedule;
-  ScheduleBytes read = ReadSchedule(*request.schedule);
+  ScheduleCopy read = CopySchedule(*request.schedule);
   if (read.code != 0 || read.too_long)
-    AddMistake(plan, {.kind = MistakeKind::Unread,
-                      .where = *request.schedule,
-                      .code = read.too_long ? 0 : read.code});
+    AddMistake(plan, UnreadMistake(*request.schedule, read.too_long ? 0 : read.code,
+                                   std::move(read.note)));
   else
-    plan.bytes = std::move(read.bytes);
+    plan.copy = std::move(read.fd);
   return plan;
 }
 
@@ -106,7 +115,7 @@ NightPlan PlanNight(const BatchRequest& request, const TeamIndex& teams) {
   NightPlan plan = SourceOf(request);
   if (!plan.mistakes.empty()) return plan;
   FirstMatches first_match_of;
-  ForEachRecord(plan, [&](ScheduleRecord&& record) {
+  const int unread = ForEachRecord(plan, [&](ScheduleRecord&& record) {
     ++plan.records;
     if (auto* error = std::get_if<ScheduleError>(&record))
       AddMistake(plan, {.kind = MistakeKind::NoMatchLine,
@@ -116,7 +125,11 @@ NightPlan PlanNight(const BatchRequest& request, const TeamIndex& teams) {
       CheckMatch(plan, teams, first_match_of, std::get<ScheduledMatch>(record));
     return true;
   });
-  if (plan.schedule && plan.records == 0)
+  plan.teams.reserve(first_match_of.size());
+  for (const auto& played : first_match_of) plan.teams.push_back(played.first);
+  if (unread != 0)
+    AddMistake(plan, UnreadMistake(*plan.schedule, unread));
+  else if (plan.schedule && plan.records == 0)
     AddMistake(plan, {.kind = MistakeKind::NoMatch, .where = *plan.schedule});
   return plan;
 }
@@ -140,12 +153,13 @@ const NightMistake* FirstMistake(const NightPlan& plan) {
 
 void ForEachPlannedMatch(const NightPlan& plan, const TeamIndex& teams,
                          const std::function<bool(ScheduledMatch&&)>& take) {
-  ForEachRecord(plan, [&](ScheduleRecord&& record) {
+  const int unread = ForEachRecord(plan, [&](ScheduleRecord&& record) {
     auto* m = std::get_if<ScheduledMatch>(&record);
     if (m == nullptr) return true;  // none in a night without mistakes
     NameTeams(teams, *m);
     return take(std::move(*m));
   });
+  if (unread != 0) throw ScheduleUnread{UnreadMistake(*plan.schedule, unread)};
 }
 
 }  // namespace pt::sheet

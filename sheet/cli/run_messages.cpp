@@ -24,6 +24,14 @@ std::string NoTeamText(const NightMistake& mistake, const TeamIndex& teams,
 
 }  // namespace
 
+std::string CodeText(int code, const std::string& note) {
+  std::string message = error_message_for(code, Location::None);
+  if (note.empty()) return message;
+  // One mark between the message and its note: "UNAVAILABLE: why", not ".:".
+  if (!message.empty() && message.back() == '.') message.pop_back();
+  return message + ": " + note;
+}
+
 std::string LeagueFailureText(const LoadFailure& failure, const LeagueFiles& files,
                               const std::string& league) {
   if (failure.where == LoadStep::LeagueOpen || failure.where == LoadStep::BowlerOpen)
@@ -41,9 +49,9 @@ std::string MistakeText(const NightMistake& mistake, const TeamIndex& teams,
                         const std::string& league_name) {
   switch (mistake.kind) {
     case MistakeKind::Unread:
-      return "ptsheet: " + mistake.where + ": " +
-             (mistake.code == 0 ? "the schedule is longer than 64 MiB"
-                                : error_message_for(mistake.code, Location::None));
+      if (mistake.code == 0)
+        return "ptsheet: " + mistake.where + ": the schedule is longer than 64 MiB";
+      return "ptsheet: " + mistake.where + ": " + CodeText(mistake.code, mistake.what);
     case MistakeKind::NoMatchLine:
       return "ptsheet: " + mistake.where + ": " + mistake.what;
     case MistakeKind::NoMatch:

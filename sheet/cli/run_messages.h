@@ -16,6 +16,10 @@
 
 namespace pt::sheet {
 
+// A failure code's message and what it is about ("FILE NOT FOUND: TMPDIR
+// /nope cannot ..."); the message alone without a note.
+std::string CodeText(int code, const std::string& note);
+
 // A file that cannot be opened, by its name; a bad record, which one and how
 // to find every other. league: as the user named it.
 std::string LeagueFailureText(const LoadFailure& failure, const LeagueFiles& files,

@@ -1,6 +1,7 @@
 #include "sheet/cli/schedule.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <utility>
@@ -123,17 +124,94 @@ struct Header {
   ScheduleColumns columns;
 };
 
-// The header at pos; none when the line is no header.
-std::optional<Header> HeaderAt(std::string_view bytes, std::size_t pos) {
+// The bytes of a schedule from the record being read on, as far as they are
+// read from its source: a record or a line that reaches their end is read
+// again once more of them are in, so that each is read whole.
+class Window {
+ public:
+  explicit Window(const ScheduleSource& source) : source_(source) {}
+
+  std::string_view bytes() const { return std::string_view(held_).substr(start_); }
+  void drop(std::size_t n) { start_ += n; }  // the bytes read
+  int error() const { return error_; }
+
+  // The next piece after the bytes: false at the source's end or on a
+  // failure. A piece is at least as long as the bytes held, so that a long
+  // record is read again only as often as its length doubles.
+  bool more() {
+    if (ended_) return false;
+    held_.erase(0, start_);
+    start_ = 0;
+    const std::size_t have = held_.size();
+    held_.resize(have + std::max(kPiece, have));
+    const long n = source_(held_.data() + have, held_.size() - have);
+    held_.resize(have + static_cast<std::size_t>(std::max(n, 0L)));
+    if (n < 0) error_ = errno;
+    ended_ = n <= 0;
+    return !ended_;
+  }
+
+ private:
+  static constexpr std::size_t kPiece = 16 * 1024;
+  const ScheduleSource& source_;
+  std::string held_;
+  std::size_t start_ = 0;
+  bool ended_ = false;
+  int error_ = 0;
+};
+
+// What read makes of the bytes from the window's start and how far it read,
+// once it ends before their end or they are the rest of the schedule: the
+// byte after a CR is then in, so a CR LF is seen as one line end.
+template <typename Read>
+auto ReadWhole(Window& window, const Read& read) {
+  for (;;) {
+    const std::string_view bytes = window.bytes();
+    std::size_t pos = 0;
+    auto made = read(bytes, pos);
+    if (pos < bytes.size() || !window.more()) return std::pair{std::move(made), pos};
+  }
+}
+
+// The record at the window's start read with separator, and the lines it
+// takes up; the window keeps it.
+std::pair<Record, std::size_t> RecordAt(Window& window, int& line, char separator) {
+  int lines = 0;
+  auto [record, pos] = ReadWhole(window, [&](std::string_view bytes, std::size_t& at) {
+    lines = 0;
+    return ReadRecord(bytes, at, lines, separator);
+  });
+  line += lines;
+  return {std::move(record), pos};
+}
+
+// The header at the window's start; none when the line is no header.
+std::optional<Header> HeaderAt(Window& window) {
   for (const char separator : {',', ';', '\t'}) {
-    std::size_t at = pos;
     int line = 0;
-    const Record record = ReadRecord(bytes, at, line, separator);
+    const Record record = RecordAt(window, line, separator).first;
     if (!record.error.empty()) continue;
     if (std::optional<ScheduleColumns> columns = HeaderColumns(record.fields))
       return Header{separator, std::move(*columns)};
   }
   return std::nullopt;
+}
+
+// Past a comment or a blank line at the window's start, whatever it holds.
+void SkipLine(Window& window) {
+  const std::size_t past =
+      ReadWhole(window, [](std::string_view bytes, std::size_t& pos) {
+        const std::size_t end = std::min(bytes.find_first_of("\r\n"), bytes.size());
+        pos = end == bytes.size() ? end : end + 1;
+        if (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n') ++pos;
+        return 0;
+      }).second;
+  window.drop(past);
+}
+
+// Whether the window starts with a comment or a blank line.
+bool AtSkippedLine(std::string_view bytes) {
+  return bytes.front() == '\n' || bytes.front() == '\r' || bytes.front() == '#';
 }
 
 bool LaneIsValid(std::string_view lane) {
@@ -216,38 +294,37 @@ std::string Escaped(std::string_view text) {
   return shown;
 }
 
-void ForEachScheduleRecord(std::string_view bytes,
-                           const std::function<bool(ScheduleRecord&&)>& take) {
-  std::size_t pos = 0;
+int ForEachScheduleRecord(const ScheduleSource& source,
+                          const std::function<bool(ScheduleRecord&&)>& take) {
+  Window window(source);
+  while (window.bytes().size() < 3 && window.more()) {
+  }
   // A spreadsheet saving UTF-8 may begin the file with a byte-order mark.
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;
+  if (window.bytes().substr(0, 3) == "\xEF\xBB\xBF") window.drop(3);
   int line = 1;
   bool first_record = true;
   ScheduleColumns columns;
   char separator = ',';
-  while (pos < bytes.size()) {
-    const int start_line = line;
-    const std::size_t start = pos;
+  while (!window.bytes().empty() || window.more()) {
     // Comments and blank lines are whole lines, whatever they hold.
-    const std::size_t end = std::min(bytes.find_first_of("\r\n", pos), bytes.size());
-    const std::string_view whole = bytes.substr(pos, end - pos);
-    if (whole.empty() || whole.front() == '#') {
-      pos = end == bytes.size() ? end : end + 1;
-      if (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n') ++pos;
+    if (AtSkippedLine(window.bytes())) {
+      SkipLine(window);
       ++line;
       continue;
     }
+    const int start_line = line;
     if (first_record) {
       first_record = false;
-      if (std::optional<Header> header = HeaderAt(bytes, pos)) {
+      if (std::optional<Header> header = HeaderAt(window)) {
         separator = header->separator;
         columns = std::move(header->columns);
-        ReadRecord(bytes, pos, line, separator);  // past the header
+        window.drop(RecordAt(window, line, separator).second);  // past the header
         continue;
       }
     }
-    const Record record = ReadRecord(bytes, pos, line, separator);
-    std::string text(bytes.substr(start, pos - start));
+    const auto [record, pos] = RecordAt(window, line, separator);
+    std::string text(window.bytes().substr(0, pos));
+    window.drop(pos);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     auto match = MatchOf(record, columns);
     if (auto* error = std::get_if<std::string>(&match)) {
@@ -259,6 +336,19 @@ void ForEachScheduleRecord(std::string_view bytes,
     m.text = std::move(text);
     if (!take(std::move(m))) break;
   }
+  return window.error();
+}
+
+void ForEachScheduleRecord(std::string_view bytes,
+                           const std::function<bool(ScheduleRecord&&)>& take) {
+  ForEachScheduleRecord(
+      [&bytes](char* buf, std::size_t cap) {
+        const std::size_t n = std::min(cap, bytes.size());
+        std::copy_n(bytes.data(), n, buf);
+        bytes.remove_prefix(n);
+        return static_cast<long>(n);
+      },
+      take);
 }
 
 std::optional<ScheduleError> ForEachScheduledMatch(

@@ -9,6 +9,7 @@
 // CR LF, LF or CR line ends; a UTF-8 byte-order mark skipped.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -36,8 +37,18 @@ struct ScheduleError {
 // quote the line as written, escaped (see Escaped).
 using ScheduleRecord = std::variant<ScheduledMatch, ScheduleError>;
 
+// Where a schedule's bytes come from, a piece at a time: the count put in
+// buf (at most cap, and fewer is no end), 0 at the end, or -1 with errno set.
+using ScheduleSource = std::function<long(char* buf, std::size_t cap)>;
+
 // Each record in order, nothing kept: each goes to take as soon as it is
-// read, a wrong one as well, until take returns false.
+// read, a wrong one as well, until take returns false. What is held is the
+// record being read and the piece of the source after it, whatever the
+// schedule's length. 0, or the errno of a read of the source that failed
+// (the records before it were taken).
+int ForEachScheduleRecord(const ScheduleSource& source,
+                          const std::function<bool(ScheduleRecord&&)>& take);
+// The same for a schedule held whole.
 void ForEachScheduleRecord(std::string_view bytes,
                            const std::function<bool(ScheduleRecord&&)>& take);
 

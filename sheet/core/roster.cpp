@@ -78,6 +78,17 @@ TeamRowIndex::TeamRowIndex(const League& league) {
     rows_[CellsOf(league, r).team].push_back(r);
 }
 
+TeamRowIndex::TeamRowIndex(const League& league, const std::vector<std::string>& teams) {
+  rows_.reserve(teams.size());
+  for (const std::string& team : teams) rows_.try_emplace(team);
+  std::string_view cells[League::kBowlerTeam + 1];
+  for (std::size_t r = 0; r < league.bowlers.rows(); ++r) {
+    league.bowlers.first_cells(r, cells, League::kBowlerTeam + 1);
+    const auto found = rows_.find(cells[League::kBowlerTeam]);
+    if (found != rows_.end()) found->second.push_back(r);
+  }
+}
+
 const std::vector<std::size_t>& TeamRowIndex::rows_of(std::string_view team) const {
   static const std::vector<std::size_t> kNone;
   const auto found = rows_.find(team);

@@ -19,6 +19,9 @@ namespace pt::sheet {
 class TeamRowIndex {
  public:
   explicit TeamRowIndex(const League& league);
+  // The rows of these teams alone (a night's), from the same pass: it costs
+  // no list for a team that does not play. The names outlive the index.
+  TeamRowIndex(const League& league, const std::vector<std::string>& teams);
   // The team's rows; empty for a team without bowlers.
   const std::vector<std::size_t>& rows_of(std::string_view team) const;
 

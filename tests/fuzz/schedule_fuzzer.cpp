@@ -3,7 +3,9 @@
 // bytes escaped (no control byte in it), the matches alone must be the
 // records up to the first mistake and end with that mistake, and a reader
 // told to stop after the first record must stop there. A single match read
-// as --match reads it must not fail either.
+// as --match reads it must not fail either, and the bytes given a few at a
+// time, as a pipe gives them, must read as the bytes held whole.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -83,6 +85,34 @@ void CheckMatchesAlone(std::string_view bytes, const std::vector<ScheduleRecord>
     Fail("the mistake returned is another one");
 }
 
+// The records of the bytes read a piece at a time: those read whole.
+void CheckReadInPieces(std::string_view bytes, const std::vector<ScheduleRecord>& records) {
+  const std::size_t piece = bytes.empty() ? 1 : 1 + static_cast<unsigned char>(bytes[0]) % 7;
+  std::size_t at = 0;
+  std::size_t i = 0;
+  const int err = pt::sheet::ForEachScheduleRecord(
+      [&](char* buf, std::size_t cap) {
+        const std::size_t n = std::min({piece, cap, bytes.size() - at});
+        std::copy_n(bytes.data() + at, n, buf);
+        at += n;
+        return static_cast<long>(n);
+      },
+      [&](ScheduleRecord&& record) {
+        if (i >= records.size()) Fail("a record more read in pieces");
+        const ScheduleRecord& whole = records[i++];
+        const auto* match = std::get_if<ScheduledMatch>(&record);
+        const auto* whole_match = std::get_if<ScheduledMatch>(&whole);
+        if ((match == nullptr) != (whole_match == nullptr) ||
+            (match ? !Same(*match, *whole_match)
+                   : std::get<ScheduleError>(record).message !=
+                             std::get<ScheduleError>(whole).message ||
+                         LineOf(record) != LineOf(whole)))
+          Fail("a record read in pieces differs from the one read whole");
+        return true;
+      });
+  if (err != 0 || i != records.size()) Fail("the pieces read fewer records than the whole");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -94,6 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   });
   CheckRecords(bytes, records);
   CheckMatchesAlone(bytes, records);
+  CheckReadInPieces(bytes, records);
 
   int calls = 0;
   pt::sheet::ForEachScheduleRecord(bytes, [&](ScheduleRecord&&) { return ++calls > 1; });

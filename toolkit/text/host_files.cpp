@@ -143,22 +143,12 @@ int open_in_place(const std::string& target, int& code) {
   return fd;
 }
 
-// A file of the host's temporary folder without a name: it goes with the
-// program however the program ends. A TMPDIR that cannot take it is named in
-// note, so that its fault is not taken for the target's.
+// The spool of a target whose folder takes no new file. A TMPDIR that
+// cannot take it is named in note.
 int open_spool(int& code, std::string& note) {
-  const char* tmpdir = std::getenv("TMPDIR");
-  const bool named = tmpdir != nullptr && tmpdir[0] == '/';
-  const std::string folder = named ? tmpdir : "/tmp";
-  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd < 0) {  // a file system without unnamed files: named, then unlinked
-    std::string path = folder + "/.pintally-spool.XXXXXX";
-    fd = mkostemp(path.data(), O_CLOEXEC);
-    if (fd >= 0) ::unlink(path.c_str());
-  }
-  code = fd < 0 ? code_for_errno(errno) : 0;
-  if (fd < 0)
-    note = (named ? "TMPDIR " : "") + folder + " cannot hold the bytes until they go over it";
+  std::string folder;
+  const int fd = open_unnamed_temporary(code, folder);
+  if (fd < 0) note = folder + " cannot hold the bytes until they go over it";
   return fd;
 }
 
@@ -196,6 +186,21 @@ class SignalsHeld {
 };
 
 }  // namespace
+
+int open_unnamed_temporary(int& code, std::string& folder) {
+  const char* tmpdir = std::getenv("TMPDIR");
+  const bool named = tmpdir != nullptr && tmpdir[0] == '/';
+  const std::string path = named ? tmpdir : "/tmp";
+  int fd = ::open(path.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) {  // a file system without unnamed files: named, then unlinked
+    std::string name = path + "/.pintally-spool.XXXXXX";
+    fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd >= 0) ::unlink(name.c_str());
+  }
+  code = fd < 0 ? code_for_errno(errno) : 0;
+  if (fd < 0) folder = (named ? "TMPDIR " : "") + path;
+  return fd;
+}
 
 ReplacingOutput open_replacing_output(std::string_view name, int& code) {
   if ((code = check_name(name)) != 0) return {};

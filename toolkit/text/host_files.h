@@ -32,6 +32,13 @@ int open_for_input(std::string_view name, int& code);
 // directory, a device, a FIFO or a socket), and the open never waits.
 int open_regular_for_input(const std::string& path, int& code);
 
+// An unnamed file of the host's temporary folder (TMPDIR, or /tmp), open to
+// read and write: it goes with the program however the program ends. -1
+// with the failure code in code and, in folder, the folder as a message
+// names it ("TMPDIR /nope", or "/tmp"), so that its fault is not taken for
+// another file's.
+int open_unnamed_temporary(int& code, std::string& folder);
+
 // Output that replaces its target only once it is complete. The target is
 // the existing match of the name in the current directory, or the name; a
 // link is followed, link after link, to the file it names, whether that file

@@ -982,6 +982,49 @@ TEST(BatchSheets, ALongerScheduleHoldsNoMoreThanItsBytes) {
   EXPECT_LT(peak[1] - peak[0], 4 * schedule_growth) << peak[0] << " then " << peak[1];
 }
 
+// Nor the schedule's bytes: a night ten times as long holds no more than a
+// few lines of it (what the warnings of the demo's few teams take as well).
+TEST(BatchSheets, ALongerScheduleHoldsNoneOfItsBytes) {
+  if (!reliability::HeapPeak::kMeasures) GTEST_SKIP() << "heap peaks are measured with ASan";
+  TempDir dir;
+  CopyDemo();
+  long long peak[2] = {0, 0};
+  const int matches[2] = {200, 2000};
+  for (int i = 0; i < 2; ++i) {
+    WriteNight(matches[i]);
+    for (const char* output : {"NIGHT.CAP", "NIGHT.txt"}) {
+      SCOPED_TRACE(output);
+      const reliability::HeapPeak heap;
+      EXPECT_EQ(Batch({"--league", "DEMO", "--schedule", "NIGHT.csv", "--output", output}).status,
+                kBatchDone);
+      peak[i] = std::max(peak[i], heap.bytes());
+    }
+  }
+  EXPECT_LT(peak[1] - peak[0], 4096) << peak[0] << " then " << peak[1];
+}
+
+// A temporary folder that cannot take the schedule's copy fails the run as
+// it fails an output (status 1), named, and writes nothing.
+TEST(BatchSheets, ATemporaryFolderThatCannotHoldTheScheduleFailsTheRun) {
+  TempDir dir;
+  CopyDemo();
+  WriteNight(2);
+  const char* before = std::getenv("TMPDIR");
+  const std::string kept = before ? before : "";
+  ASSERT_EQ(setenv("TMPDIR", "/nonexistent-tmp", 1), 0);
+  const BatchResult r =
+      Batch({"--league", "DEMO", "--schedule", "NIGHT.csv", "--output", "NIGHT.CAP"});
+  if (before)
+    setenv("TMPDIR", kept.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
+  EXPECT_EQ(r.status, kBatchFailed);
+  EXPECT_EQ(
+      r.err,
+      "ptsheet: NIGHT.csv: FILE NOT FOUND: TMPDIR /nonexistent-tmp cannot hold the schedule\n");
+  EXPECT_FALSE(std::filesystem::exists("NIGHT.CAP"));
+}
+
 TEST(BatchArguments, TheOutputNameChoosesWhatTheFileHolds) {
   const struct {
     const char* name;

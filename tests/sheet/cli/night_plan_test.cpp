@@ -4,8 +4,14 @@
 // their teams named, as the sheets are written.
 #include "sheet/cli/night_plan.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -193,6 +199,71 @@ TEST(NightPlan, TheMatchesAreReadAgainTheirTeamsNamed) {
     ForEachPlannedMatch(plan, league, [&](ScheduledMatch&&) { return ++taken < 1; });
     EXPECT_EQ(taken, 1);
   }
+}
+
+// The sheets are those of the schedule as it was checked: one rewritten or
+// removed during the run changes none of them.
+TEST(NightPlan, TheSheetsComeFromTheScheduleAsChecked) {
+  TempDir dir;
+  const TeamIndex league = Demo();
+  WriteFile("W.csv", "PIN PALS,ALLEY CATS,1\n");
+  const NightPlan plan = PlanNight(ScheduleRequest("W.csv"), league);
+  ASSERT_EQ(FirstMistake(plan), nullptr);
+  for (const bool removed : {false, true}) {
+    if (removed)
+      ASSERT_EQ(std::remove("W.csv"), 0);
+    else
+      WriteFile("W.csv", "GHOSTS,,1\nGUTTER GANG,,2\n");
+    std::vector<std::string> read;
+    ForEachPlannedMatch(plan, league, [&](ScheduledMatch&& m) {
+      read.push_back(m.team1 + "|" + m.team2);
+      return true;
+    });
+    EXPECT_EQ(read, (std::vector<std::string>{"PIN PALS|ALLEY CATS"})) << removed;
+  }
+}
+
+// A copy that cannot be read again as the sheets are written ends them with
+// the schedule's name and why.
+TEST(NightPlan, ACopyThatCannotBeReadAgainEndsTheSheets) {
+  const TeamIndex league = Demo();
+  NightPlan plan;
+  plan.schedule = "W.csv";
+  const int folder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // pread fails on it
+  ASSERT_GE(folder, 0);
+  plan.copy = std::shared_ptr<const int>(new int(folder), [](const int* fd) {
+    close(*fd);
+    delete fd;
+  });
+  int taken = 0;
+  try {
+    ForEachPlannedMatch(plan, league, [&](ScheduledMatch&&) { return ++taken > 0; });
+    ADD_FAILURE() << "no failure told";
+  } catch (const ScheduleUnread& unread) {
+    EXPECT_EQ(unread.mistake.kind, MistakeKind::Unread);
+    EXPECT_EQ(unread.mistake.where, "W.csv");
+    EXPECT_NE(unread.mistake.code, 0);
+  }
+  EXPECT_EQ(taken, 0);
+}
+
+// A temporary folder that cannot take the schedule's copy is named as what
+// failed, apart from the schedule itself.
+TEST(NightPlan, ATemporaryFolderThatCannotHoldTheScheduleIsNamed) {
+  TempDir dir;
+  const TeamIndex league = Demo();
+  WriteFile("W.csv", "PIN PALS,ALLEY CATS,1\n");
+  const char* before = std::getenv("TMPDIR");
+  const std::string kept = before ? before : "";
+  const std::string missing = std::filesystem::current_path().string() + "/none";
+  ASSERT_EQ(setenv("TMPDIR", missing.c_str(), 1), 0);
+  const NightPlan plan = PlanNight(ScheduleRequest("W.csv"), league);
+  if (before)
+    setenv("TMPDIR", kept.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
+  EXPECT_EQ(FirstTold(plan, league),
+            "ptsheet: W.csv: FILE NOT FOUND: TMPDIR " + missing + " cannot hold the schedule");
 }
 
 }  // namespace

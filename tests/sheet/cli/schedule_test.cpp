@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -144,6 +146,97 @@ TEST(ScheduleTest, EveryRecordComesAWrongOneAsWell) {
   EXPECT_EQ(taken, 2);
 }
 
+// Every record as it is read, each field and where it is, one a line.
+std::string Records(const std::function<void(const std::function<bool(ScheduleRecord&&)>&)>& read) {
+  std::string all;
+  read([&](ScheduleRecord&& record) {
+    if (const auto* error = std::get_if<ScheduleError>(&record)) {
+      all += "ERROR@" + std::to_string(error->line) + ": " + error->message + "\n";
+    } else {
+      const auto& m = std::get<ScheduledMatch>(record);
+      all += m.team1 + "|" + m.team2 + "|" + m.lane + "|" + m.date + "|" +
+             std::to_string(m.week.value_or(0)) + "|" + Escaped(m.text) + "@" +
+             std::to_string(m.line) + "\n";
+    }
+    return true;
+  });
+  return all;
+}
+
+// A source that gives at most piece bytes a read, as a pipe may.
+ScheduleSource Dribbled(const std::string& bytes, std::size_t piece) {
+  return [&bytes, piece, at = std::size_t{0}](char* buf, std::size_t cap) mutable {
+    const std::size_t n = std::min({piece, cap, bytes.size() - at});
+    std::copy_n(bytes.data() + at, n, buf);
+    at += n;
+    return static_cast<long>(n);
+  };
+}
+
+// A schedule read a few bytes at a time reads as one held whole: a CR LF,
+// a quoted line break, a header or a byte-order mark cut between two reads
+// is read as if it were not.
+TEST(ScheduleTest, AScheduleReadInPiecesReadsAsAWhole) {
+  const std::string cases[] = {
+      kNight,
+      Replaced(kNight, "\n", "\r\n"),
+      Replaced(kNight, "\n", "\r"),
+      "\xEF\xBB\xBFTeam 1;Team 2;Lane;Week;Date\r\nA;B;1;3;2027-01-05\r\n\r\n#x\r\"Q\r\nR\";;2\r",
+      "\"PIN\r\nPALS\",,1\r\nALLEY CATS,,123\r\n\"OPEN,,1\r\nB,,2",
+      "\xEF\xBB",
+      "team1\tteam2\tlane\n\"A\"\"B\"\t\"C\"x\t1\n\r\r\nD\t\t",
+  };
+  for (const std::string& bytes : cases) {
+    const std::string whole =
+        Records([&](const auto& take) { ForEachScheduleRecord(bytes, take); });
+    for (const std::size_t piece : {1, 2, 3, 5}) {
+      SCOPED_TRACE(Escaped(bytes) + " in pieces of " + std::to_string(piece));
+      int err = -1;
+      EXPECT_EQ(Records([&](const auto& take) {
+                  err = ForEachScheduleRecord(Dribbled(bytes, piece), take);
+                }),
+                whole);
+      EXPECT_EQ(err, 0);
+    }
+  }
+}
+
+// A night far longer than a read's piece: every line of it is read, each
+// counted where it is, a quoted line break among them.
+TEST(ScheduleTest, ALongScheduleIsReadToItsEnd) {
+  std::string bytes = "team1,team2,lane\r\n", want;
+  for (int i = 0; i < 5000; ++i) {
+    const std::string team = i == 2500 ? "\"LONG\r\nONE\"" : "TEAM " + std::to_string(i);
+    bytes += team + ",," + std::to_string(i % 99) + "\r\n";
+    want += (i == 2500 ? "LONG\r\nONE" : team) + "||" + std::to_string(i % 99) + "@" +
+            std::to_string(i + 2 + (i > 2500)) + "\n";
+  }
+  ASSERT_GT(bytes.size(), std::size_t{64} << 10);
+  EXPECT_EQ(Parsed(bytes), want);
+}
+
+// A source that fails part way: the records read before it, then its errno.
+TEST(ScheduleTest, AFailedReadIsToldAfterTheRecordsBeforeIt) {
+  const std::string first = "A,,1\nB,,2\n";
+  int reads = 0;
+  std::string taken;
+  const int err = ForEachScheduleRecord(
+      [&](char* buf, std::size_t) -> long {
+        if (reads++ > 0) {
+          errno = EIO;
+          return -1;
+        }
+        std::copy(first.begin(), first.end(), buf);
+        return static_cast<long>(first.size());
+      },
+      [&](ScheduleRecord&& record) {
+        taken += std::get<ScheduledMatch>(record).team1;
+        return true;
+      });
+  EXPECT_EQ(err, EIO);
+  EXPECT_EQ(taken, "AB");
+}
+
 // A week column is found by its header, beside the date or alone; a week
 // that is not 1 to 99 is refused with its line, as a wrong lane is.
 TEST(ScheduleTest, TheWeekColumnFoundByItsHeader) {
@@ -239,6 +332,22 @@ TEST(ScheduleTest, TheFourthColumnIsTheDate) {
        "ERROR@1: the date \"5\\x1B[2J\" has a control character: PIN PALS,,1,\"5\\x1B[2J\""},
   };
   for (const auto& c : cases) EXPECT_EQ(dates(c.bytes), c.result) << c.bytes;
+}
+
+// A schedule as the run holds it: its copy's bytes, or why there is none.
+struct ScheduleBytes {
+  std::string bytes;
+  int code = 0;
+  bool too_long = false;
+};
+ScheduleBytes ReadSchedule(const std::string& path) {
+  const ScheduleCopy copy = CopySchedule(path);
+  ScheduleBytes read{"", copy.code, copy.too_long};
+  const ScheduleSource source = SourceOf(copy.fd);
+  char piece[4096];
+  for (long n; (n = source(piece, sizeof piece)) > 0;)
+    read.bytes.append(piece, static_cast<std::size_t>(n));
+  return read;
 }
 
 TEST(ScheduleFileTest, APipeAndAFifoAreReadLikeAFile) {

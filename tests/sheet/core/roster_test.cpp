@@ -250,6 +250,27 @@ TEST(RosterOrder, IsTheSelectionOrderOnRandomTables) {
   }
 }
 
+// An index of a night's teams gives each of them the rows the whole index
+// gives, and a team outside the night none.
+TEST(RosterOrder, ANightsIndexHoldsItsTeamsAlone) {
+  const std::vector<std::string> teams = {"A", "B", "A ", "C"};
+  std::vector<Bowler> bowlers;
+  for (int r = 0; r < 40; ++r)
+    bowlers.push_back({"S" + std::to_string(r), "", teams[(r * 7) % 4], std::to_string(100 + r)});
+  const League league = MakeLeague("", teams, bowlers);
+  const TeamRowIndex whole(league);
+  const std::vector<std::string> night = {"A ", "C"};
+  const TeamRowIndex of_night(league, night);
+  for (const std::string& team : teams) {
+    SCOPED_TRACE("'" + team + "'");
+    const bool plays = team == "A " || team == "C";
+    EXPECT_EQ(of_night.rows_of(team), plays ? whole.rows_of(team) : std::vector<std::size_t>{});
+    if (plays) {
+      EXPECT_EQ(RosterOrder(league, team, true, &of_night), SelectionOrder(league, team, true));
+    }
+  }
+}
+
 // A team of thousands is sorted another way than a small one: its order is
 // still the lowest value first and of equal values the later row, with
 // negative values, -0 beside 0, and rows of another team in between.

@@ -89,6 +89,21 @@ int main(int argc, char** argv) {
   try {
     if (chdir(argv[1]) != 0) throw std::runtime_error("cannot enter the directory");
     pt::bench::Generate(kTeams * kPerTeam, kTeams);
+    // The times first: the memory runs leave a gigabyte of files on its way to
+    // the disk, which would slow the commits of the timed runs.
+    WriteSchedule(kMatches);
+    const pt::sheet::BatchRequest request = RequestFor("NIGHT.CAP");
+    std::vector<double> loads, runs;
+    for (int i = 0; i < repeat; ++i) {
+      loads.push_back(SecondsOf([] {
+        if (!pt::sheet::LoadLeague(pt::sheet::LeagueFilesNamed("BENCH")).ok())
+          throw std::runtime_error("the league did not load");
+      }));
+      runs.push_back(SecondsOf([&] {
+        if (pt::sheet::RunBatch(request, stdout, stderr) != pt::sheet::kBatchDone)
+          throw std::runtime_error("the command failed");
+      }));
+    }
     // Peak memory above that of a child that does nothing, measured while this
     // process holds no league of its own.
     const long baseline_kb = PeakKb(false, nullptr);
@@ -108,19 +123,6 @@ int main(int argc, char** argv) {
                 ", \"cap_peak_kb\": " + std::to_string(cap_kb) +
                 ", \"txt_peak_kb\": " + std::to_string(txt_kb) + "}";
     }
-    WriteSchedule(kMatches);
-    const pt::sheet::BatchRequest request = RequestFor("NIGHT.CAP");
-    std::vector<double> loads, runs;
-    for (int i = 0; i < repeat; ++i) {
-      loads.push_back(SecondsOf([] {
-        if (!pt::sheet::LoadLeague(pt::sheet::LeagueFilesNamed("BENCH")).ok())
-          throw std::runtime_error("the league did not load");
-      }));
-      runs.push_back(SecondsOf([&] {
-        if (pt::sheet::RunBatch(request, stdout, stderr) != pt::sheet::kBatchDone)
-          throw std::runtime_error("the command failed");
-      }));
-    }
     std::ifstream cap("NIGHT.CAP", std::ios::binary | std::ios::ate);
     const long long cap_bytes = static_cast<long long>(cap.tellg());
     std::printf(
@@ -128,7 +130,9 @@ int main(int argc, char** argv) {
         "\"batch_s\": %.6f, \"cap_bytes\": %lld, \"load_peak_kb\": %ld, \"memory\": [%s]}\n",
         kTeams, kPerTeam, kMatches, repeat, Median(loads), Median(runs), cap_bytes, load_kb,
         memory.c_str());
-    for (const char* name : {"BENCH.LDA", "BENCH.BDA", "NIGHT.csv", "NIGHT.CAP"}) unlink(name);
+    for (const char* name :
+         {"BENCH.LDA", "BENCH.BDA", "NIGHT.csv", "NIGHT.CAP", "BIG.CAP", "BIG.txt"})
+      unlink(name);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "pt_batch_bench: %s\n", e.what());
     return 1;

@@ -549,8 +549,10 @@ def batch_section(r):
         f"of {r['per_team']} bowlers, run as `ptsheet --league BENCH --schedule NIGHT.csv "
         "--output NIGHT.CAP` does it (`RunBatch`: the league loaded, the schedule read and "
         "checked, the .CAP written beside its name and renamed into place), against the core's "
-        "load of the same league alone. The team rows of the league are indexed once, so a "
-        f"match costs its own bowlers, not a pass over the league. Medians of {r['repeat']} runs. "
+        "load of the same league alone. The team rows of the league are indexed once, and the "
+        "bowler rows of the night's teams alone, so a match costs its own bowlers, not a pass "
+        f"over the league. Medians of {r['repeat']} runs, taken before the memory runs below "
+        "(whose files would still be going to the disk). "
         f"Target: at most {BATCH_TARGET:g} times the load.",
         "",
         table(["league load ms", "whole command ms", ".CAP MB", "command / load", "target"],
@@ -560,9 +562,10 @@ def batch_section(r):
         "Peak memory of the same command on longer schedules of the same league (the pairs come "
         "round again), to a .CAP and to a .txt file, each run in a child process of its own: "
         "`ru_maxrss` less that of a child that does nothing. The text goes to the file line by "
-        "line as it is made, and the schedule is read match by match, once to check it and once "
-        "to write it; what the command holds beyond the league is the schedule's bytes and one "
-        f"sheet. The league's load alone peaks at {r['load_peak_kb'] / 1024:.1f} MiB. Target: at "
+        "line as it is made, and the schedule is copied once into an unnamed temporary file and "
+        "read from there a piece at a time, once to check it and once to write it; what the "
+        "command holds beyond the league is a piece of the schedule and one sheet. The league's "
+        f"load alone peaks at {r['load_peak_kb'] / 1024:.1f} MiB. Target: at "
         "most the load's peak, the schedule's size and "
         f"{BATCH_MEMORY_SLACK_KB // 1024} MiB.",
         "",

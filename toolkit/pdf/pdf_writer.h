@@ -34,4 +34,14 @@ PdfResult WritePdf(std::span<const TextLine> lines, const PageLayout& layout);
 // installed.
 std::unique_ptr<PdfDocument> OpenPdf(const PageLayout& layout, ByteSink sink, std::string& error);
 
+// The pages of a part of a long document (see PdfJoin). cairo's record of a
+// part (some 60 bytes a page) and the join's table of its objects (four a
+// page) stay near 100 KiB, well under a run's memory, while the font subsets
+// each part embeds again add about 1% to the file.
+constexpr int kPartPages = 1000;
+
+// OpenPdf with parts of part_pages pages.
+std::unique_ptr<PdfDocument> OpenPdfInParts(const PageLayout& layout, ByteSink sink, int part_pages,
+                                            std::string& error);
+
 }  // namespace pt::pdf

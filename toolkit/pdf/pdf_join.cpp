@@ -1,7 +1,6 @@
 #include "toolkit/pdf/pdf_join.h"
 
 #include <sys/types.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -109,7 +108,7 @@ bool ReadEntries(std::string_view text, std::size_t at, std::vector<std::uint64_
     while (at < text.size() && IsSpace(text[at]) && text[at] != '\n') ++at;
     if (at < text.size() && text[at] == '\n') ++at;
     const std::uint64_t from = NumberOf(first), n = NumberOf(count);
-    if (text.size() - at < n * kXrefLine) return false;
+    if (from > text.size() || text.size() - at < n * kXrefLine) return false;
     if (offsets.size() < from + n) offsets.resize(from + n);
     for (std::uint64_t i = 0; i < n; ++i, at += kXrefLine) {
       const std::string_view line = text.substr(at, kXrefLine);
@@ -166,7 +165,7 @@ bool Spill::copy_to(const ByteSink& put) {
 
 PartTable ReadPartTable(std::FILE* part, std::uint64_t skipped, std::string& error) {
   PartTable table;
-  error = "a part of the PDF has no cross-reference table cairo's join reads";
+  error = "a part of the PDF has no cross-reference table that can be read";
   std::string text;
   if (fseeko(part, 0, SEEK_END) != 0) return table;
   const std::uint64_t end = static_cast<std::uint64_t>(ftello(part));

@@ -64,7 +64,8 @@ std::uint64_t NumberAfter(std::string_view object, std::string_view key);
 
 class PdfJoin {
  public:
-  // sent: the bytes of the first part the sink already has.
+  // sent: the bytes of the first part the sink already has (its header and
+  // its pages so far).
   PdfJoin(ByteSink sink, std::uint64_t sent);
 
   // A finished part, its bytes in file from its start (the first part's

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "reliability/heap_peak.h"
 #include "sheet/core/core_fixture.h"
 #include "tests/support/poppler_tools.h"
 #include "toolkit/pdf/pdf_writer.h"
@@ -207,6 +208,32 @@ TEST_F(PdfJoinTest, PartsJoinIntoTheDocumentOneCairoDocumentMakes) {
     c.add(lines);
     ExpectJoinedAsOne(lines, c.pages);
   }
+}
+
+// The heap a document of parts holds at its highest is a part's, however
+// many parts there are: no record of every page or object is kept.
+TEST_F(PdfJoinTest, ADocumentOfPartsHoldsAsMuchForManyPartsAsForFew) {
+  if (!reliability::HeapPeak::kMeasures) GTEST_SKIP() << "heap peaks are measured with ASan";
+  const auto peak = [](int pages, int part_pages) {
+    std::vector<TextLine> lines;
+    for (int p = 0; p < pages; ++p) AddPage(lines, "PAGE " + std::to_string(p));
+    const reliability::HeapPeak heap;
+    std::string error;
+    std::unique_ptr<PdfDocument> pdf = OpenPdfInParts(
+        Layout(), [](std::string_view) { return true; }, part_pages, error);
+    for (const TextLine& line : lines) pdf->line(line);
+    EXPECT_EQ(pdf->finish().error, "");
+    return heap.bytes();
+  };
+  peak(kSmallPart, kSmallPart);  // the fonts' set-up, which stays
+  const auto growth = [&peak](int part_pages) {
+    const long long few = peak(30, part_pages);
+    return peak(900, part_pages) - few;
+  };
+  // cairo's record of 870 pages more, some 60 bytes each, as one document.
+  constexpr long long kBound = 16 * 1024;
+  EXPECT_GT(growth(kOnePart), kBound) << "the measure sees what cairo keeps";
+  EXPECT_LT(growth(kSmallPart), kBound);
 }
 
 // A sink that stops keeping the bytes in the first part, in a later one or

@@ -150,6 +150,9 @@ class CairoPages : public PageSurface {
   double size_ = 0;  // of the layout's font; none yet
 };
 
+// Why the temporary file of the parts failed, by errno.
+std::string FileError() { return std::string("temporary file: ") + std::strerror(errno); }
+
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -237,13 +240,13 @@ class StreamedPdf : public PdfDocument, public PartContexts {
   // The part so far finished: written whole to the sink while it is the
   // only one, else joined. Empty, or why the document failed.
   std::string end_part() {
-    if (error_.empty() && join_ == std::nullopt && part_file_ == nullptr) {
+    if (!join_ && !part_file_ && error_.empty()) {
       cairo_surface_finish(surface_.get());
-      return CairoError();
+      return cairo_error();
     }
     if (error_.empty()) {
       cairo_surface_finish(surface_.get());
-      error_ = CairoError();
+      error_ = cairo_error();
     }
     if (error_.empty() && std::fflush(part_file_.get()) != 0) error_ = FileError();
     if (!join_) join_.emplace(sink_, sent_);
@@ -263,12 +266,11 @@ class StreamedPdf : public PdfDocument, public PartContexts {
     start_part();
   }
 
-  std::string CairoError() const {
+  std::string cairo_error() const {
     const cairo_status_t status = cairo_surface_status(surface_.get());
     if (status == CAIRO_STATUS_SUCCESS) return {};
     return std::string("cairo: ") + cairo_status_to_string(status);
   }
-  static std::string FileError() { return std::string("temporary file: ") + std::strerror(errno); }
 
   PageLayout layout_;
   ByteSink sink_;

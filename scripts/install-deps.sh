@@ -22,7 +22,7 @@ test_packages=(
   clang clang-tidy dpkg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   cups cups-client lintian desktop-file-utils
-  cups-ipp-utils poppler-utils dbus
+  cups-ipp-utils poppler-utils qpdf dbus
   tmux python3 python3-pyte
   libfuzzer-14-dev libclang-rt-14-dev
   valgrind

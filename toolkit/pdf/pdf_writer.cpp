@@ -3,9 +3,15 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>
+#include <sys/types.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -13,6 +19,7 @@
 #include <vector>
 
 #include "toolkit/pdf/page_flow.h"
+#include "toolkit/pdf/pdf_join.h"
 #include "toolkit/text/cp437.h"
 
 namespace pt::pdf {
@@ -95,14 +102,25 @@ Grid GridOf(PangoContext* context, const PageLayout& layout) {
   return grid;
 }
 
+// The cairo context of the page being set: of a new part once the one so
+// far has its pages.
+class PartContexts {
+ public:
+  virtual ~PartContexts() = default;
+  virtual cairo_t* page() = 0;
+  // The page has been shown.
+  virtual void shown() = 0;
+};
+
 // Draws the lines of each page with cairo: each in the grid's size or,
 // longer than the columns, in the size that makes it as wide as they are.
 class CairoPages : public PageSurface {
  public:
-  CairoPages(cairo_t* cr, PangoContext* context, const PageLayout& layout)
-      : cr_(cr), layout_(layout), text_(pango_layout_new(context)) {}
+  CairoPages(PartContexts& parts, PangoContext* context, const PageLayout& layout)
+      : parts_(parts), layout_(layout), text_(pango_layout_new(context)) {}
 
   void set_line(const std::string& cp437, int row, const Grid& grid) override {
+    cairo_t* cr = parts_.page();
     if (cp437.empty()) return;
     const std::size_t glyphs = cp437.size();
     const std::size_t columns = static_cast<std::size_t>(std::max(1, layout_.columns));
@@ -115,33 +133,43 @@ class CairoPages : public PageSurface {
     }
     const std::string utf8 = cp437_to_utf8(cp437);
     pango_layout_set_text(text_.get(), utf8.data(), static_cast<int>(utf8.size()));
-    cairo_move_to(cr_, layout_.margin, layout_.margin + grid.ascent + row * grid.pitch);
-    pango_cairo_show_layout_line(cr_, pango_layout_get_line_readonly(text_.get(), 0));
+    cairo_move_to(cr, layout_.margin, layout_.margin + grid.ascent + row * grid.pitch);
+    pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(text_.get(), 0));
   }
 
   // cairo writes the page out to the stream here.
-  void end_page() override { cairo_show_page(cr_); }
+  void end_page() override {
+    cairo_show_page(parts_.page());
+    parts_.shown();
+  }
 
  private:
-  cairo_t* cr_;
+  PartContexts& parts_;
   const PageLayout& layout_;
   const OwnedObject<PangoLayout> text_;
   double size_ = 0;  // of the layout's font; none yet
 };
 
-class StreamedPdf : public PdfDocument {
+// Why the temporary file of the parts failed, by errno.
+std::string FileError() { return std::string("temporary file: ") + std::strerror(errno); }
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// The document as one cairo document while it has at most part_pages pages:
+// its bytes go to the sink as cairo makes them, as they would without parts.
+// A page past them ends that part, which is joined, and begins the next;
+// from then on cairo writes each part to a temporary file that the join
+// reads once the part is full.
+class StreamedPdf : public PdfDocument, public PartContexts {
  public:
-  StreamedPdf(const PageLayout& layout, ByteSink sink)
+  StreamedPdf(const PageLayout& layout, ByteSink sink, int part_pages)
       : layout_(layout),
         sink_(std::move(sink)),
-        surface_(cairo_pdf_surface_create_for_stream(Put, this, layout.paper.width,
-                                                     layout.paper.height)),
-        cr_(cairo_create(surface_.get())),
+        part_pages_(std::max(1, part_pages)),
         context_(pango_font_map_create_context(FontMap())) {
-    if (!layout_.title.empty())
-      cairo_pdf_surface_set_metadata(surface_.get(), CAIRO_PDF_METADATA_TITLE,
-                                     layout_.title.c_str());
-    pango_cairo_update_context(cr_.get(), context_.get());
+    start_part();
     SetExactLayout(context_.get());
   }
 
@@ -151,10 +179,9 @@ class StreamedPdf : public PdfDocument {
     if (!IsMonospace(context_.get(), probe.get()))
       return "no monospace font \"" + layout_.font + "\" is installed";
     grid_ = GridOf(context_.get(), layout_);
-    pages_.emplace(cr_.get(), context_.get(), layout_);
+    pages_.emplace(*this, context_.get(), layout_);
     flow_.emplace(*pages_, grid_, layout_.paper.height - 2 * layout_.margin,
                   layout_.smallest_match_size);
-    cairo_set_source_rgb(cr_.get(), 0, 0, 0);
     return {};
   }
 
@@ -163,12 +190,9 @@ class StreamedPdf : public PdfDocument {
   PdfResult finish() override {
     PdfResult result;
     flow_->end();
-    cairo_surface_finish(surface_.get());
-    if (const cairo_status_t status = cairo_surface_status(surface_.get());
-        status != CAIRO_STATUS_SUCCESS) {
-      result.error = std::string("cairo: ") + cairo_status_to_string(status);
-      return result;
-    }
+    result.error = end_part();
+    if (join_ && result.error.empty()) result.error = join_->finish();
+    if (!result.error.empty()) return result;
     result.pages = flow_->pages();
     result.matches_apart = flow_->matches_apart();
     result.lines_per_page = grid_.lines_per_page;
@@ -177,19 +201,88 @@ class StreamedPdf : public PdfDocument {
     return result;
   }
 
+  cairo_t* page() override {
+    if (shown_ == part_pages_) next_part();
+    return cr_.get();
+  }
+  void shown() override { ++shown_; }
+
  private:
   static cairo_status_t Put(void* closure, const unsigned char* data, unsigned int length) {
-    const auto* self = static_cast<const StreamedPdf*>(closure);
-    return self->sink_(std::string_view(reinterpret_cast<const char*>(data), length))
-               ? CAIRO_STATUS_SUCCESS
-               : CAIRO_STATUS_WRITE_ERROR;
+    auto* self = static_cast<StreamedPdf*>(closure);
+    const std::string_view bytes(reinterpret_cast<const char*>(data), length);
+    if (!self->error_.empty()) return CAIRO_STATUS_WRITE_ERROR;
+    if (self->part_file_)
+      return std::fwrite(data, 1, length, self->part_file_.get()) == length
+                 ? CAIRO_STATUS_SUCCESS
+                 : CAIRO_STATUS_WRITE_ERROR;
+    self->sent_ += length;
+    return self->sink_(bytes) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+  }
+
+  void start_part() {
+    surface_.reset(
+        cairo_pdf_surface_create_for_stream(Put, this, layout_.paper.width, layout_.paper.height));
+#if CAIRO_VERSION >= CAIRO_VERSION_ENCODE(1, 17, 6)
+    // From PDF 1.5 on, newer cairos pack objects in streams, which the join
+    // does not read.
+    cairo_pdf_surface_restrict_to_version(surface_.get(), CAIRO_PDF_VERSION_1_4);
+#endif
+    if (!layout_.title.empty())
+      cairo_pdf_surface_set_metadata(surface_.get(), CAIRO_PDF_METADATA_TITLE,
+                                     layout_.title.c_str());
+    cr_.reset(cairo_create(surface_.get()));
+    pango_cairo_update_context(cr_.get(), context_.get());
+    cairo_set_source_rgb(cr_.get(), 0, 0, 0);
+    shown_ = 0;
+  }
+
+  // The part so far finished: written whole to the sink while it is the
+  // only one, else joined. Empty, or why the document failed.
+  std::string end_part() {
+    if (!join_ && !part_file_ && error_.empty()) {
+      cairo_surface_finish(surface_.get());
+      return cairo_error();
+    }
+    if (error_.empty()) {
+      cairo_surface_finish(surface_.get());
+      error_ = cairo_error();
+    }
+    if (error_.empty() && std::fflush(part_file_.get()) != 0) error_ = FileError();
+    if (!join_) join_.emplace(sink_, sent_);
+    if (error_.empty()) error_ = join_->add(part_file_.get());
+    if (error_.empty() &&
+        (ftruncate(fileno(part_file_.get()), 0) != 0 || fseeko(part_file_.get(), 0, SEEK_SET) != 0))
+      error_ = FileError();
+    return error_;
+  }
+
+  // A page past the part: the rest of it goes through the file, as every
+  // later part does.
+  void next_part() {
+    if (!part_file_) part_file_.reset(std::tmpfile());
+    if (!part_file_ && error_.empty()) error_ = FileError();
+    end_part();
+    start_part();
+  }
+
+  std::string cairo_error() const {
+    const cairo_status_t status = cairo_surface_status(surface_.get());
+    if (status == CAIRO_STATUS_SUCCESS) return {};
+    return std::string("cairo: ") + cairo_status_to_string(status);
   }
 
   PageLayout layout_;
   ByteSink sink_;
-  const Surface surface_;
-  const Cairo cr_;
+  const int part_pages_;
+  std::uint64_t sent_ = 0;  // bytes of the first part the sink has
+  std::unique_ptr<std::FILE, FileCloser> part_file_;
+  std::optional<PdfJoin> join_;
+  std::string error_;  // of a part or the join, once one failed
+  Surface surface_;
+  Cairo cr_;
   const OwnedObject<PangoContext> context_;
+  int shown_ = 0;  // pages of the part
   Grid grid_{};
   std::optional<CairoPages> pages_;
   std::optional<PageFlow> flow_;
@@ -198,7 +291,12 @@ class StreamedPdf : public PdfDocument {
 }  // namespace
 
 std::unique_ptr<PdfDocument> OpenPdf(const PageLayout& layout, ByteSink sink, std::string& error) {
-  auto pdf = std::make_unique<StreamedPdf>(layout, std::move(sink));
+  return OpenPdfInParts(layout, std::move(sink), kPartPages, error);
+}
+
+std::unique_ptr<PdfDocument> OpenPdfInParts(const PageLayout& layout, ByteSink sink, int part_pages,
+                                            std::string& error) {
+  auto pdf = std::make_unique<StreamedPdf>(layout, std::move(sink), part_pages);
   error = pdf->start();
   if (!error.empty()) return nullptr;
   return pdf;

@@ -30,8 +30,20 @@ namespace pt::pdf {
 PdfResult WritePdf(std::span<const TextLine> lines, const PageLayout& layout);
 
 // The same document made page by page as its lines are given, each page
-// handed to sink once it is set. Null, with error, when the font is not
-// installed.
+// handed to sink once it is set; past the first kPartPages pages, each
+// part's pages once the part is full (see PdfJoin). Null, with error, when
+// the font is not installed.
 std::unique_ptr<PdfDocument> OpenPdf(const PageLayout& layout, ByteSink sink, std::string& error);
+
+// The pages of a part of a long document (see PdfJoin). cairo's record of a
+// part (some 60 bytes a page) and the join's table of its objects (four a
+// page) come to a few hundred KiB at most, about 1% of a run's memory, while
+// the font subsets each part embeds again (some 24 KB) add about 2% to the
+// file; smaller parts would cost more file for little memory.
+constexpr int kPartPages = 1000;
+
+// OpenPdf with parts of part_pages pages.
+std::unique_ptr<PdfDocument> OpenPdfInParts(const PageLayout& layout, ByteSink sink, int part_pages,
+                                            std::string& error);
 
 }  // namespace pt::pdf

@@ -1,6 +1,7 @@
 // A PDF made as its lines come: each page is set and handed to the sink once
-// it is full, so a document's memory is that of a page (or of a match whose
-// sheets share one) however long it is.
+// it is full (a long document's later pages a part of them at a time), so a
+// document's memory is that of a page (or of a match whose sheets share one)
+// however long it is.
 #pragma once
 
 #include <functional>

@@ -739,10 +739,13 @@ def pdf_memory_section(r):
         f"{r['baseline_kb'] / 1024:.1f} MiB) and its time, medians of {r['repeat']} runs "
         f"(the {count(longest)} matches once). Each page is set and written to the file as "
         "soon as it is known what it holds, so a run holds a page, or a match whose sheets "
-        "share one, however long the schedule. What grows still is the schedule's bytes, which "
-        "the command holds as it does for a .CAP, and cairo's own record of every page and "
-        "object of the document (the cross-reference table and the page list it writes at the "
-        "end), some 60 bytes a page. Targets: 2 000 matches within "
+        "share one, however long the schedule. The schedule is read from a copy in an unnamed "
+        "temporary file, a piece at a time. cairo keeps a record of every page and object of "
+        "its document until its end (some 60 bytes a page), so a document longer than 1 000 "
+        "pages is made as cairo documents of 1 000 pages joined into one as each ends, their "
+        "objects renumbered and the cross-reference lines kept in a temporary file: a run "
+        "holds the record of one part. Each part carries its own font subsets, some 24 KB. "
+        "Targets: 2 000 matches within "
         f"{PDF_MEMORY_RATIO:g} times the peak of 200; {count(longest)} within the peak of 1 000 "
         f"(to {round((PDF_MEMORY_LONG_SLACK - 1) * 100)}% for the noise of a measure).",
         "",

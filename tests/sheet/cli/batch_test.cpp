@@ -953,8 +953,8 @@ TEST(BatchSheets, ALongerScheduleMakesAPdfInTheSameMemory) {
       peak[i] = std::max(peak[i], heap.bytes());
     }
   }
-  // The 900 matches more hold some 4.5 MiB of sheets; what may grow is the
-  // schedule's bytes and cairo's record of each page (some 60 bytes).
+  // The 900 matches more hold some 4.5 MiB of sheets; what may grow is
+  // cairo's record of each page (some 60 bytes) within a part of the document.
   const long long growth = 512 * 1024;
   EXPECT_LT(peak[1] - peak[0], growth) << peak[0] << " then " << peak[1];
 }

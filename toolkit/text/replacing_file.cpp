@@ -1,5 +1,6 @@
 #include "toolkit/text/replacing_file.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,7 +13,9 @@
 namespace pt {
 
 namespace {
-constexpr std::size_t kFileBuffer = 64 * 1024;
+// How much of a temporary file piles up before it is sent on to the disk:
+// the device writes it while the run goes on.
+constexpr std::size_t kSendOn = 4 * 1024 * 1024;
 }  // namespace
 
 std::optional<ReplacingFile> ReplacingFile::opened(ReplacingOutput output, std::string* note) {
@@ -41,22 +44,33 @@ ReplacingFile::ReplacingFile(ReplacingOutput output) : output_(std::move(output)
 ReplacingFile::ReplacingFile(ReplacingFile&& other) noexcept
     : output_(std::move(other.output_)),
       pending_(std::move(other.pending_)),
+      put_(other.put_),
+      sent_(other.sent_),
       open_(std::exchange(other.open_, false)) {}
 
-int ReplacingFile::write(std::string_view bytes) {
+int ReplacingFile::write_out(std::string_view bytes) {
   // A large block goes out as it is, without a copy.
-  if (pending_.empty() && bytes.size() >= kFileBuffer) {
-    const int err = write_all(output_.fd, bytes);
-    return err == 0 ? 0 : code_for_errno(err);
-  }
+  if (pending_.empty() && bytes.size() >= kFileBuffer) return put(bytes);
   pending_.append(bytes);
   return pending_.size() >= kFileBuffer ? flush() : 0;
 }
 
 int ReplacingFile::flush() {
-  const int err = write_all(output_.fd, pending_);
+  const int code = put(pending_);
   pending_.clear();
-  return err == 0 ? 0 : code_for_errno(err);
+  return code;
+}
+
+int ReplacingFile::put(std::string_view bytes) {
+  if (const int err = write_all(output_.fd, bytes)) return code_for_errno(err);
+  put_ += bytes.size();
+  if (!output_.temporary.empty() && put_ - sent_ >= kSendOn) {
+    // Only a hint: where it fails, the commit's sync writes the bytes all the same.
+    ::sync_file_range(output_.fd, static_cast<off_t>(sent_), static_cast<off_t>(put_ - sent_),
+                      SYNC_FILE_RANGE_WRITE);
+    sent_ = put_;
+  }
+  return 0;
 }
 
 int ReplacingFile::close_file() {

@@ -37,8 +37,13 @@ class ReplacingFile {
   // Whether the bytes wait in a spool until the commit writes them over the target.
   bool spooled() const { return output_.spooled_target >= 0; }
 
-  // The bytes, gathered into large writes: 0 or the failure code.
-  int write(std::string_view bytes);
+  // The bytes, gathered into large writes: 0 or the failure code. Inline
+  // where they only join the others: a run writes a line at a time.
+  int write(std::string_view bytes) {
+    if (pending_.size() + bytes.size() >= kFileBuffer) return write_out(bytes);
+    pending_.append(bytes);
+    return 0;
+  }
   // Everything written and on the disk (where the device has one), the file
   // closed and in the target's place: 0, or the failure code with the
   // temporary file removed.
@@ -51,16 +56,25 @@ class ReplacingFile {
   void abandon();
 
  private:
+  static constexpr std::size_t kFileBuffer = 64 * 1024;
+
   static std::optional<ReplacingFile> opened(ReplacingOutput output, std::string* note);
   explicit ReplacingFile(ReplacingOutput output);
+  // The bytes with those pending, where they fill the buffer.
+  int write_out(std::string_view bytes);
   int flush();
+  // The bytes to the file; a temporary file's are sent on to the disk as
+  // they pile up, so that the commit's sync has little left to wait for.
+  int put(std::string_view bytes);
   // The descriptors closed: 0, or the failure code of the close.
   int close_file();
   void finished();
 
   ReplacingOutput output_;
-  std::string pending_;  // written, not yet on the file
-  bool open_ = true;     // neither committed nor abandoned
+  std::string pending_;   // written, not yet on the file
+  std::size_t put_ = 0;   // bytes on the file
+  std::size_t sent_ = 0;  // of them, those sent on to the disk
+  bool open_ = true;      // neither committed nor abandoned
 };
 
 }  // namespace pt

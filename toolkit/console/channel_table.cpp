@@ -107,7 +107,19 @@ std::optional<Failure> ChannelTable::end_line(Chan ch) {
 }
 
 std::optional<Failure> ChannelTable::write_line(Chan ch, std::string_view text) {
-  std::optional<Failure> failed = write(ch, text);
+  std::optional<Failure> failed;
+  OutputDevice* device = output(ch.number);
+  // A run writes a line a step, a million of them: where the device takes
+  // both writes, no failure is made and carried back through the calls.
+  if (device == nullptr) {
+    failed = report_.fail(code::kBadFileMode, ch.loc);
+  } else if (const int code = device->write(text); code != 0) {
+    failed = report_.fail(code, ch.loc);
+  } else if (const int ended = device->end_line(); ended != 0) {
+    return report_.fail(ended, ch.loc);
+  } else {
+    return std::nullopt;
+  }
   if (is_open(ch.number)) keep_later(failed, end_line(ch));
   return failed;
 }

@@ -84,22 +84,10 @@ const std::vector<std::size_t>& TeamRowIndex::rows_of(std::string_view team) con
   return found == rows_.end() ? kNone : found->second;
 }
 
-TeamMembers MembersOf(const League& league, std::string_view team, bool sort_by_average,
-                      const TeamRowIndex* index) {
-  TeamMembers members;
-  if (index != nullptr) {
-    members.rows = index->rows_of(team);
-    members.averages.reserve(members.rows.size());
-    for (const std::size_t r : members.rows)
-      members.averages.push_back(text_number(CellsOf(league, r).average));
-  } else {
-    for (std::size_t r = 0; r < league.bowlers.rows(); ++r) {
-      const RosterCells cells = CellsOf(league, r);
-      if (cells.team != team) continue;
-      members.averages.push_back(text_number(cells.average));
-      members.rows.push_back(r);
-    }
-  }
+namespace {
+
+// The sheet's order of the members whose rows and averages are in.
+void PutInOrder(TeamMembers& members, bool sort_by_average) {
   members.sheet_order.reserve(members.rows.size());
   if (sort_by_average) {
     std::vector<SortKey> keys;
@@ -112,7 +100,48 @@ TeamMembers MembersOf(const League& league, std::string_view team, bool sort_by_
     for (std::size_t m = 0; m < members.rows.size(); ++m)
       members.sheet_order.push_back(static_cast<std::uint32_t>(m));
   }
+}
+
+void AddMember(TeamMembers& members, std::size_t row, float average) {
+  members.averages.push_back(average);
+  members.rows.push_back(row);
+}
+
+}  // namespace
+
+TeamMembers MembersOf(const League& league, std::string_view team, bool sort_by_average,
+                      const TeamRowIndex* index) {
+  TeamMembers members;
+  if (index != nullptr) {
+    members.rows = index->rows_of(team);
+    members.averages.reserve(members.rows.size());
+    for (const std::size_t r : members.rows)
+      members.averages.push_back(text_number(CellsOf(league, r).average));
+  } else {
+    for (std::size_t r = 0; r < league.bowlers.rows(); ++r) {
+      const RosterCells cells = CellsOf(league, r);
+      if (cells.team == team) AddMember(members, r, text_number(cells.average));
+    }
+  }
+  PutInOrder(members, sort_by_average);
   return members;
+}
+
+MatchMembers MembersOfBoth(const League& league, std::string_view team1, std::string_view team2,
+                           bool sort_by_average) {
+  MatchMembers both;
+  for (std::size_t r = 0; r < league.bowlers.rows(); ++r) {
+    const RosterCells cells = CellsOf(league, r);
+    const bool in1 = cells.team == team1;
+    const bool in2 = cells.team == team2;
+    if (!in1 && !in2) continue;
+    const float average = text_number(cells.average);
+    if (in1) AddMember(both.team1, r, average);
+    if (in2) AddMember(both.team2, r, average);
+  }
+  PutInOrder(both.team1, sort_by_average);
+  PutInOrder(both.team2, sort_by_average);
+  return both;
 }
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "sheet/core/bowler_rows.h"
@@ -165,6 +167,47 @@ void WriteFoot(const SheetLayout& layout, std::optional<int> team_handicap, Shee
   lines.line_at(left, box.bottom_border);
 }
 
+// One team's sheet; members_of() gives the team's members where the sheet
+// needs them, after its heads.
+template <class Members>
+void WriteSheet(const League& league, const MatchRequest& match, std::string_view team,
+                std::string_view lane, bool with_date, SheetSink& sink, Members members_of) {
+  const SheetLayout& layout = LayoutOf(match);
+  const BoxLines& box = layout.lines();
+  const int left = layout.box_left();
+  WriteLaneLine(match, layout, lane, with_date, sink);
+
+  Lines lines(sink, SheetPart::TopBorder);
+  lines.line_at(left, box.top_border);
+
+  lines.part(SheetPart::TeamRow);
+  lines.at(left, BoxVertical);
+  std::string team_text(team);
+  if (!sink.shows_control_glyphs()) BlankControlBytes(team_text);
+  lines.at(CentredColumn(team_text, BoxCentre(layout)), team_text);
+  lines.line_at(layout.box_right(), BoxVertical);
+
+  lines.part(SheetPart::ColumnHeads);
+  lines.line_at(left, box.rule_under_team);
+  lines.line_at(left, box.column_heads);
+  lines.line_at(left, box.double_rule);
+
+  const TeamMembers members = members_of();
+  WriteBowlerRows(league, match, layout, members, sink);
+  WriteFoot(layout, TeamHandicapOf(match, members), sink);
+
+  lines.part(SheetPart::Signature);
+  lines.end();
+  lines.line_at(34, "GAMES POINTS");
+  lines.line_at(34, " WON   WON");
+  lines.at(34, kGamesTop);
+  lines.line_at(53, "CAPTAIN'S");
+  lines.at(34, kGamesMiddle);
+  lines.line_at(53, "SIGNATURE: _______________");
+  lines.line_at(34, kGamesBottom);
+  lines.end();
+}
+
 class RunText : public SheetSink {
  public:
   void line(SheetPart, std::string_view text) override {
@@ -189,53 +232,35 @@ void MakeMatchSheets(const League& league, const MatchRequest& match, SheetSink&
   // An entry that is "*" gets no sheet; when both are, the run is the heading.
   // The date's underscores are for the first sheet; a given date is on both.
   const std::string first_lane = FirstLane(match.lane);
+  const std::string second_lane = SecondLane(first_lane);
+  const bool sort = match.options.sort_by_average;
+  if (match.team1 != kNoTeam && match.team2 != kNoTeam && index == nullptr) {
+    // Both teams' members come from one pass, made where the first sheet
+    // needs its own.
+    std::optional<MatchMembers> both;
+    WriteSheet(league, match, match.team1, first_lane, true, sink, [&] {
+      both = MembersOfBoth(league, match.team1, match.team2, sort);
+      return std::move(both->team1);
+    });
+    WriteSheet(league, match, match.team2, second_lane, !match.date.empty(), sink,
+               [&] { return std::move(both->team2); });
+    return;
+  }
   bool with_date = true;
   if (match.team1 != kNoTeam) {
     WriteCaptainSheet(league, match, match.team1, first_lane, with_date, sink, index);
     with_date = !match.date.empty();
   }
   if (match.team2 != kNoTeam) {
-    WriteCaptainSheet(league, match, match.team2, SecondLane(first_lane), with_date, sink, index);
+    WriteCaptainSheet(league, match, match.team2, second_lane, with_date, sink, index);
   }
 }
 
 void WriteCaptainSheet(const League& league, const MatchRequest& match, std::string_view team,
                        std::string_view lane, bool with_date, SheetSink& sink,
                        const TeamRowIndex* index) {
-  const SheetLayout& layout = LayoutOf(match);
-  const BoxLines& box = layout.lines();
-  const int left = layout.box_left();
-  WriteLaneLine(match, layout, lane, with_date, sink);
-
-  Lines lines(sink, SheetPart::TopBorder);
-  lines.line_at(left, box.top_border);
-
-  lines.part(SheetPart::TeamRow);
-  lines.at(left, BoxVertical);
-  std::string team_text(team);
-  if (!sink.shows_control_glyphs()) BlankControlBytes(team_text);
-  lines.at(CentredColumn(team_text, BoxCentre(layout)), team_text);
-  lines.line_at(layout.box_right(), BoxVertical);
-
-  lines.part(SheetPart::ColumnHeads);
-  lines.line_at(left, box.rule_under_team);
-  lines.line_at(left, box.column_heads);
-  lines.line_at(left, box.double_rule);
-
-  const TeamMembers members = MembersOf(league, team, match.options.sort_by_average, index);
-  WriteBowlerRows(league, match, layout, members, sink);
-  WriteFoot(layout, TeamHandicapOf(match, members), sink);
-
-  lines.part(SheetPart::Signature);
-  lines.end();
-  lines.line_at(34, "GAMES POINTS");
-  lines.line_at(34, " WON   WON");
-  lines.at(34, kGamesTop);
-  lines.line_at(53, "CAPTAIN'S");
-  lines.at(34, kGamesMiddle);
-  lines.line_at(53, "SIGNATURE: _______________");
-  lines.line_at(34, kGamesBottom);
-  lines.end();
+  WriteSheet(league, match, team, lane, with_date, sink,
+             [&] { return MembersOf(league, team, match.options.sort_by_average, index); });
 }
 
 std::string SheetRunText(const League& league, const MatchRequest& match,

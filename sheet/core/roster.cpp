@@ -46,27 +46,35 @@ RosterCells CellsOf(const League& league, std::size_t row) {
   return {cells[League::kBowlerTeam], cells[League::kBowlerAverage]};
 }
 
-// The keys in ascending order. Every key differs (the member's place is in
-// it), so any sort gives the same order; a large team's keys are sorted a
-// byte at a time from the lowest (a byte all keys share is passed over),
-// which for a million rows takes a fraction of a comparison sort's time.
+// The keys in ascending order; they come with the later members first.
+// Every key differs (the member's place is in it), so a small team's are
+// sorted whole. A large team's are sorted by the value's 32 bits alone, 11
+// at a time from the lowest (a digit all keys share is passed over), with
+// passes that keep the order of equal values: the later member stays first,
+// as the whole key would have it. For a million rows that takes a fraction
+// of a comparison sort's time.
 void SortKeys(std::vector<SortKey>& keys) {
   constexpr std::size_t kRadixFrom = 4096;
   if (keys.size() < kRadixFrom) {
     std::sort(keys.begin(), keys.end());
     return;
   }
-  constexpr int kBytes = sizeof(SortKey);
-  std::vector<std::array<std::size_t, 256>> counts(kBytes);
+  constexpr int kDigitBits = 11;
+  constexpr int kDigits = 3;  // 11 + 11 + 10 bits of the value
+  constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
+  const auto digit = [](SortKey key, int d) {
+    return static_cast<std::size_t>(key >> (32 + kDigitBits * d)) & (kBuckets - 1);
+  };
+  std::vector<std::array<std::size_t, kBuckets>> counts(kDigits);
   for (const SortKey key : keys)
-    for (int b = 0; b < kBytes; ++b) ++counts[b][(key >> (8 * b)) & 0xFF];
+    for (int d = 0; d < kDigits; ++d) ++counts[d][digit(key, d)];
   std::vector<SortKey> spare(keys.size());
-  for (int b = 0; b < kBytes; ++b) {
-    std::array<std::size_t, 256>& count = counts[b];
-    if (count[(keys.front() >> (8 * b)) & 0xFF] == keys.size()) continue;  // one value
+  for (int d = 0; d < kDigits; ++d) {
+    std::array<std::size_t, kBuckets>& count = counts[d];
+    if (count[digit(keys.front(), d)] == keys.size()) continue;  // one value
     std::size_t at = 0;
     for (std::size_t& n : count) at += std::exchange(n, at);
-    for (const SortKey key : keys) spare[count[(key >> (8 * b)) & 0xFF]++] = key;
+    for (const SortKey key : keys) spare[count[digit(key, d)]++] = key;
     keys.swap(spare);
   }
 }
@@ -92,7 +100,7 @@ void PutInOrder(TeamMembers& members, bool sort_by_average) {
   if (sort_by_average) {
     std::vector<SortKey> keys;
     keys.reserve(members.rows.size());
-    for (std::size_t m = 0; m < members.rows.size(); ++m)
+    for (std::size_t m = members.rows.size(); m-- > 0;)
       keys.push_back(KeyOf(members.averages[m], m));
     SortKeys(keys);
     for (const SortKey key : keys) members.sheet_order.push_back(MemberOf(key));

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "sheet/core/handicap.h"
+#include "sheet/core/large_pages.h"
 #include "sheet/core/roster.h"
 #include "sheet/core/sheet_text.h"
 
@@ -40,7 +41,10 @@ BowlerCells::BowlerCells(const SheetLayout& layout, const CellRules& rules, std:
       rules_(rules),
       stride_(layout.value_bytes() + layout.values().size()),
       rows_(rows),
-      bytes_(new char[rows * stride_]) {}
+      bytes_(new char[rows * stride_]) {
+  // A sorted sheet reads the records out of order.
+  AskForLargePages(bytes_.get(), rows * stride_);
+}
 
 // The name is the surname, ", " and the given name, cut to the width of the
 // cell: for surnames of up to 23 characters in 25 columns, the whole surname

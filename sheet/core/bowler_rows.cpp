@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "sheet/core/handicap.h"
 #include "sheet/core/large_pages.h"
@@ -36,10 +37,29 @@ std::size_t PutCut(char* cell, std::size_t width, std::initializer_list<std::str
 
 }  // namespace
 
+namespace {
+
+// The box's empty row, from page column 1.
+std::string EmptyRow(const SheetLayout& layout) {
+  return std::string(static_cast<std::size_t>(layout.box_left() - 1), ' ') +
+         BoxRow(layout.columns(), {});
+}
+
+}  // namespace
+
+ValueSpan::ValueSpan(const SheetLayout& layout) {
+  const std::vector<ValueColumn>& values = layout.values();
+  if (values.empty()) return;
+  begin = values.front().index;
+  const std::size_t end = values.back().index + values.back().width;
+  empty = EmptyRow(layout).substr(begin, end - begin);
+}
+
 BowlerCells::BowlerCells(const SheetLayout& layout, const CellRules& rules, std::size_t rows)
     : layout_(layout),
       rules_(rules),
-      stride_(layout.value_bytes() + layout.values().size()),
+      span_(layout),
+      stride_(span_.empty.size()),
       rows_(rows),
       bytes_(new char[rows * stride_]) {
   // A sorted sheet reads the records out of order.
@@ -50,45 +70,39 @@ BowlerCells::BowlerCells(const SheetLayout& layout, const CellRules& rules, std:
 // cell: for surnames of up to 23 characters in 25 columns, the whole surname
 // and the first 23 - length(surname) characters of the given name; a longer
 // surname is cut instead of failing. The average's text is made here and has
-// no control bytes.
+// no control bytes. A text shorter than its cell leaves the rest of the
+// cell as the empty row has it.
 void BowlerCells::add(const BowlerTexts& texts) {
   if (added_ == rows_) throw std::logic_error("more bowler rows than the sheet has room for");
   char* record = bytes_.get() + added_++ * stride_;
-  char* lengths = record + layout_.value_bytes();
+  std::memcpy(record, span_.empty.data(), stride_);
   for (const ValueColumn& column : layout_.values()) {
-    char* text = record + column.offset;
-    std::size_t length = 0;
+    char* text = record + (column.index - span_.begin);
     switch (column.value) {
-      case BowlerValue::Name:
-        length = texts.name_alone
-                     ? PutCut(text, column.width, {texts.surname})
-                     : PutCut(text, column.width, {texts.surname, ", ", texts.given_name});
+      case BowlerValue::Name: {
+        const std::size_t length =
+            texts.name_alone ? PutCut(text, column.width, {texts.surname})
+                             : PutCut(text, column.width, {texts.surname, ", ", texts.given_name});
         if (rules_.blank_controls) BlankControlBytes(text, length);
         break;
+      }
       case BowlerValue::Average:
         if (texts.has_average) {
           char average[kAverageCell];
           const std::size_t n = PutAverageCell(average, texts.average, rules_.round_averages);
-          length = PutCut(text, column.width, {std::string_view(average, n)});
+          PutCut(text, column.width, {std::string_view(average, n)});
         }
         break;
       case BowlerValue::Handicap:
         if (rules_.handicap != nullptr && texts.has_average)
-          length = PutHandicap(text, column.width, *rules_.handicap, texts.average);
+          PutHandicap(text, column.width, *rules_.handicap, texts.average);
         break;
       case BowlerValue::Blank:
         break;
     }
-    *lengths++ = static_cast<char>(static_cast<std::uint8_t>(length));
   }
 }
 
-BowlerRows::BowlerRows(const SheetLayout& layout)
-    : values_(layout.values().data()),
-      values_end_(values_ + layout.values().size()),
-      value_bytes_(layout.value_bytes()),
-      line_(std::string(static_cast<std::size_t>(layout.box_left() - 1), ' ') +
-            BoxRow(layout.columns(), {})),
-      empty_(line_) {}
+BowlerRows::BowlerRows(const SheetLayout& layout) : span_(layout), line_(EmptyRow(layout)) {}
 
 }  // namespace pt::sheet

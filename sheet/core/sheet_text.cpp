@@ -112,7 +112,11 @@ void WriteBowlerRows(const League& league, const MatchRequest& match, const Shee
   const std::size_t count = order.size() + extra.vacancies + extra.substitutes;
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t record = i < order.size() ? order[i] : i;
-    if (i + kAhead < order.size()) __builtin_prefetch(cells.record(order[i + kAhead]));
+    if (i + kAhead < order.size()) {
+      const char* ahead = cells.record(order[i + kAhead]);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + cells.record_bytes() - 1);  // it may reach into the next line
+    }
     if (i != 0) sink.line(SheetPart::BowlerRule, rule);  // only between rows
     sink.line(SheetPart::BowlerRow, rows.of(cells.record(record)));
   }

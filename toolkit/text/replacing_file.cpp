@@ -1,6 +1,5 @@
 #include "toolkit/text/replacing_file.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,12 +10,6 @@
 #include "toolkit/text/unfinished_file.h"
 
 namespace pt {
-
-namespace {
-// How much of a temporary file piles up before it is sent on to the disk:
-// the device writes it while the run goes on.
-constexpr std::size_t kSendOn = 4 * 1024 * 1024;
-}  // namespace
 
 std::optional<ReplacingFile> ReplacingFile::opened(ReplacingOutput output, std::string* note) {
   if (output.fd < 0) {
@@ -36,41 +29,49 @@ std::optional<ReplacingFile> ReplacingFile::open_path(const std::string& path, i
   return opened(open_replacing_path(path, code), note);
 }
 
-ReplacingFile::ReplacingFile(ReplacingOutput output) : output_(std::move(output)) {
+ReplacingFile::ReplacingFile(ReplacingOutput output)
+    : output_(std::move(output)),
+      block_(!output_.temporary.empty() && !spooled() ? kSentBlock : kFileBuffer) {
   // Registered before the first byte, so that a signal can remove it.
   if (!output_.temporary.empty()) unfinished_file::set(output_.temporary);
 }
 
 ReplacingFile::ReplacingFile(ReplacingFile&& other) noexcept
     : output_(std::move(other.output_)),
+      block_(other.block_),
       pending_(std::move(other.pending_)),
-      put_(other.put_),
-      sent_(other.sent_),
+      sender_(std::move(other.sender_)),
       open_(std::exchange(other.open_, false)) {}
 
 int ReplacingFile::write_out(std::string_view bytes) {
-  // A large block goes out as it is, without a copy.
-  if (pending_.empty() && bytes.size() >= kFileBuffer) return put(bytes);
+  // A large block goes out as it is, without a copy, where no thread has
+  // blocks of the file in hand.
+  if (!sends() && pending_.empty() && bytes.size() >= block_) {
+    const int err = write_all(output_.fd, bytes);
+    return err == 0 ? 0 : code_for_errno(err);
+  }
   pending_.append(bytes);
-  return pending_.size() >= kFileBuffer ? flush() : 0;
+  return pending_.size() >= block_ ? flush() : 0;
 }
 
 int ReplacingFile::flush() {
-  const int code = put(pending_);
+  if (pending_.empty()) return 0;
+  if (sends() && (sender_ || pending_.size() >= block_)) {
+    if (!sender_) sender_ = std::make_unique<FileSender>(output_.fd);
+    const int code = sender_->send(pending_);
+    pending_.reserve(block_);
+    return code;
+  }
+  const int err = write_all(output_.fd, pending_);
   pending_.clear();
-  return code;
+  return err == 0 ? 0 : code_for_errno(err);
 }
 
-int ReplacingFile::put(std::string_view bytes) {
-  if (const int err = write_all(output_.fd, bytes)) return code_for_errno(err);
-  put_ += bytes.size();
-  if (!output_.temporary.empty() && put_ - sent_ >= kSendOn) {
-    // Only a hint: where it fails, the commit's sync writes the bytes all the same.
-    ::sync_file_range(output_.fd, static_cast<off_t>(sent_), static_cast<off_t>(put_ - sent_),
-                      SYNC_FILE_RANGE_WRITE);
-    sent_ = put_;
-  }
-  return 0;
+int ReplacingFile::stop_sender() {
+  if (!sender_) return 0;
+  const int code = sender_->drain();
+  sender_.reset();
+  return code;
 }
 
 int ReplacingFile::close_file() {
@@ -86,6 +87,7 @@ int ReplacingFile::close_file() {
 int ReplacingFile::commit() {
   if (!open_) return 0;
   int code = flush();
+  if (const int sent = stop_sender(); code == 0) code = sent;
   if (code == 0 && spooled()) {
     code = write_spool_over_target(output_);  // syncs the target
   } else if (code == 0 && ::fsync(output_.fd) != 0 && errno != EINVAL && errno != EROFS) {
@@ -102,7 +104,7 @@ int ReplacingFile::commit() {
 
 void ReplacingFile::commit_quietly() {
   if (!open_) return;
-  if (flush() != 0) return abandon();
+  if (flush() != 0 || stop_sender() != 0) return abandon();
   write_spool_over_target(output_);
   close_file();
   commit_replacing_output(output_);
@@ -111,6 +113,7 @@ void ReplacingFile::commit_quietly() {
 
 void ReplacingFile::abandon() {
   if (!open_) return;
+  stop_sender();  // before the close: the thread may still write
   close_file();
   if (!output_.temporary.empty()) ::unlink(output_.temporary.c_str());
   finished();

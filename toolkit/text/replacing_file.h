@@ -8,10 +8,13 @@
 // regular file (a device, a FIFO) is written in place.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "toolkit/text/file_sender.h"
 #include "toolkit/text/host_files.h"
 
 namespace pt {
@@ -40,7 +43,7 @@ class ReplacingFile {
   // The bytes, gathered into large writes: 0 or the failure code. Inline
   // where they only join the others: a run writes a line at a time.
   int write(std::string_view bytes) {
-    if (pending_.size() + bytes.size() >= kFileBuffer) return write_out(bytes);
+    if (pending_.size() + bytes.size() >= block_) return write_out(bytes);
     pending_.append(bytes);
     return 0;
   }
@@ -57,24 +60,29 @@ class ReplacingFile {
 
  private:
   static constexpr std::size_t kFileBuffer = 64 * 1024;
+  // A temporary file's blocks, handed to a thread that writes them: large,
+  // so that the handing costs little.
+  static constexpr std::size_t kSentBlock = 1024 * 1024;
 
   static std::optional<ReplacingFile> opened(ReplacingOutput output, std::string* note);
   explicit ReplacingFile(ReplacingOutput output);
+  // Whether the bytes go to a temporary file by a thread of their own.
+  bool sends() const { return block_ == kSentBlock; }
   // The bytes with those pending, where they fill the buffer.
   int write_out(std::string_view bytes);
   int flush();
-  // The bytes to the file; a temporary file's are sent on to the disk as
-  // they pile up, so that the commit's sync has little left to wait for.
-  int put(std::string_view bytes);
+  // Every block handed to the thread written, the thread ended: 0 or the code.
+  int stop_sender();
   // The descriptors closed: 0, or the failure code of the close.
   int close_file();
   void finished();
 
   ReplacingOutput output_;
-  std::string pending_;   // written, not yet on the file
-  std::size_t put_ = 0;   // bytes on the file
-  std::size_t sent_ = 0;  // of them, those sent on to the disk
-  bool open_ = true;      // neither committed nor abandoned
+  std::size_t block_;    // pending bytes from which they go out
+  std::string pending_;  // written, not yet on the file
+  // Made at the first full block of a temporary file (a small file needs none).
+  std::unique_ptr<FileSender> sender_;
+  bool open_ = true;  // neither committed nor abandoned
 };
 
 }  // namespace pt

@@ -34,6 +34,9 @@ int FileSender::send(std::string& block) {
     return failure_;
   }
   next_.swap(block);
+  // An emptied block with its room, where the thread has given one back:
+  // fresh room for every block would cost a fault a page.
+  block.swap(spare_);
   block.clear();
   waiting_ = true;
   lock.unlock();
@@ -64,6 +67,7 @@ void FileSender::run() {
       const std::lock_guard<std::mutex> lock(mutex_);
       busy_ = false;
       if (failure_ == 0) failure_ = code;
+      if (block.capacity() > spare_.capacity()) spare_.swap(block);
     }
     changed_.notify_all();
   }

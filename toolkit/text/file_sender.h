@@ -39,6 +39,7 @@ class FileSender {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::string next_;      // handed over, not yet taken
+  std::string spare_;     // a block written, kept for its room
   bool waiting_ = false;  // next_ holds a block
   bool busy_ = false;     // the thread writes a block
   bool ending_ = false;

@@ -116,8 +116,8 @@ TEST(ReplacingFile, WritesSmallAndLargeKeepTheirOrder) {
   EXPECT_EQ(Contents("NIGHT.PDF"), all);
 }
 
-// A file of several MB goes out by a thread of its own: every byte in its
-// order at a commit, and the target as it was for every other way out.
+// A file of several MB written in the background: every byte in its order
+// at a commit, and the target as it was for every other way out.
 TEST(ReplacingFile, ABigFileIsWholeAtTheCommitAndLeavesNoTraceOtherwise) {
   const struct {
     End end;
@@ -133,6 +133,7 @@ TEST(ReplacingFile, ABigFileIsWholeAtTheCommitAndLeavesNoTraceOtherwise) {
     int code = -1;
     std::optional<ReplacingFile> file = ReplacingFile::open_name("out.txt", code);
     ASSERT_TRUE(file) << code;
+    file->write_in_background();
     std::string all;
     for (int line = 0; all.size() < 6'000'000; ++line) {
       // Lines, and now and then a block larger than the buffers.

@@ -30,8 +30,7 @@ std::optional<ReplacingFile> ReplacingFile::open_path(const std::string& path, i
 }
 
 ReplacingFile::ReplacingFile(ReplacingOutput output)
-    : output_(std::move(output)),
-      block_(!output_.temporary.empty() && !spooled() ? kSentBlock : kFileBuffer) {
+    : output_(std::move(output)), block_(kFileBuffer) {
   // Registered before the first byte, so that a signal can remove it.
   if (!output_.temporary.empty()) unfinished_file::set(output_.temporary);
 }
@@ -42,6 +41,10 @@ ReplacingFile::ReplacingFile(ReplacingFile&& other) noexcept
       pending_(std::move(other.pending_)),
       sender_(std::move(other.sender_)),
       open_(std::exchange(other.open_, false)) {}
+
+void ReplacingFile::write_in_background() {
+  if (open_ && !output_.temporary.empty() && !spooled()) block_ = kSentBlock;
+}
 
 int ReplacingFile::write_out(std::string_view bytes) {
   // A large block goes out as it is, without a copy, where no thread has

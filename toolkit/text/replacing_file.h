@@ -40,6 +40,11 @@ class ReplacingFile {
   // Whether the bytes wait in a spool until the commit writes them over the target.
   bool spooled() const { return output_.spooled_target >= 0; }
 
+  // From now on, a temporary file's bytes past the first 1 MB are written
+  // by a thread of their own (see FileSender), for a program that makes a
+  // big file line by line meanwhile; it holds a few MB more while it does.
+  void write_in_background();
+
   // The bytes, gathered into large writes: 0 or the failure code. Inline
   // where they only join the others: a run writes a line at a time.
   int write(std::string_view bytes) {
@@ -60,8 +65,8 @@ class ReplacingFile {
 
  private:
   static constexpr std::size_t kFileBuffer = 64 * 1024;
-  // A temporary file's blocks, handed to a thread that writes them: large,
-  // so that the handing costs little.
+  // The blocks handed to the thread that writes them: large, so that the
+  // handing costs little.
   static constexpr std::size_t kSentBlock = 1024 * 1024;
 
   static std::optional<ReplacingFile> opened(ReplacingOutput output, std::string* note);

@@ -17,11 +17,10 @@ namespace pt::sheet {
 
 namespace {
 
-// The handicap's text right-aligned in a cell of the width; 0 when the rule
-// gives none or it does not fit (the captain writes it then).
-std::size_t PutHandicap(char* cell, std::size_t width, const HandicapRule& rule, float average) {
-  const std::optional<int> handicap = HandicapFor(rule, average);
-  return handicap ? PutRightAligned(cell, width, *handicap) : 0;
+// The handicap's text right-aligned in a cell of the width; nothing when
+// the rule gives none or it does not fit (the captain writes it then).
+void PutHandicap(char* cell, std::size_t width, const std::optional<int>& handicap) {
+  if (handicap) PutRightAligned(cell, width, *handicap);
 }
 
 // Appends the parts to the cell's text as far as they fit; returns the length.
@@ -47,6 +46,22 @@ std::string EmptyRow(const SheetLayout& layout) {
 
 }  // namespace
 
+AverageCells::AverageCells(const CellRules& rules)
+    : rules_(rules), slots_(new Made[std::size_t{1} << kSlotBits]) {}
+
+const AverageCells::Made& AverageCells::of(float average) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &average, sizeof bits);
+  Made& slot = slots_[(bits * 0x9E3779B1u) >> (32 - kSlotBits)];
+  if (slot.made && slot.bits == bits) return slot;
+  slot.bits = bits;
+  slot.made = true;
+  slot.length =
+      static_cast<std::uint8_t>(PutAverageCell(slot.text, average, rules_.round_averages));
+  if (rules_.handicap != nullptr) slot.handicap = HandicapFor(*rules_.handicap, average);
+  return slot;
+}
+
 ValueSpan::ValueSpan(const SheetLayout& layout) {
   const std::vector<ValueColumn>& values = layout.values();
   if (values.empty()) return;
@@ -58,6 +73,7 @@ ValueSpan::ValueSpan(const SheetLayout& layout) {
 BowlerCells::BowlerCells(const SheetLayout& layout, const CellRules& rules, std::size_t rows)
     : layout_(layout),
       rules_(rules),
+      averages_(rules),
       span_(layout),
       stride_(span_.empty.size()),
       rows_(rows),
@@ -88,14 +104,13 @@ void BowlerCells::add(const BowlerTexts& texts) {
       }
       case BowlerValue::Average:
         if (texts.has_average) {
-          char average[kAverageCell];
-          const std::size_t n = PutAverageCell(average, texts.average, rules_.round_averages);
-          PutCut(text, column.width, {std::string_view(average, n)});
+          const AverageCells::Made& made = averages_.of(texts.average);
+          PutCut(text, column.width, {std::string_view(made.text, made.length)});
         }
         break;
       case BowlerValue::Handicap:
         if (rules_.handicap != nullptr && texts.has_average)
-          PutHandicap(text, column.width, *rules_.handicap, texts.average);
+          PutHandicap(text, column.width, averages_.of(texts.average).handicap);
         break;
       case BowlerValue::Blank:
         break;

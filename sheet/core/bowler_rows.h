@@ -6,12 +6,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "sheet/core/league_settings.h"
+#include "sheet/core/roster.h"
 #include "sheet/core/sheet_layout.h"
 
 namespace pt::sheet {
@@ -43,6 +46,26 @@ struct ValueSpan {
   std::string empty;
 };
 
+// What an average gives a row, made once for each value a sheet meets: a
+// league's averages are a few thousand values, a big sheet's rows a million.
+class AverageCells {
+ public:
+  explicit AverageCells(const CellRules& rules);
+  struct Made {
+    std::uint32_t bits = 0;  // the average's
+    bool made = false;
+    std::uint8_t length = 0;  // of the AVG cell's text
+    char text[kAverageCell];
+    std::optional<int> handicap;  // with the rule's handicap
+  };
+  const Made& of(float average);
+
+ private:
+  static constexpr int kSlotBits = 12;
+  CellRules rules_;
+  std::unique_ptr<Made[]> slots_;
+};
+
 // The cells of a sheet's rows: for each row, its value span as the row
 // shows it, the cells' texts over the empty row's.
 class BowlerCells {
@@ -56,6 +79,7 @@ class BowlerCells {
  private:
   const SheetLayout& layout_;
   CellRules rules_;
+  AverageCells averages_;
   ValueSpan span_;
   std::size_t stride_;
   std::size_t rows_;

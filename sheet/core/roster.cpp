@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "toolkit/text/numbers.h"
@@ -110,6 +111,48 @@ void PutInOrder(TeamMembers& members, bool sort_by_average) {
   }
 }
 
+// The value of an average's text, read once for each text of up to 8
+// bytes that a pass meets: a league's averages are a few thousand texts, a
+// team may have a million rows.
+class AverageValues {
+ public:
+  AverageValues() : slots_(new Slot[std::size_t{1} << kSlotBits]) {}
+  float of(std::string_view text) {
+    const std::size_t length = text.size();
+    if (length > 8) return text_number(text);
+    const std::uint64_t key = KeyOf(text.data(), length);
+    Slot& slot = slots_[((key ^ length) * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits)];
+    if (slot.length == length + 1 && slot.key == key) return slot.value;
+    slot = {key, static_cast<std::uint8_t>(length + 1), text_number(text)};
+    return slot.value;
+  }
+
+ private:
+  struct Slot {
+    std::uint64_t key = 0;
+    std::uint8_t length = 0;  // the text's, plus 1; 0 for a slot not yet used
+    float value = 0;
+  };
+  static constexpr int kSlotBits = 12;
+
+  // The bytes of a text of up to 8 bytes, which with its length tell it from
+  // every other: from 4 bytes on, its first four and its last four.
+  static std::uint64_t KeyOf(const char* text, std::size_t length) {
+    std::uint64_t key = 0;
+    if (length >= 4) {
+      std::uint32_t first, last;
+      std::memcpy(&first, text, 4);
+      std::memcpy(&last, text + length - 4, 4);
+      return first | (std::uint64_t{last} << 32);
+    }
+    for (std::size_t i = 0; i < length; ++i)
+      key |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+    return key;
+  }
+
+  std::unique_ptr<Slot[]> slots_;
+};
+
 void AddMember(TeamMembers& members, std::size_t row, float average) {
   members.averages.push_back(average);
   members.rows.push_back(row);
@@ -120,15 +163,16 @@ void AddMember(TeamMembers& members, std::size_t row, float average) {
 TeamMembers MembersOf(const League& league, std::string_view team, bool sort_by_average,
                       const TeamRowIndex* index) {
   TeamMembers members;
+  AverageValues values;
   if (index != nullptr) {
     members.rows = index->rows_of(team);
     members.averages.reserve(members.rows.size());
     for (const std::size_t r : members.rows)
-      members.averages.push_back(text_number(CellsOf(league, r).average));
+      members.averages.push_back(values.of(CellsOf(league, r).average));
   } else {
     for (std::size_t r = 0; r < league.bowlers.rows(); ++r) {
       const RosterCells cells = CellsOf(league, r);
-      if (cells.team == team) AddMember(members, r, text_number(cells.average));
+      if (cells.team == team) AddMember(members, r, values.of(cells.average));
     }
   }
   PutInOrder(members, sort_by_average);
@@ -138,12 +182,13 @@ TeamMembers MembersOf(const League& league, std::string_view team, bool sort_by_
 MatchMembers MembersOfBoth(const League& league, std::string_view team1, std::string_view team2,
                            bool sort_by_average) {
   MatchMembers both;
+  AverageValues values;
   for (std::size_t r = 0; r < league.bowlers.rows(); ++r) {
     const RosterCells cells = CellsOf(league, r);
     const bool in1 = cells.team == team1;
     const bool in2 = cells.team == team2;
     if (!in1 && !in2) continue;
-    const float average = text_number(cells.average);
+    const float average = values.of(cells.average);
     if (in1) AddMember(both.team1, r, average);
     if (in2) AddMember(both.team2, r, average);
   }

@@ -70,17 +70,26 @@ ValueSpan::ValueSpan(const SheetLayout& layout) {
   empty = EmptyRow(layout).substr(begin, end - begin);
 }
 
-BowlerCells::BowlerCells(const SheetLayout& layout, const CellRules& rules, std::size_t rows)
+char* RecordRoom::take(std::size_t bytes) {
+  if (bytes > size_) {
+    bytes_.reset();  // before the new room, so that the two are never held at once
+    bytes_.reset(new char[bytes]);
+    size_ = bytes;
+    // A sorted sheet reads the records out of order.
+    AskForLargePages(bytes_.get(), bytes);
+  }
+  return bytes_.get();
+}
+
+BowlerCells::BowlerCells(const SheetLayout& layout, const CellRules& rules, std::size_t rows,
+                         RecordRoom& room)
     : layout_(layout),
       rules_(rules),
       averages_(rules),
       span_(layout),
       stride_(span_.empty.size()),
       rows_(rows),
-      bytes_(new char[rows * stride_]) {
-  // A sorted sheet reads the records out of order.
-  AskForLargePages(bytes_.get(), rows * stride_);
-}
+      bytes_(room.take(rows * stride_)) {}
 
 // The name is the surname, ", " and the given name, cut to the width of the
 // cell: for surnames of up to 23 characters in 25 columns, the whole surname
@@ -90,7 +99,7 @@ BowlerCells::BowlerCells(const SheetLayout& layout, const CellRules& rules, std:
 // cell as the empty row has it.
 void BowlerCells::add(const BowlerTexts& texts) {
   if (added_ == rows_) throw std::logic_error("more bowler rows than the sheet has room for");
-  char* record = bytes_.get() + added_++ * stride_;
+  char* record = bytes_ + added_++ * stride_;
   std::memcpy(record, span_.empty.data(), stride_);
   for (const ValueColumn& column : layout_.values()) {
     char* text = record + (column.index - span_.begin);

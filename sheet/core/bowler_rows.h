@@ -66,14 +66,28 @@ class AverageCells {
   std::unique_ptr<Made[]> slots_;
 };
 
+// Room for the records of a sheet's rows, kept from one sheet of a run to
+// the next: a million rows' room is faulted in and cleared by the system
+// once, not for each sheet.
+class RecordRoom {
+ public:
+  // Room for at least the bytes; what it held before is left in it.
+  char* take(std::size_t bytes);
+
+ private:
+  std::unique_ptr<char[]> bytes_;
+  std::size_t size_ = 0;
+};
+
 // The cells of a sheet's rows: for each row, its value span as the row
 // shows it, the cells' texts over the empty row's.
 class BowlerCells {
  public:
-  // rows: as many as add() is called for.
-  BowlerCells(const SheetLayout& layout, const CellRules& rules, std::size_t rows);
+  // rows: as many as add() is called for; the records lie in the room.
+  BowlerCells(const SheetLayout& layout, const CellRules& rules, std::size_t rows,
+              RecordRoom& room);
   void add(const BowlerTexts& texts);
-  const char* record(std::size_t row) const { return bytes_.get() + row * stride_; }
+  const char* record(std::size_t row) const { return bytes_ + row * stride_; }
   std::size_t record_bytes() const { return stride_; }
 
  private:
@@ -84,7 +98,7 @@ class BowlerCells {
   std::size_t stride_;
   std::size_t rows_;
   std::size_t added_ = 0;
-  std::unique_ptr<char[]> bytes_;
+  char* bytes_;
 };
 
 // The rows, from page column 1: each is the empty row with a record's span

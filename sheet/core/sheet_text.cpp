@@ -82,14 +82,14 @@ const SheetLayout& LayoutOf(const MatchRequest& match) {
 // The bowler rows of a team, the lineup's rows after them (whatever the
 // order of the bowlers), and the rules between them.
 void WriteBowlerRows(const League& league, const MatchRequest& match, const SheetLayout& layout,
-                     const TeamMembers& members, SheetSink& sink) {
+                     const TeamMembers& members, SheetSink& sink, RecordRoom& room) {
   const LineupRows extra =
       match.lineup ? LineupRowsOf(*match.lineup, members.rows.size()) : LineupRows{};
   const CellRules rules{match.options.round_averages, !sink.shows_control_glyphs(),
                         match.handicap ? &*match.handicap : nullptr};
   // The cells are made in file order, where the records lie one after
   // another in memory; the rows are then written in the sheet's order.
-  BowlerCells cells(layout, rules, members.rows.size() + extra.vacancies + extra.substitutes);
+  BowlerCells cells(layout, rules, members.rows.size() + extra.vacancies + extra.substitutes, room);
   for (std::size_t m = 0; m < members.rows.size(); ++m) {
     std::string_view items[League::kGivenName + 1];
     league.bowlers.first_cells(members.rows[m], items, League::kGivenName + 1);
@@ -172,10 +172,11 @@ void WriteFoot(const SheetLayout& layout, std::optional<int> team_handicap, Shee
 }
 
 // One team's sheet; members_of() gives the team's members where the sheet
-// needs them, after its heads.
+// needs them, after its heads. Its rows' records lie in the room.
 template <class Members>
 void WriteSheet(const League& league, const MatchRequest& match, std::string_view team,
-                std::string_view lane, bool with_date, SheetSink& sink, Members members_of) {
+                std::string_view lane, bool with_date, SheetSink& sink, RecordRoom& room,
+                Members members_of) {
   const SheetLayout& layout = LayoutOf(match);
   const BoxLines& box = layout.lines();
   const int left = layout.box_left();
@@ -197,7 +198,7 @@ void WriteSheet(const League& league, const MatchRequest& match, std::string_vie
   lines.line_at(left, box.double_rule);
 
   const TeamMembers members = members_of();
-  WriteBowlerRows(league, match, layout, members, sink);
+  WriteBowlerRows(league, match, layout, members, sink, room);
   WriteFoot(layout, TeamHandicapOf(match, members), sink);
 
   lines.part(SheetPart::Signature);
@@ -238,32 +239,33 @@ void MakeMatchSheets(const League& league, const MatchRequest& match, SheetSink&
   const std::string first_lane = FirstLane(match.lane);
   const std::string second_lane = SecondLane(first_lane);
   const bool sort = match.options.sort_by_average;
+  RecordRoom room;
   if (match.team1 != kNoTeam && match.team2 != kNoTeam && index == nullptr) {
     // Both teams' members come from one pass, made where the first sheet
     // needs its own.
     std::optional<MatchMembers> both;
-    WriteSheet(league, match, match.team1, first_lane, true, sink, [&] {
+    WriteSheet(league, match, match.team1, first_lane, true, sink, room, [&] {
       both = MembersOfBoth(league, match.team1, match.team2, sort);
       return std::move(both->team1);
     });
-    WriteSheet(league, match, match.team2, second_lane, !match.date.empty(), sink,
+    WriteSheet(league, match, match.team2, second_lane, !match.date.empty(), sink, room,
                [&] { return std::move(both->team2); });
     return;
   }
   bool with_date = true;
-  if (match.team1 != kNoTeam) {
-    WriteCaptainSheet(league, match, match.team1, first_lane, with_date, sink, index);
+  for (const std::string* team : {&match.team1, &match.team2}) {
+    if (*team == kNoTeam) continue;
+    WriteSheet(league, match, *team, team == &match.team1 ? first_lane : second_lane, with_date,
+               sink, room, [&] { return MembersOf(league, *team, sort, index); });
     with_date = !match.date.empty();
-  }
-  if (match.team2 != kNoTeam) {
-    WriteCaptainSheet(league, match, match.team2, second_lane, with_date, sink, index);
   }
 }
 
 void WriteCaptainSheet(const League& league, const MatchRequest& match, std::string_view team,
                        std::string_view lane, bool with_date, SheetSink& sink,
                        const TeamRowIndex* index) {
-  WriteSheet(league, match, team, lane, with_date, sink,
+  RecordRoom room;
+  WriteSheet(league, match, team, lane, with_date, sink, room,
              [&] { return MembersOf(league, team, match.options.sort_by_average, index); });
 }
 

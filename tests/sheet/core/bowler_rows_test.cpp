@@ -15,7 +15,8 @@ namespace pt::sheet {
 namespace {
 
 std::string RowAlone(const CellRules& rules, const BowlerTexts& texts) {
-  BowlerCells cells(StandardLayout(), rules, 1);
+  RecordRoom room;
+  BowlerCells cells(StandardLayout(), rules, 1, room);
   cells.add(texts);
   BowlerRows rows(StandardLayout());
   return std::string(rows.of(cells.record(0)));
@@ -32,7 +33,8 @@ TEST(BowlerRows, EachRowOfManyIsTheRowItHasAlone) {
       SCOPED_TRACE(std::string("round ") + (round ? "on" : "off") + ", rule " +
                    (handicap ? "on" : "off"));
       const CellRules rules{round, true, handicap};
-      BowlerCells cells(StandardLayout(), rules, averages.size());
+      RecordRoom room;
+      BowlerCells cells(StandardLayout(), rules, averages.size(), room);
       for (const float average : averages) cells.add({"SMITH", "JO", average});
       BowlerRows rows(StandardLayout());
       for (std::size_t r = 0; r < averages.size(); ++r)

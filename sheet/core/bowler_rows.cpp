@@ -1,6 +1,7 @@
 #include "sheet/core/bowler_rows.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -46,13 +47,15 @@ std::string EmptyRow(const SheetLayout& layout) {
 
 }  // namespace
 
-AverageCells::AverageCells(const CellRules& rules)
-    : rules_(rules), slots_(new Made[std::size_t{1} << kSlotBits]) {}
+AverageCells::AverageCells(const CellRules& rules, std::size_t rows)
+    : rules_(rules),
+      slot_bits_(std::clamp(static_cast<int>(std::bit_width(rows)), 4, 12)),
+      slots_(new Made[std::size_t{1} << slot_bits_]) {}
 
 const AverageCells::Made& AverageCells::of(float average) {
   std::uint32_t bits;
   std::memcpy(&bits, &average, sizeof bits);
-  Made& slot = slots_[(bits * 0x9E3779B1u) >> (32 - kSlotBits)];
+  Made& slot = slots_[(bits * 0x9E3779B1u) >> (32 - slot_bits_)];
   if (slot.made && slot.bits == bits) return slot;
   slot.bits = bits;
   slot.made = true;
@@ -85,7 +88,7 @@ BowlerCells::BowlerCells(const SheetLayout& layout, const CellRules& rules, std:
                          RecordRoom& room)
     : layout_(layout),
       rules_(rules),
-      averages_(rules),
+      averages_(rules, rows),
       span_(layout),
       stride_(span_.empty.size()),
       rows_(rows),

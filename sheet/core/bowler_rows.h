@@ -50,7 +50,8 @@ struct ValueSpan {
 // league's averages are a few thousand values, a big sheet's rows a million.
 class AverageCells {
  public:
-  explicit AverageCells(const CellRules& rules);
+  // rows: how many a sheet has, which bounds the values it meets.
+  AverageCells(const CellRules& rules, std::size_t rows);
   struct Made {
     std::uint32_t bits = 0;  // the average's
     bool made = false;
@@ -61,8 +62,8 @@ class AverageCells {
   const Made& of(float average);
 
  private:
-  static constexpr int kSlotBits = 12;
   CellRules rules_;
+  int slot_bits_;  // 4 to 12: a small sheet's few values need few slots
   std::unique_ptr<Made[]> slots_;
 };
 

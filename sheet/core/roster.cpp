@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -116,12 +117,15 @@ void PutInOrder(TeamMembers& members, bool sort_by_average) {
 // team may have a million rows.
 class AverageValues {
  public:
-  AverageValues() : slots_(new Slot[std::size_t{1} << kSlotBits]) {}
+  // rows: how many the pass reads, which bounds the texts it meets.
+  explicit AverageValues(std::size_t rows)
+      : slot_bits_(std::clamp(static_cast<int>(std::bit_width(rows)), 4, 12)),
+        slots_(new Slot[std::size_t{1} << slot_bits_]) {}
   float of(std::string_view text) {
     const std::size_t length = text.size();
     if (length > 8) return text_number(text);
     const std::uint64_t key = KeyOf(text.data(), length);
-    Slot& slot = slots_[((key ^ length) * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits)];
+    Slot& slot = slots_[((key ^ length) * 0x9E3779B97F4A7C15u) >> (64 - slot_bits_)];
     if (slot.length == length + 1 && slot.key == key) return slot.value;
     slot = {key, static_cast<std::uint8_t>(length + 1), text_number(text)};
     return slot.value;
@@ -133,7 +137,6 @@ class AverageValues {
     std::uint8_t length = 0;  // the text's, plus 1; 0 for a slot not yet used
     float value = 0;
   };
-  static constexpr int kSlotBits = 12;
 
   // The bytes of a text of up to 8 bytes, which with its length tell it from
   // every other: from 4 bytes on, its first four and its last four.
@@ -150,6 +153,7 @@ class AverageValues {
     return key;
   }
 
+  int slot_bits_;  // 4 to 12: a small league's few texts need few slots
   std::unique_ptr<Slot[]> slots_;
 };
 
@@ -163,7 +167,7 @@ void AddMember(TeamMembers& members, std::size_t row, float average) {
 TeamMembers MembersOf(const League& league, std::string_view team, bool sort_by_average,
                       const TeamRowIndex* index) {
   TeamMembers members;
-  AverageValues values;
+  AverageValues values(index != nullptr ? index->rows_of(team).size() : league.bowlers.rows());
   if (index != nullptr) {
     members.rows = index->rows_of(team);
     members.averages.reserve(members.rows.size());
@@ -182,7 +186,7 @@ TeamMembers MembersOf(const League& league, std::string_view team, bool sort_by_
 MatchMembers MembersOfBoth(const League& league, std::string_view team1, std::string_view team2,
                            bool sort_by_average) {
   MatchMembers both;
-  AverageValues values;
+  AverageValues values(league.bowlers.rows());
   for (std::size_t r = 0; r < league.bowlers.rows(); ++r) {
     const RosterCells cells = CellsOf(league, r);
     const bool in1 = cells.team == team1;

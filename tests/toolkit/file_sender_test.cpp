@@ -22,7 +22,7 @@ TEST(FileSender, WritesTheBlocksWholeAndInOrder) {
   ASSERT_GE(fd, 0);
   std::string all;
   {
-    FileSender sender(fd);
+    FileSender sender(fd, 0);
     // Enough blocks to pass the point where the file is sent on to the disk.
     for (int b = 0; b < 40; ++b) {
       std::string block(static_cast<std::size_t>(100000 + 7919 * b),
@@ -45,7 +45,7 @@ TEST(FileSender, AFailureComesBackWithTheDrainAndEveryLaterBlock) {
   const int fd = ::open("/dev/full", O_WRONLY);
   ASSERT_GE(fd, 0);
   {
-    FileSender sender(fd);
+    FileSender sender(fd, 0);
     std::string block(1000, 'X');
     EXPECT_EQ(sender.send(block), 0) << "handed over before it fails";
     EXPECT_EQ(sender.drain(), 61);

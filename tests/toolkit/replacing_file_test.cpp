@@ -116,8 +116,9 @@ TEST(ReplacingFile, WritesSmallAndLargeKeepTheirOrder) {
   EXPECT_EQ(Contents("NIGHT.PDF"), all);
 }
 
-// A file of several MB written in the background: every byte in its order
-// at a commit, and the target as it was for every other way out.
+// A file of 20 MB written in the background (its thread starts on the way):
+// every byte in its order at a commit, and the target as it was for every
+// other way out.
 TEST(ReplacingFile, ABigFileIsWholeAtTheCommitAndLeavesNoTraceOtherwise) {
   const struct {
     End end;
@@ -135,7 +136,7 @@ TEST(ReplacingFile, ABigFileIsWholeAtTheCommitAndLeavesNoTraceOtherwise) {
     ASSERT_TRUE(file) << code;
     file->write_in_background();
     std::string all;
-    for (int line = 0; all.size() < 6'000'000; ++line) {
+    for (int line = 0; all.size() < 20'000'000; ++line) {
       // Lines, and now and then a block larger than the buffers.
       const std::string piece = line % 5000 == 4999 ? std::string(1'500'000, 'L')
                                                     : "ROW " + std::to_string(line) + "\r\n";

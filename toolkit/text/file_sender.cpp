@@ -15,7 +15,8 @@ namespace {
 constexpr std::size_t kSendOn = 4 * 1024 * 1024;
 }  // namespace
 
-FileSender::FileSender(int fd) : fd_(fd), thread_([this] { run(); }) {}
+FileSender::FileSender(int fd, std::size_t written)
+    : fd_(fd), written_(written), thread_([this] { run(); }) {}
 
 FileSender::~FileSender() {
   {

@@ -15,7 +15,8 @@ namespace pt {
 
 class FileSender {
  public:
-  explicit FileSender(int fd);
+  // written: the bytes already on the file, which are sent on with the first block.
+  FileSender(int fd, std::size_t written);
   // Waits for the blocks handed over; the descriptor stays open.
   ~FileSender();
   FileSender(const FileSender&) = delete;

@@ -38,36 +38,46 @@ ReplacingFile::ReplacingFile(ReplacingOutput output)
 ReplacingFile::ReplacingFile(ReplacingFile&& other) noexcept
     : output_(std::move(other.output_)),
       block_(other.block_),
+      background_(other.background_),
+      put_(other.put_),
       pending_(std::move(other.pending_)),
       sender_(std::move(other.sender_)),
       open_(std::exchange(other.open_, false)) {}
 
 void ReplacingFile::write_in_background() {
-  if (open_ && !output_.temporary.empty() && !spooled()) block_ = kSentBlock;
+  background_ = open_ && !output_.temporary.empty() && !spooled();
 }
 
 int ReplacingFile::write_out(std::string_view bytes) {
   // A large block goes out as it is, without a copy, where no thread has
   // blocks of the file in hand.
-  if (!sends() && pending_.empty() && bytes.size() >= block_) {
-    const int err = write_all(output_.fd, bytes);
-    return err == 0 ? 0 : code_for_errno(err);
-  }
+  if (!sender_ && pending_.empty() && bytes.size() >= block_) return put(bytes);
   pending_.append(bytes);
   return pending_.size() >= block_ ? flush() : 0;
 }
 
 int ReplacingFile::flush() {
   if (pending_.empty()) return 0;
-  if (sends() && (sender_ || pending_.size() >= block_)) {
-    if (!sender_) sender_ = std::make_unique<FileSender>(output_.fd);
+  if (sender_) {
     const int code = sender_->send(pending_);
     pending_.reserve(block_);
     return code;
   }
-  const int err = write_all(output_.fd, pending_);
+  const int code = put(pending_);
   pending_.clear();
-  return err == 0 ? 0 : code_for_errno(err);
+  return code;
+}
+
+int ReplacingFile::put(std::string_view bytes) {
+  if (const int err = write_all(output_.fd, bytes)) return code_for_errno(err);
+  put_ += bytes.size();
+  if (background_ && put_ >= kBackgroundFrom) {
+    // A file this big is worth a thread: from here on its blocks go to it.
+    sender_ = std::make_unique<FileSender>(output_.fd, put_);
+    block_ = kSentBlock;
+    background_ = false;
+  }
+  return 0;
 }
 
 int ReplacingFile::stop_sender() {

@@ -40,7 +40,7 @@ class ReplacingFile {
   // Whether the bytes wait in a spool until the commit writes them over the target.
   bool spooled() const { return output_.spooled_target >= 0; }
 
-  // From now on, a temporary file's bytes past the first 1 MB are written
+  // From now on, a temporary file's bytes past its first 8 MB are written
   // by a thread of their own (see FileSender), for a program that makes a
   // big file line by line meanwhile; it holds a few MB more while it does.
   void write_in_background();
@@ -68,14 +68,18 @@ class ReplacingFile {
   // The blocks handed to the thread that writes them: large, so that the
   // handing costs little.
   static constexpr std::size_t kSentBlock = 1024 * 1024;
+  // Where a file written in the background gets its thread: a smaller one
+  // is done before a thread and its blocks would pay for themselves.
+  static constexpr std::size_t kBackgroundFrom = 8 * 1024 * 1024;
 
   static std::optional<ReplacingFile> opened(ReplacingOutput output, std::string* note);
   explicit ReplacingFile(ReplacingOutput output);
-  // Whether the bytes go to a temporary file by a thread of their own.
-  bool sends() const { return block_ == kSentBlock; }
   // The bytes with those pending, where they fill the buffer.
   int write_out(std::string_view bytes);
   int flush();
+  // The bytes to the file, here; past kBackgroundFrom, a file written in
+  // the background gets its thread.
+  int put(std::string_view bytes);
   // Every block handed to the thread written, the thread ended: 0 or the code.
   int stop_sender();
   // The descriptors closed: 0, or the failure code of the close.
@@ -83,9 +87,11 @@ class ReplacingFile {
   void finished();
 
   ReplacingOutput output_;
-  std::size_t block_;    // pending bytes from which they go out
-  std::string pending_;  // written, not yet on the file
-  // Made at the first full block of a temporary file (a small file needs none).
+  std::size_t block_;        // pending bytes from which they go out
+  bool background_ = false;  // asked for, thread not yet made
+  std::size_t put_ = 0;      // bytes put on the file here
+  std::string pending_;      // written, not yet on the file
+  // Made once a file written in the background is big enough.
   std::unique_ptr<FileSender> sender_;
   bool open_ = true;  // neither committed nor abandoned
 };

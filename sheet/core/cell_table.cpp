@@ -1,24 +1,8 @@
 #include "sheet/core/cell_table.h"
 
-#include <sys/mman.h>
-
-#include <cstdint>
+#include "sheet/core/large_pages.h"
 
 namespace pt::sheet {
-
-namespace {
-
-// A table of a big league is filled once, front to back: in pages of 2 MB
-// (where the system has them) its filling takes a fault a 2 MB rather than
-// one a 4 KB, which cost more than the copying of the cells.
-void AskForLargePages(const void* at, std::size_t bytes) {
-  constexpr std::uintptr_t kLargePage = std::uintptr_t{1} << 21;
-  const auto begin = (reinterpret_cast<std::uintptr_t>(at) + kLargePage - 1) & ~(kLargePage - 1);
-  const auto end = (reinterpret_cast<std::uintptr_t>(at) + bytes) & ~(kLargePage - 1);
-  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
-
-}  // namespace
 
 void CellTable::reserve_bytes(std::size_t bytes) {
   bytes_.reserve(bytes);

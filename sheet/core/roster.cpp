@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "toolkit/text/numbers.h"
@@ -46,27 +48,35 @@ RosterCells CellsOf(const League& league, std::size_t row) {
   return {cells[League::kBowlerTeam], cells[League::kBowlerAverage]};
 }
 
-// The keys in ascending order. Every key differs (the member's place is in
-// it), so any sort gives the same order; a large team's keys are sorted a
-// byte at a time from the lowest (a byte all keys share is passed over),
-// which for a million rows takes a fraction of a comparison sort's time.
+// The keys in ascending order; they come with the later members first.
+// Every key differs (the member's place is in it), so a small team's are
+// sorted whole. A large team's are sorted by the value's 32 bits alone, 11
+// at a time from the lowest (a digit all keys share is passed over), with
+// passes that keep the order of equal values: the later member stays first,
+// as the whole key would have it. For a million rows that takes a fraction
+// of a comparison sort's time.
 void SortKeys(std::vector<SortKey>& keys) {
   constexpr std::size_t kRadixFrom = 4096;
   if (keys.size() < kRadixFrom) {
     std::sort(keys.begin(), keys.end());
     return;
   }
-  constexpr int kBytes = sizeof(SortKey);
-  std::vector<std::array<std::size_t, 256>> counts(kBytes);
+  constexpr int kDigitBits = 11;
+  constexpr int kDigits = 3;  // 11 + 11 + 10 bits of the value
+  constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
+  const auto digit = [](SortKey key, int d) {
+    return static_cast<std::size_t>(key >> (32 + kDigitBits * d)) & (kBuckets - 1);
+  };
+  std::vector<std::array<std::size_t, kBuckets>> counts(kDigits);
   for (const SortKey key : keys)
-    for (int b = 0; b < kBytes; ++b) ++counts[b][(key >> (8 * b)) & 0xFF];
+    for (int d = 0; d < kDigits; ++d) ++counts[d][digit(key, d)];
   std::vector<SortKey> spare(keys.size());
-  for (int b = 0; b < kBytes; ++b) {
-    std::array<std::size_t, 256>& count = counts[b];
-    if (count[(keys.front() >> (8 * b)) & 0xFF] == keys.size()) continue;  // one value
+  for (int d = 0; d < kDigits; ++d) {
+    std::array<std::size_t, kBuckets>& count = counts[d];
+    if (count[digit(keys.front(), d)] == keys.size()) continue;  // one value
     std::size_t at = 0;
     for (std::size_t& n : count) at += std::exchange(n, at);
-    for (const SortKey key : keys) spare[count[(key >> (8 * b)) & 0xFF]++] = key;
+    for (const SortKey key : keys) spare[count[digit(key, d)]++] = key;
     keys.swap(spare);
   }
 }
@@ -95,27 +105,15 @@ const std::vector<std::size_t>& TeamRowIndex::rows_of(std::string_view team) con
   return found == rows_.end() ? kNone : found->second;
 }
 
-TeamMembers MembersOf(const League& league, std::string_view team, bool sort_by_average,
-                      const TeamRowIndex* index) {
-  TeamMembers members;
-  if (index != nullptr) {
-    members.rows = index->rows_of(team);
-    members.averages.reserve(members.rows.size());
-    for (const std::size_t r : members.rows)
-      members.averages.push_back(text_number(CellsOf(league, r).average));
-  } else {
-    for (std::size_t r = 0; r < league.bowlers.rows(); ++r) {
-      const RosterCells cells = CellsOf(league, r);
-      if (cells.team != team) continue;
-      members.averages.push_back(text_number(cells.average));
-      members.rows.push_back(r);
-    }
-  }
+namespace {
+
+// The sheet's order of the members whose rows and averages are in.
+void PutInOrder(TeamMembers& members, bool sort_by_average) {
   members.sheet_order.reserve(members.rows.size());
   if (sort_by_average) {
     std::vector<SortKey> keys;
     keys.reserve(members.rows.size());
-    for (std::size_t m = 0; m < members.rows.size(); ++m)
+    for (std::size_t m = members.rows.size(); m-- > 0;)
       keys.push_back(KeyOf(members.averages[m], m));
     SortKeys(keys);
     for (const SortKey key : keys) members.sheet_order.push_back(MemberOf(key));
@@ -123,7 +121,95 @@ TeamMembers MembersOf(const League& league, std::string_view team, bool sort_by_
     for (std::size_t m = 0; m < members.rows.size(); ++m)
       members.sheet_order.push_back(static_cast<std::uint32_t>(m));
   }
+}
+
+// The value of an average's text, read once for each text of up to 8
+// bytes that a pass meets: a league's averages are a few thousand texts, a
+// team may have a million rows.
+class AverageValues {
+ public:
+  // rows: how many the pass reads, which bounds the texts it meets.
+  explicit AverageValues(std::size_t rows)
+      : slot_bits_(std::clamp(static_cast<int>(std::bit_width(rows)), 4, 12)),
+        slots_(new Slot[std::size_t{1} << slot_bits_]) {}
+  float of(std::string_view text) {
+    const std::size_t length = text.size();
+    if (length > 8) return text_number(text);
+    const std::uint64_t key = KeyOf(text.data(), length);
+    Slot& slot = slots_[((key ^ length) * 0x9E3779B97F4A7C15u) >> (64 - slot_bits_)];
+    if (slot.length == length + 1 && slot.key == key) return slot.value;
+    slot = {key, static_cast<std::uint8_t>(length + 1), text_number(text)};
+    return slot.value;
+  }
+
+ private:
+  struct Slot {
+    std::uint64_t key = 0;
+    std::uint8_t length = 0;  // the text's, plus 1; 0 for a slot not yet used
+    float value = 0;
+  };
+
+  // The bytes of a text of up to 8 bytes, which with its length tell it from
+  // every other: from 4 bytes on, its first four and its last four.
+  static std::uint64_t KeyOf(const char* text, std::size_t length) {
+    std::uint64_t key = 0;
+    if (length >= 4) {
+      std::uint32_t first, last;
+      std::memcpy(&first, text, 4);
+      std::memcpy(&last, text + length - 4, 4);
+      return first | (std::uint64_t{last} << 32);
+    }
+    for (std::size_t i = 0; i < length; ++i)
+      key |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+    return key;
+  }
+
+  int slot_bits_;  // 4 to 12: a small league's few texts need few slots
+  std::unique_ptr<Slot[]> slots_;
+};
+
+void AddMember(TeamMembers& members, std::size_t row, float average) {
+  members.averages.push_back(average);
+  members.rows.push_back(row);
+}
+
+}  // namespace
+
+TeamMembers MembersOf(const League& league, std::string_view team, bool sort_by_average,
+                      const TeamRowIndex* index) {
+  TeamMembers members;
+  AverageValues values(index != nullptr ? index->rows_of(team).size() : league.bowlers.rows());
+  if (index != nullptr) {
+    members.rows = index->rows_of(team);
+    members.averages.reserve(members.rows.size());
+    for (const std::size_t r : members.rows)
+      members.averages.push_back(values.of(CellsOf(league, r).average));
+  } else {
+    for (std::size_t r = 0; r < league.bowlers.rows(); ++r) {
+      const RosterCells cells = CellsOf(league, r);
+      if (cells.team == team) AddMember(members, r, values.of(cells.average));
+    }
+  }
+  PutInOrder(members, sort_by_average);
   return members;
+}
+
+MatchMembers MembersOfBoth(const League& league, std::string_view team1, std::string_view team2,
+                           bool sort_by_average) {
+  MatchMembers both;
+  AverageValues values(league.bowlers.rows());
+  for (std::size_t r = 0; r < league.bowlers.rows(); ++r) {
+    const RosterCells cells = CellsOf(league, r);
+    const bool in1 = cells.team == team1;
+    const bool in2 = cells.team == team2;
+    if (!in1 && !in2) continue;
+    const float average = values.of(cells.average);
+    if (in1) AddMember(both.team1, r, average);
+    if (in2) AddMember(both.team2, r, average);
+  }
+  PutInOrder(both.team1, sort_by_average);
+  PutInOrder(both.team2, sort_by_average);
+  return both;
 }
 
 namespace {

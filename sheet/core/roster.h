@@ -44,6 +44,13 @@ struct TeamMembers {
 // index: the rows of each team, when the caller has them (else one pass).
 TeamMembers MembersOf(const League& league, std::string_view team, bool sort_by_average,
                       const TeamRowIndex* index = nullptr);
+// The members of both teams of a match from one pass over the bowler table,
+// each as MembersOf gives them (a team named twice gets its rows twice).
+struct MatchMembers {
+  TeamMembers team1, team2;
+};
+MatchMembers MembersOfBoth(const League& league, std::string_view team1, std::string_view team2,
+                           bool sort_by_average);
 
 // The "AVG" cell: the cut average, or with round_averages that value rounded
 // to a whole number; at most 5 characters, ending in column 39 from column 35.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "sheet/core/bowler_rows.h"
@@ -80,14 +82,14 @@ const SheetLayout& LayoutOf(const MatchRequest& match) {
 // The bowler rows of a team, the lineup's rows after them (whatever the
 // order of the bowlers), and the rules between them.
 void WriteBowlerRows(const League& league, const MatchRequest& match, const SheetLayout& layout,
-                     const TeamMembers& members, SheetSink& sink) {
+                     const TeamMembers& members, SheetSink& sink, RecordRoom& room) {
   const LineupRows extra =
       match.lineup ? LineupRowsOf(*match.lineup, members.rows.size()) : LineupRows{};
   const CellRules rules{match.options.round_averages, !sink.shows_control_glyphs(),
                         match.handicap ? &*match.handicap : nullptr};
   // The cells are made in file order, where the records lie one after
   // another in memory; the rows are then written in the sheet's order.
-  BowlerCells cells(layout, rules, members.rows.size() + extra.vacancies + extra.substitutes);
+  BowlerCells cells(layout, rules, members.rows.size() + extra.vacancies + extra.substitutes, room);
   for (std::size_t m = 0; m < members.rows.size(); ++m) {
     std::string_view items[League::kGivenName + 1];
     league.bowlers.first_cells(members.rows[m], items, League::kGivenName + 1);
@@ -110,7 +112,11 @@ void WriteBowlerRows(const League& league, const MatchRequest& match, const Shee
   const std::size_t count = order.size() + extra.vacancies + extra.substitutes;
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t record = i < order.size() ? order[i] : i;
-    if (i + kAhead < order.size()) __builtin_prefetch(cells.record(order[i + kAhead]));
+    if (i + kAhead < order.size()) {
+      const char* ahead = cells.record(order[i + kAhead]);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + cells.record_bytes() - 1);  // it may reach into the next line
+    }
     if (i != 0) sink.line(SheetPart::BowlerRule, rule);  // only between rows
     sink.line(SheetPart::BowlerRow, rows.of(cells.record(record)));
   }
@@ -165,6 +171,48 @@ void WriteFoot(const SheetLayout& layout, std::optional<int> team_handicap, Shee
   lines.line_at(left, box.bottom_border);
 }
 
+// One team's sheet; members_of() gives the team's members where the sheet
+// needs them, after its heads. Its rows' records lie in the room.
+template <class Members>
+void WriteSheet(const League& league, const MatchRequest& match, std::string_view team,
+                std::string_view lane, bool with_date, SheetSink& sink, RecordRoom& room,
+                Members members_of) {
+  const SheetLayout& layout = LayoutOf(match);
+  const BoxLines& box = layout.lines();
+  const int left = layout.box_left();
+  WriteLaneLine(match, layout, lane, with_date, sink);
+
+  Lines lines(sink, SheetPart::TopBorder);
+  lines.line_at(left, box.top_border);
+
+  lines.part(SheetPart::TeamRow);
+  lines.at(left, BoxVertical);
+  std::string team_text(team);
+  if (!sink.shows_control_glyphs()) BlankControlBytes(team_text);
+  lines.at(CentredColumn(team_text, BoxCentre(layout)), team_text);
+  lines.line_at(layout.box_right(), BoxVertical);
+
+  lines.part(SheetPart::ColumnHeads);
+  lines.line_at(left, box.rule_under_team);
+  lines.line_at(left, box.column_heads);
+  lines.line_at(left, box.double_rule);
+
+  const TeamMembers members = members_of();
+  WriteBowlerRows(league, match, layout, members, sink, room);
+  WriteFoot(layout, TeamHandicapOf(match, members), sink);
+
+  lines.part(SheetPart::Signature);
+  lines.end();
+  lines.line_at(34, "GAMES POINTS");
+  lines.line_at(34, " WON   WON");
+  lines.at(34, kGamesTop);
+  lines.line_at(53, "CAPTAIN'S");
+  lines.at(34, kGamesMiddle);
+  lines.line_at(53, "SIGNATURE: _______________");
+  lines.line_at(34, kGamesBottom);
+  lines.end();
+}
+
 class RunText : public SheetSink {
  public:
   void line(SheetPart, std::string_view text) override {
@@ -189,53 +237,36 @@ void MakeMatchSheets(const League& league, const MatchRequest& match, SheetSink&
   // An entry that is "*" gets no sheet; when both are, the run is the heading.
   // The date's underscores are for the first sheet; a given date is on both.
   const std::string first_lane = FirstLane(match.lane);
-  bool with_date = true;
-  if (match.team1 != kNoTeam) {
-    WriteCaptainSheet(league, match, match.team1, first_lane, with_date, sink, index);
-    with_date = !match.date.empty();
+  const std::string second_lane = SecondLane(first_lane);
+  const bool sort = match.options.sort_by_average;
+  RecordRoom room;
+  if (match.team1 != kNoTeam && match.team2 != kNoTeam && index == nullptr) {
+    // Both teams' members come from one pass, made where the first sheet
+    // needs its own.
+    std::optional<MatchMembers> both;
+    WriteSheet(league, match, match.team1, first_lane, true, sink, room, [&] {
+      both = MembersOfBoth(league, match.team1, match.team2, sort);
+      return std::move(both->team1);
+    });
+    WriteSheet(league, match, match.team2, second_lane, !match.date.empty(), sink, room,
+               [&] { return std::move(both->team2); });
+    return;
   }
-  if (match.team2 != kNoTeam) {
-    WriteCaptainSheet(league, match, match.team2, SecondLane(first_lane), with_date, sink, index);
+  bool with_date = true;
+  for (const std::string* team : {&match.team1, &match.team2}) {
+    if (*team == kNoTeam) continue;
+    WriteSheet(league, match, *team, team == &match.team1 ? first_lane : second_lane, with_date,
+               sink, room, [&] { return MembersOf(league, *team, sort, index); });
+    with_date = !match.date.empty();
   }
 }
 
 void WriteCaptainSheet(const League& league, const MatchRequest& match, std::string_view team,
                        std::string_view lane, bool with_date, SheetSink& sink,
                        const TeamRowIndex* index) {
-  const SheetLayout& layout = LayoutOf(match);
-  const BoxLines& box = layout.lines();
-  const int left = layout.box_left();
-  WriteLaneLine(match, layout, lane, with_date, sink);
-
-  Lines lines(sink, SheetPart::TopBorder);
-  lines.line_at(left, box.top_border);
-
-  lines.part(SheetPart::TeamRow);
-  lines.at(left, BoxVertical);
-  std::string team_text(team);
-  if (!sink.shows_control_glyphs()) BlankControlBytes(team_text);
-  lines.at(CentredColumn(team_text, BoxCentre(layout)), team_text);
-  lines.line_at(layout.box_right(), BoxVertical);
-
-  lines.part(SheetPart::ColumnHeads);
-  lines.line_at(left, box.rule_under_team);
-  lines.line_at(left, box.column_heads);
-  lines.line_at(left, box.double_rule);
-
-  const TeamMembers members = MembersOf(league, team, match.options.sort_by_average, index);
-  WriteBowlerRows(league, match, layout, members, sink);
-  WriteFoot(layout, TeamHandicapOf(match, members), sink);
-
-  lines.part(SheetPart::Signature);
-  lines.end();
-  lines.line_at(34, "GAMES POINTS");
-  lines.line_at(34, " WON   WON");
-  lines.at(34, kGamesTop);
-  lines.line_at(53, "CAPTAIN'S");
-  lines.at(34, kGamesMiddle);
-  lines.line_at(53, "SIGNATURE: _______________");
-  lines.line_at(34, kGamesBottom);
-  lines.end();
+  RecordRoom room;
+  WriteSheet(league, match, team, lane, with_date, sink, room,
+             [&] { return MembersOf(league, team, match.options.sort_by_average, index); });
 }
 
 std::string SheetRunText(const League& league, const MatchRequest& match,

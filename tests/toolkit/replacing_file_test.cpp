@@ -116,6 +116,52 @@ TEST(ReplacingFile, WritesSmallAndLargeKeepTheirOrder) {
   EXPECT_EQ(Contents("NIGHT.PDF"), all);
 }
 
+// A file of 20 MB written in the background (its thread starts on the way):
+// every byte in its order at a commit, and the target as it was for every
+// other way out.
+TEST(ReplacingFile, ABigFileIsWholeAtTheCommitAndLeavesNoTraceOtherwise) {
+  const struct {
+    End end;
+    bool replaced;
+  } cases[] = {{End::Commit, true},
+               {End::CommitQuietly, true},
+               {End::Abandon, false},
+               {End::Destroyed, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.end));
+    testing::TempDir dir;
+    std::ofstream("OUT.TXT", std::ios::binary) << "OLD";
+    int code = -1;
+    std::optional<ReplacingFile> file = ReplacingFile::open_name("out.txt", code);
+    ASSERT_TRUE(file) << code;
+    file->write_in_background();
+    std::string all;
+    for (int line = 0; all.size() < 20'000'000; ++line) {
+      // Lines, and now and then a block larger than the buffers.
+      const std::string piece = line % 5000 == 4999 ? std::string(1'500'000, 'L')
+                                                    : "ROW " + std::to_string(line) + "\r\n";
+      ASSERT_EQ(file->write(piece), 0);
+      all += piece;
+    }
+    switch (c.end) {
+      case End::Commit:
+        EXPECT_EQ(file->commit(), 0);
+        break;
+      case End::CommitQuietly:
+        file->commit_quietly();
+        break;
+      case End::Abandon:
+        file->abandon();
+        break;
+      default:
+        file.reset();
+        break;
+    }
+    EXPECT_TRUE(Contents("OUT.TXT") == (c.replaced ? all : "OLD"));
+    EXPECT_EQ(Folder(), std::set<std::string>{"OUT.TXT"}) << "no other file";
+  }
+}
+
 TEST(ReplacingFile, AFullDeviceFailsAtTheWriteOrTheCommit) {
   const struct {
     std::size_t size;

@@ -11,6 +11,11 @@ namespace pt {
 namespace {
 constexpr int kChannelOpen = 55;
 
+// "No failure", copied whole into a line's result: made in place, only its
+// flag would be stored and then read back with the bytes beside it, which
+// stalls the return of every line.
+constexpr std::optional<Failure> kNoFailure{};
+
 // Of two failures of one operation, the later one is its result.
 void keep_later(std::optional<Failure>& failed, std::optional<Failure> next) {
   if (next) failed = next;
@@ -103,11 +108,21 @@ std::optional<Failure> ChannelTable::end_line(Chan ch) {
   OutputDevice* device = output(ch.number);
   if (!device) return report_.fail(code::kBadFileMode, ch.loc);
   if (const int code = device->end_line(); code != 0) return report_.fail(code, ch.loc);
-  return std::nullopt;
+  return kNoFailure;
 }
 
 std::optional<Failure> ChannelTable::write_line(Chan ch, std::string_view text) {
-  std::optional<Failure> failed = write(ch, text);
+  // A run writes a line a step, a million of them: where the device takes
+  // both writes, no failure is made and carried back through the calls.
+  OutputDevice* device = output(ch.number);
+  if (device == nullptr) return line_failed(ch, code::kBadFileMode);
+  if (const int code = device->write(text); code != 0) return line_failed(ch, code);
+  if (const int code = device->end_line(); code != 0) return report_.fail(code, ch.loc);
+  return kNoFailure;
+}
+
+std::optional<Failure> ChannelTable::line_failed(Chan ch, int code) {
+  std::optional<Failure> failed = report_.fail(code, ch.loc);
   if (is_open(ch.number)) keep_later(failed, end_line(ch));
   return failed;
 }

@@ -82,6 +82,9 @@ class ChannelTable {
   // The channel's reader or device; nullptr when it has none.
   ItemReader* items(int channel);
   OutputDevice* output(int channel);
+  // A line's first write failed with the code: reported, then its end
+  // written where the channel is still open.
+  std::optional<Failure> line_failed(Chan ch, int code);
 
   DeviceHost host_;
   FailureReport& report_;

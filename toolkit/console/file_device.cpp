@@ -37,7 +37,11 @@ class FileInput : public InputDevice {
 class FileOutput : public StreamOutput {
  public:
   FileOutput(ReplacingFile file, output::CharacterForm characters, std::string shown_name)
-      : file_(std::move(file)), characters_(characters), shown_name_(std::move(shown_name)) {}
+      : file_(std::move(file)), characters_(characters), shown_name_(std::move(shown_name)) {
+    // A run's sheets may make hundreds of MB a line at a time: the file's
+    // writes go on beside the run.
+    file_.write_in_background();
+  }
 
   // The temporary file goes (the destructor removes it) and the target is as
   // it was; a device written in place gets what it was given.

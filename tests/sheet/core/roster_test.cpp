@@ -8,6 +8,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sheet/core/core_fixture.h"
@@ -295,6 +296,29 @@ TEST(RosterOrder, ALargeTeamIsInTheSheetsOrder) {
     return value(a) != value(b) ? value(a) < value(b) : a > b;
   });
   EXPECT_EQ(RosterOrder(league, "A", true), expected);
+}
+
+// A match's two teams from one pass: each team's rows, averages and order
+// are those MembersOf gives it alone, whether the teams differ, are one team
+// twice, differ only in case, or one has no bowlers.
+TEST(MatchMembers, EachTeamIsAsItIsAlone) {
+  const League league = MakeLeague("", {"X", "Y"}, kLeague);
+  const std::pair<const char*, const char*> pairs[] = {{"X", "Y"}, {"Y", "X"}, {"X", "X"},
+                                                       {"X", "x"}, {"Z", "Y"}, {"X ", "Z"}};
+  for (const auto& [team1, team2] : pairs) {
+    for (const bool sort : {true, false}) {
+      SCOPED_TRACE(std::string("'") + team1 + "' and '" + team2 + "', sort " +
+                   (sort ? "on" : "off"));
+      const MatchMembers both = MembersOfBoth(league, team1, team2, sort);
+      for (const auto& [team, got] :
+           {std::pair{team1, &both.team1}, std::pair{team2, &both.team2}}) {
+        const TeamMembers alone = MembersOf(league, team, sort);
+        EXPECT_EQ(got->rows, alone.rows) << team;
+        EXPECT_EQ(got->averages, alone.averages) << team;
+        EXPECT_EQ(got->sheet_order, alone.sheet_order) << team;
+      }
+    }
+  }
 }
 
 // A team is found by its exact name; the first record of a name is the one.

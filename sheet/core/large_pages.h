@@ -1,0 +1,14 @@
+// A big buffer that is filled once and then read (a league's cells, a
+// sheet's bowler rows) is asked for in pages of 2 MB, where the system has
+// them: filling it takes a fault a 2 MB rather than one a 4 KB, and reading
+// it out of order misses the address cache far less often.
+#pragma once
+
+#include <cstddef>
+
+namespace pt::sheet {
+
+// For the whole 2 MB pages within the bytes at the address; a hint only.
+void AskForLargePages(const void* at, std::size_t bytes);
+
+}  // namespace pt::sheet

@@ -959,10 +959,11 @@ TEST(BatchSheets, ALongerScheduleMakesAPdfInTheSameMemory) {
   EXPECT_LT(peak[1] - peak[0], growth) << peak[0] << " then " << peak[1];
 }
 
-// The text goes out as it is made: a schedule ten times as long holds little
-// more than its own bytes, never the sheets (about 5 KiB a match here) or
-// the matches read.
-TEST(BatchSheets, ALongerScheduleHoldsNoMoreThanItsBytes) {
+// The text goes out as it is made, and the schedule is read from its copy: a
+// night ten times as long holds neither the sheets (about 5 KiB a match
+// here), nor the matches read, nor more than a few lines of the schedule
+// (what the warnings of the demo's few teams take as well).
+TEST(BatchSheets, ALongerScheduleHoldsNoneOfItsBytes) {
   if (!reliability::HeapPeak::kMeasures) GTEST_SKIP() << "heap peaks are measured with ASan";
   TempDir dir;
   CopyDemo();
@@ -976,28 +977,6 @@ TEST(BatchSheets, ALongerScheduleHoldsNoMoreThanItsBytes) {
       EXPECT_EQ(Batch({"--league", "DEMO", "--schedule", "NIGHT.csv", "--output", output}).status,
                 kBatchDone);
       if (std::string(output) != "-") peak[i] = std::max(peak[i], heap.bytes());
-    }
-  }
-  const long long schedule_growth = 1800LL * 26;  // the added lines' bytes
-  EXPECT_LT(peak[1] - peak[0], 4 * schedule_growth) << peak[0] << " then " << peak[1];
-}
-
-// Nor the schedule's bytes: a night ten times as long holds no more than a
-// few lines of it (what the warnings of the demo's few teams take as well).
-TEST(BatchSheets, ALongerScheduleHoldsNoneOfItsBytes) {
-  if (!reliability::HeapPeak::kMeasures) GTEST_SKIP() << "heap peaks are measured with ASan";
-  TempDir dir;
-  CopyDemo();
-  long long peak[2] = {0, 0};
-  const int matches[2] = {200, 2000};
-  for (int i = 0; i < 2; ++i) {
-    WriteNight(matches[i]);
-    for (const char* output : {"NIGHT.CAP", "NIGHT.txt"}) {
-      SCOPED_TRACE(output);
-      const reliability::HeapPeak heap;
-      EXPECT_EQ(Batch({"--league", "DEMO", "--schedule", "NIGHT.csv", "--output", output}).status,
-                kBatchDone);
-      peak[i] = std::max(peak[i], heap.bytes());
     }
   }
   EXPECT_LT(peak[1] - peak[0], 4096) << peak[0] << " then " << peak[1];

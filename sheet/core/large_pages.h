@@ -5,10 +5,20 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 namespace pt::sheet {
 
 // For the whole 2 MB pages within the bytes at the address; a hint only.
 void AskForLargePages(const void* at, std::size_t bytes);
+
+// Room for count items in an empty list, asked for in 2 MB pages: a list
+// that grows to a million items would move and fault its way up in 4 KB
+// pages. Room it never fills costs no memory, only addresses.
+template <typename T>
+void ReserveInLargePages(std::vector<T>& list, std::size_t count) {
+  list.reserve(count);
+  AskForLargePages(list.data(), list.capacity() * sizeof(T));
+}
 
 }  // namespace pt::sheet

@@ -12,9 +12,9 @@ namespace pt::sheet {
 // For the whole 2 MB pages within the bytes at the address; a hint only.
 void AskForLargePages(const void* at, std::size_t bytes);
 
-// Room for count items in an empty list, asked for in 2 MB pages: a list
-// that grows to a million items would move and fault its way up in 4 KB
-// pages. Room it never fills costs no memory, only addresses.
+// Room for count items in an empty list that will hold them all, asked for
+// in 2 MB pages: a million items' room would fault in 4 KB pages. A list of
+// less than 2 MB keeps its 4 KB pages.
 template <typename T>
 void ReserveInLargePages(std::vector<T>& list, std::size_t count) {
   list.reserve(count);

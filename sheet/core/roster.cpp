@@ -203,9 +203,10 @@ MatchMembers MembersOfBoth(const League& league, std::string_view team1, std::st
   AverageValues values(league.bowlers.rows());
   // Room for every row in each team's lists, so that they never move: a
   // match is made once, and the room a team does not fill is never touched.
+  // In 4 KB pages, since a small team of a big league would fill a 2 MB one.
   for (TeamMembers* members : {&both.team1, &both.team2}) {
-    ReserveInLargePages(members->rows, league.bowlers.rows());
-    ReserveInLargePages(members->averages, league.bowlers.rows());
+    members->rows.reserve(league.bowlers.rows());
+    members->averages.reserve(league.bowlers.rows());
   }
   for (std::size_t r = 0; r < league.bowlers.rows(); ++r) {
     const RosterCells cells = CellsOf(league, r);

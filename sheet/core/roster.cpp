@@ -9,6 +9,7 @@
 #include <memory>
 #include <utility>
 
+#include "sheet/core/large_pages.h"
 #include "toolkit/text/numbers.h"
 
 namespace pt::sheet {
@@ -70,7 +71,9 @@ void SortKeys(std::vector<SortKey>& keys) {
   std::vector<std::array<std::size_t, kBuckets>> counts(kDigits);
   for (const SortKey key : keys)
     for (int d = 0; d < kDigits; ++d) ++counts[d][digit(key, d)];
-  std::vector<SortKey> spare(keys.size());
+  std::vector<SortKey> spare;
+  ReserveInLargePages(spare, keys.size());
+  spare.resize(keys.size());
   for (int d = 0; d < kDigits; ++d) {
     std::array<std::size_t, kBuckets>& count = counts[d];
     if (count[digit(keys.front(), d)] == keys.size()) continue;  // one value
@@ -109,10 +112,10 @@ namespace {
 
 // The sheet's order of the members whose rows and averages are in.
 void PutInOrder(TeamMembers& members, bool sort_by_average) {
-  members.sheet_order.reserve(members.rows.size());
+  ReserveInLargePages(members.sheet_order, members.rows.size());
   if (sort_by_average) {
     std::vector<SortKey> keys;
-    keys.reserve(members.rows.size());
+    ReserveInLargePages(keys, members.rows.size());
     for (std::size_t m = members.rows.size(); m-- > 0;)
       keys.push_back(KeyOf(members.averages[m], m));
     SortKeys(keys);
@@ -198,6 +201,13 @@ MatchMembers MembersOfBoth(const League& league, std::string_view team1, std::st
                            bool sort_by_average) {
   MatchMembers both;
   AverageValues values(league.bowlers.rows());
+  // Room for every row in each team's lists, so that they never move: a
+  // match is made once, and the room a team does not fill is never touched.
+  // In 4 KB pages, since a small team of a big league would fill a 2 MB one.
+  for (TeamMembers* members : {&both.team1, &both.team2}) {
+    members->rows.reserve(league.bowlers.rows());
+    members->averages.reserve(league.bowlers.rows());
+  }
   for (std::size_t r = 0; r < league.bowlers.rows(); ++r) {
     const RosterCells cells = CellsOf(league, r);
     const bool in1 = cells.team == team1;

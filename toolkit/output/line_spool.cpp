@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "toolkit/text/error_codes.h"
+#include "toolkit/text/host_files.h"
 
 namespace pt::output {
 
@@ -40,7 +41,7 @@ bool LineSpool::add(std::string_view text, pdf::PageStart start, pdf::LineRole r
 }
 
 std::string LineSpool::failure() const {
-  return failed() ? std::string("temporary file: ") + std::strerror(failure_) : std::string();
+  return failed() ? temporary_file_failure(failure_) : std::string();
 }
 
 int LineSpool::replay(const Each& each) {

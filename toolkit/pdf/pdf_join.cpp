@@ -8,6 +8,8 @@
 #include <cstring>
 #include <utility>
 
+#include "toolkit/text/host_files.h"
+
 namespace pt::pdf {
 
 namespace {
@@ -22,8 +24,6 @@ constexpr long kTailBytes = 1024;
 
 constexpr const char* kUnreadable = "a part of the PDF could not be read back";
 constexpr const char* kWriteFailed = "the PDF could not be written";
-
-std::string SpillFailed() { return std::string("temporary file: ") + std::strerror(errno); }
 
 bool IsSpace(char c) { return std::strchr(" \t\r\n\f", c) != nullptr || c == '\0'; }
 bool IsDelimiter(char c) { return c != '\0' && std::strchr("()<>[]{}/%", c) != nullptr; }
@@ -241,7 +241,7 @@ std::string PdfJoin::add(std::FILE* part) {
   number_ = numbers_of(table);
   error = add_objects(part, table, skipped);
   if (!error.empty()) return error;
-  if (!put_xref_lines(table)) return SpillFailed();
+  if (!put_xref_lines(table)) return temporary_file_failure(errno);
   first_ = false;
   return {};
 }
@@ -310,7 +310,7 @@ std::string PdfJoin::put_object(std::string_view object, std::uint32_t old, cons
     if (end == std::string::npos) return kUnreadable;
     text_.insert(end, "   /Parent " + Ref(root_) + "\n");
     pages_ += NumberAfter(text_, "/Count");
-    if (!kids_.add(" " + Ref(number_[old]))) return SpillFailed();
+    if (!kids_.add(" " + Ref(number_[old]))) return temporary_file_failure(errno);
   }
   return put(text_) ? "" : kWriteFailed;
 }
@@ -335,7 +335,7 @@ bool PdfJoin::put_xref_lines(const PartTable& table) {
 
 std::string PdfJoin::finish() {
   if (!xref_lines_.replace(std::uint64_t{root_} * kXrefLine, XrefLine(written_)))
-    return SpillFailed();
+    return temporary_file_failure(errno);
   const ByteSink put = [this](std::string_view bytes) { return this->put(bytes); };
   if (!put(std::to_string(root_) + " 0 obj\n<< /Type /Pages\n   /Kids [") || !kids_.copy_to(put) ||
       !put(" ]\n   /Count " + std::to_string(pages_) + "\n>>\nendobj\n"))

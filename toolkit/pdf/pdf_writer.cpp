@@ -21,6 +21,7 @@
 #include "toolkit/pdf/page_flow.h"
 #include "toolkit/pdf/pdf_join.h"
 #include "toolkit/text/cp437.h"
+#include "toolkit/text/host_files.h"
 
 namespace pt::pdf {
 
@@ -150,9 +151,6 @@ class CairoPages : public PageSurface {
   double size_ = 0;  // of the layout's font; none yet
 };
 
-// Why the temporary file of the parts failed, by errno.
-std::string FileError() { return std::string("temporary file: ") + std::strerror(errno); }
-
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -248,12 +246,13 @@ class StreamedPdf : public PdfDocument, public PartContexts {
       cairo_surface_finish(surface_.get());
       error_ = cairo_error();
     }
-    if (error_.empty() && std::fflush(part_file_.get()) != 0) error_ = FileError();
+    if (error_.empty() && std::fflush(part_file_.get()) != 0)
+      error_ = temporary_file_failure(errno);
     if (!join_) join_.emplace(sink_, sent_);
     if (error_.empty()) error_ = join_->add(part_file_.get());
     if (error_.empty() &&
         (ftruncate(fileno(part_file_.get()), 0) != 0 || fseeko(part_file_.get(), 0, SEEK_SET) != 0))
-      error_ = FileError();
+      error_ = temporary_file_failure(errno);
     return error_;
   }
 
@@ -261,7 +260,7 @@ class StreamedPdf : public PdfDocument, public PartContexts {
   // later part does.
   void next_part() {
     if (!part_file_) part_file_.reset(std::tmpfile());
-    if (!part_file_ && error_.empty()) error_ = FileError();
+    if (!part_file_ && error_.empty()) error_ = temporary_file_failure(errno);
     end_part();
     start_part();
   }

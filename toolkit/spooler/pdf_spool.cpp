@@ -1,10 +1,10 @@
 #include "toolkit/spooler/pdf_spool.h"
 
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 #include "toolkit/pdf/pdf_writer.h"
+#include "toolkit/text/host_files.h"
 
 namespace pt {
 
@@ -14,7 +14,7 @@ void PdfSpool::start(const pdf::PageLayout& layout) {
   if (std::exchange(started_, true)) return;
   file_ = std::tmpfile();
   if (file_ == nullptr) {
-    error_ = std::string("temporary file: ") + std::strerror(errno);
+    error_ = temporary_file_failure(errno);
     return;
   }
   pdf_ = pdf::OpenPdf(
@@ -28,7 +28,7 @@ void PdfSpool::line(const pdf::TextLine& line, const pdf::PageLayout& layout) {
 
 bool PdfSpool::put(std::string_view bytes) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size()) return true;
-  if (error_.empty()) error_ = std::string("temporary file: ") + std::strerror(errno);
+  if (error_.empty()) error_ = temporary_file_failure(errno);
   return false;
 }
 
@@ -40,7 +40,7 @@ std::string PdfSpool::finish() {
     matches_apart_ = done.matches_apart;
   }
   if (error_.empty() && (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0))
-    error_ = std::string("temporary file: ") + std::strerror(errno);
+    error_ = temporary_file_failure(errno);
   return error_;
 }
 

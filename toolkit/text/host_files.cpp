@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "toolkit/text/ascii_fold.h"
 #include "toolkit/text/error_codes.h"
@@ -303,6 +304,10 @@ int commit_replacing_output(const ReplacingOutput& output) {
   const int code = code_for_errno(errno);
   ::unlink(output.temporary.c_str());
   return code;
+}
+
+std::string temporary_file_failure(int err) {
+  return std::string("temporary file: ") + std::strerror(err);
 }
 
 }  // namespace pt

@@ -39,6 +39,10 @@ int open_regular_for_input(const std::string& path, int& code);
 // another file's.
 int open_unnamed_temporary(int& code, std::string& folder);
 
+// What a spool in a temporary file says when it could not be made, written
+// or read back, by the errno of the failure: "temporary file: " and why.
+std::string temporary_file_failure(int err);
+
 // Output that replaces its target only once it is complete. The target is
 // the existing match of the name in the current directory, or the name; a
 // link is followed, link after link, to the file it names, whether that file

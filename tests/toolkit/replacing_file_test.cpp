@@ -32,13 +32,8 @@ using pt::testing::Folder;
 
 enum class End { Commit, CommitQuietly, Abandon, Destroyed, Thrown, Signalled };
 
-// Writes "NEW" over "OLD" in OUT.TXT and leaves the file the given way.
-void WriteAndEnd(End end) {
-  int code = -1;
-  std::optional<ReplacingFile> file = ReplacingFile::open_name("out.txt", code);
-  ASSERT_TRUE(file) << code;
-  ASSERT_FALSE(file->in_place());
-  ASSERT_EQ(file->write("NEW"), 0);
+// Leaves the file the given way.
+void Finish(std::optional<ReplacingFile>& file, End end) {
   switch (end) {
     case End::Commit:
       EXPECT_EQ(file->commit(), 0);
@@ -48,7 +43,6 @@ void WriteAndEnd(End end) {
       break;
     case End::Abandon:
       file->abandon();
-      EXPECT_EQ(file->commit(), 0) << "nothing is left to commit";
       break;
     case End::Destroyed:
       file.reset();
@@ -64,6 +58,19 @@ void WriteAndEnd(End end) {
       unfinished_file::remove_now();  // what a signal's handler does
       EXPECT_EQ(Folder(), std::set<std::string>{"OUT.TXT"}) << "at once";
       break;
+  }
+}
+
+// Writes "NEW" over "OLD" in OUT.TXT and leaves the file the given way.
+void WriteAndEnd(End end) {
+  int code = -1;
+  std::optional<ReplacingFile> file = ReplacingFile::open_name("out.txt", code);
+  ASSERT_TRUE(file) << code;
+  ASSERT_FALSE(file->in_place());
+  ASSERT_EQ(file->write("NEW"), 0);
+  Finish(file, end);
+  if (end == End::Abandon) {
+    EXPECT_EQ(file->commit(), 0) << "nothing is left to commit";
   }
 }
 
@@ -143,20 +150,7 @@ TEST(ReplacingFile, ABigFileIsWholeAtTheCommitAndLeavesNoTraceOtherwise) {
       ASSERT_EQ(file->write(piece), 0);
       all += piece;
     }
-    switch (c.end) {
-      case End::Commit:
-        EXPECT_EQ(file->commit(), 0);
-        break;
-      case End::CommitQuietly:
-        file->commit_quietly();
-        break;
-      case End::Abandon:
-        file->abandon();
-        break;
-      default:
-        file.reset();
-        break;
-    }
+    Finish(file, c.end);
     EXPECT_TRUE(Contents("OUT.TXT") == (c.replaced ? all : "OLD"));
     EXPECT_EQ(Folder(), std::set<std::string>{"OUT.TXT"}) << "no other file";
   }
